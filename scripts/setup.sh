@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the editor needs on a Debian machine.
+set -eu
+packages=(
+  g++ cmake pkg-config
+  libgtkmm-3.0-dev libglibmm-2.4-dev libcairomm-1.0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth dbus-x11 at-spi2-core python3-dogtail
+  clang libclang-rt-14-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs one end-to-end script against the real binary: its own X server, its own session bus
+# and accessibility bus, so scripts can run side by side.
+# Usage: run.sh SCRIPT.py PATH/TO/orvendel-editor
+set -eu
+script=$1
+binary=$2
+export ORV_BINARY=$binary
+export GTK_MODULES=gail:atk-bridge
+export NO_AT_BRIDGE=0
+export PYTHONDONTWRITEBYTECODE=1
+exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  launcher=$!
+  sleep 0.5
+  /usr/bin/python3 "$0"
+  status=$?
+  kill $launcher 2>/dev/null || true
+  exit $status' "$script"
