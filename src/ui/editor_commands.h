@@ -3,7 +3,7 @@
 // What the main window and its children need of the application controller. The Editor
 // implements it; the window forwards its actions and the map tree's signals here.
 class EditorCommands {
-public:
+  public:
     virtual ~EditorCommands() = default;
 
     // File menu and tool bar.

@@ -1,0 +1,310 @@
+#include "ui/main_window.h"
+
+#include "ui/resources.h"
+
+namespace {
+
+// Menu hints and the layer name share the status bars' default context.
+constexpr guint kStatusContext = 0;
+
+}  // namespace
+
+MainWindow::MainWindow(EditorCommands& editor) : editor(editor) {
+    if (auto icon = resources_load_icon_as_pixbuf("orvendel", 48)) set_icon(icon);
+    set_default_size(500, 400);
+
+    build_menus();
+    build_toolbars();
+    build_layout();
+
+    set_current_layer(LAYER_TYPE_LOWER);
+    set_current_drawing_tool(DRAWING_TOOL_PEN);
+    // Connected only now, so setting the initial choices above runs no handler.
+    connect_signals();
+}
+
+MainWindow::~MainWindow() = default;
+
+Gtk::MenuItem& MainWindow::add_menu(Gtk::MenuShell& shell, const Glib::ustring& label) {
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(label, true);
+    item->set_submenu(*Gtk::make_managed<Gtk::Menu>());
+    shell.append(*item);
+    return *item;
+}
+
+void MainWindow::add_action_item(Gtk::MenuShell& shell, const Glib::ustring& action_name) {
+    auto action = actions.get(action_name);
+    auto* item = Gtk::manage(action->create_menu_item());
+    shell.append(*item);
+    auto* menu_item = dynamic_cast<Gtk::MenuItem*>(item);
+    menu_item->signal_select().connect(
+        sigc::bind(sigc::mem_fun(*this, &MainWindow::menu_item_select_cb), action));
+    menu_item->signal_deselect().connect(sigc::mem_fun(*this, &MainWindow::menu_item_deselect_cb));
+}
+
+void MainWindow::build_menus() {
+    const auto separator = [](Gtk::MenuShell& shell) {
+        shell.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+    };
+    auto& project = *add_menu(menubar, "_Project").get_submenu();
+    for (auto name : {"ActionNew", "ActionOpen", "ActionClose"}) add_action_item(project, name);
+    separator(project);
+    add_action_item(project, "ActionQuit");
+
+    auto& map = *add_menu(menubar, "_Map").get_submenu();
+    add_action_item(map, "ActionSave");
+    add_action_item(map, "ActionRevert");
+    separator(map);
+    auto& edit = *add_menu(map, "_Edit").get_submenu();
+    for (auto name : {"ActionLowerLayer", "ActionUpperLayer", "ActionEventLayer"})
+        add_action_item(edit, name);
+    auto& scale = *add_menu(map, "_Scale").get_submenu();
+    for (auto name : {"Action11Scale", "Action12Scale", "Action14Scale", "Action18Scale"})
+        add_action_item(scale, name);
+
+    auto& tools = *add_menu(menubar, "_Tools").get_submenu();
+    for (auto name : {"ActionDatabase", "ActionMaterial", "ActionMusic"})
+        add_action_item(tools, name);
+
+    auto& test = *add_menu(menubar, "_Test").get_submenu();
+    add_action_item(test, "ActionPlaytest");
+    separator(test);
+    add_action_item(test, "ActionFullScreen");
+    add_action_item(test, "ActionShowTitle");
+
+    auto& help = *add_menu(menubar, "_Help").get_submenu();
+    add_action_item(help, "ActionContent");
+    separator(help);
+    add_action_item(help, "ActionAbout");
+}
+
+void MainWindow::add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& action_name) {
+    if (action_name.empty()) {
+        toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
+        return;
+    }
+    auto* item =
+        dynamic_cast<Gtk::ToolItem*>(Gtk::manage(actions.get(action_name)->create_tool_item()));
+    toolbar.append(*item);
+    if (action_name == "ActionUndo") undo_button = item;
+    if (action_name == "ActionRedo") redo_button = item;
+}
+
+void MainWindow::build_toolbars() {
+    // An empty name stands for a separator.
+    for (auto name : {"ActionNew",
+                      "ActionOpen",
+                      "ActionClose",
+                      "",
+                      "ActionCreateGameDisk",
+                      "",
+                      "ActionSave",
+                      "ActionRevert",
+                      "",
+                      "ActionLowerLayer",
+                      "ActionUpperLayer",
+                      "ActionEventLayer",
+                      "",
+                      "Action11Scale",
+                      "Action12Scale",
+                      "Action14Scale",
+                      "Action18Scale",
+                      "",
+                      "ActionDatabase",
+                      "ActionMaterial",
+                      "ActionMusic",
+                      "",
+                      "ActionPlaytest",
+                      "",
+                      "ActionFullScreen",
+                      "ActionShowTitle",
+                      "",
+                      "ActionContent"})
+        add_tool_item(toolbar_main, name);
+    toolbar_main.get_style_context()->add_class("primary-toolbar");
+
+    for (auto name : {"ActionUndo", "ActionRedo", "", "ActionSelect", "ActionZoom", "ActionPen",
+                      "ActionEraserNormal", "ActionRectangle", "ActionCircle", "ActionFill"})
+        add_tool_item(toolbar_drawing, name);
+    toolbar_drawing.set_toolbar_style(Gtk::TOOLBAR_ICONS);
+    toolbar_drawing.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
+    toolbar_drawing.set_show_arrow(true);
+}
+
+void MainWindow::build_layout() {
+    palette_scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    palette_scroll.set_min_content_width(192);
+    palette_viewport.add(palette);
+    palette_scroll.add(palette_viewport);
+    tree_scroll.add(treeview);
+    paned.pack1(palette_scroll, true, true);
+    paned.pack2(tree_scroll, true, true);
+
+    map_scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+    map_viewport.override_background_color(Gdk::RGBA("rgba(0,0,0,0.0)"), Gtk::STATE_FLAG_NORMAL);
+    map_viewport.add(drawingarea);
+    map_scroll.add(map_viewport);
+    drawingarea.property_is_focus() = true;
+
+    auto* side = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    side->pack_start(toolbar_drawing, false, true);
+    side->pack_start(paned, true, true);
+    auto* middle = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
+    middle->pack_start(*side, false, false);
+    middle->pack_start(map_scroll, true, true);
+
+    statusbar_current_frame.set_size_request(100, 10);
+    statusbar_spare.set_size_request(100, 10);
+    auto* status_row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
+    status_row->pack_start(statusbar_tooltip, true, true);
+    status_row->pack_start(statusbar_current_frame, false, true);
+    status_row->pack_start(statusbar_spare, false, true);
+
+    auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
+    top->pack_start(menubar, false, true);
+    top->pack_start(toolbar_main, false, true);
+    top->pack_start(*middle, true, true);
+    top->pack_start(*status_row, false, true);
+    add(*top);
+}
+
+void MainWindow::connect_signals() {
+    const auto on_activate = [this](const char* name, void (EditorCommands::*command)()) {
+        actions.get(name)->signal_activate().connect(sigc::mem_fun(editor, command));
+    };
+    on_activate("ActionOpen", &EditorCommands::open_project_from_dialog);
+    on_activate("ActionSave", &EditorCommands::save_changes);
+    on_activate("ActionRevert", &EditorCommands::reload_project);
+    on_activate("ActionClose", &EditorCommands::close_project);
+    on_activate("ActionNew", &EditorCommands::create_project);
+    on_activate("ActionDatabase", &EditorCommands::show_database);
+    on_activate("ActionAbout", &EditorCommands::on_about);
+
+    actions.layer_action->signal_changed().connect(
+        sigc::hide(sigc::mem_fun(*this, &MainWindow::on_layer_change)));
+    actions.scale_action->signal_changed().connect(
+        sigc::hide(sigc::mem_fun(*this, &MainWindow::on_scale_change)));
+    actions.drawing_tool_action->signal_changed().connect(
+        sigc::hide(sigc::mem_fun(*this, &MainWindow::on_drawing_tool_change)));
+
+    dynamic_cast<Gtk::ToolButton&>(*undo_button)
+        .signal_clicked()
+        .connect(sigc::mem_fun(editor, &EditorCommands::on_undo));
+    dynamic_cast<Gtk::ToolButton&>(*redo_button)
+        .signal_clicked()
+        .connect(sigc::mem_fun(editor, &EditorCommands::on_redo));
+
+    actions.get("ActionQuit")
+        ->signal_activate()
+        .connect(sigc::mem_fun(*this, &MainWindow::on_close));
+    signal_delete_event().connect(sigc::mem_fun(*this, &MainWindow::on_window_delete));
+    // Should anything destroy the window behind our back, the program still ends.
+    g_signal_connect(gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { stop_main_loop(); }),
+                     nullptr);
+}
+
+void MainWindow::show_all() {
+    Gtk::Window::show_all();
+    paned.set_position(paned.get_allocated_height() / 2);
+}
+
+void MainWindow::set_project_status(const Glib::ustring& status) {
+    if (status != "open" && status != "closed") return;
+    const bool open = status == "open";
+    actions.open_group->set_sensitive(open);
+    actions.closed_group->set_sensitive(!open);
+}
+
+void MainWindow::update_statusbar_current_frame() {
+    statusbar_current_frame.remove_all_messages(kStatusContext);
+    if (!actions.open_group->get_sensitive()) return;
+    switch (get_current_layer()) {
+        case LAYER_TYPE_LOWER:
+            statusbar_current_frame.push("Lower Layer", kStatusContext);
+            break;
+        case LAYER_TYPE_UPPER:
+            statusbar_current_frame.push("Upper Layer", kStatusContext);
+            break;
+        case LAYER_TYPE_EVENT:
+            statusbar_current_frame.push("Events edition Mode", kStatusContext);
+            break;
+    }
+}
+
+void MainWindow::set_undo_available(bool undo_available) {
+    undo_button->set_sensitive(undo_available);
+}
+
+void MainWindow::set_redo_available(bool redo_available) {
+    redo_button->set_sensitive(redo_available);
+}
+
+LayerType MainWindow::get_current_layer() const {
+    return static_cast<LayerType>(actions.layer_action->get_current_value());
+}
+
+void MainWindow::set_current_layer(LayerType current_layer) {
+    actions.layer_action->set_current_value(layer_type_to_int(current_layer));
+}
+
+Scale MainWindow::get_current_scale() const {
+    return static_cast<Scale>(actions.scale_action->get_current_value());
+}
+
+void MainWindow::set_current_scale(Scale current_scale) {
+    actions.scale_action->set_current_value(scale_to_int(current_scale));
+}
+
+DrawingTool MainWindow::get_current_drawing_tool() const {
+    return static_cast<DrawingTool>(actions.drawing_tool_action->get_current_value());
+}
+
+void MainWindow::set_current_drawing_tool(DrawingTool drawing_tool) {
+    actions.drawing_tool_action->set_current_value(drawing_tool_to_int(drawing_tool));
+}
+
+bool MainWindow::get_fullscreen_status() const { return actions.fullscreen_action->get_active(); }
+
+void MainWindow::set_fullscreen_status(bool status) {
+    actions.fullscreen_action->set_active(status);
+}
+
+bool MainWindow::get_show_title_status() const { return actions.show_title_action->get_active(); }
+
+void MainWindow::set_show_title_status(bool title_status) {
+    actions.show_title_action->set_active(title_status);
+}
+
+void MainWindow::on_layer_change() {
+    update_statusbar_current_frame();
+    if (editor.get_current_map_id() == 0) return;
+}
+
+void MainWindow::on_scale_change() {
+    if (editor.get_current_map_id() == 0) return;
+}
+
+void MainWindow::on_drawing_tool_change() {
+    if (editor.get_current_map_id() == 0) return;
+}
+
+void MainWindow::menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action) {
+    const Glib::ustring tooltip = action->property_tooltip();
+    if (!tooltip.empty()) statusbar_tooltip.push(tooltip, kStatusContext);
+}
+
+void MainWindow::menu_item_deselect_cb() { statusbar_tooltip.pop(kStatusContext); }
+
+void MainWindow::on_close() {
+    if (editor.confirm_quit()) stop_main_loop();
+}
+
+bool MainWindow::on_window_delete(GdkEventAny*) {
+    if (!editor.confirm_quit()) return true;
+    stop_main_loop();
+    return false;
+}
+
+void MainWindow::stop_main_loop() {
+    if (Gtk::Main::level() > 0) Gtk::Main::quit();
+}

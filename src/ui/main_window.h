@@ -1,0 +1,96 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include "core/enums.h"
+#include "ui/editor_commands.h"
+#include "ui/main_window_actions.h"
+
+// The editor's single top-level window: menus, the two tool bars, the palette above the map
+// tree, the map canvas and three status bars. It keeps the current layer, zoom and drawing tool
+// and forwards every command to the editor.
+class MainWindow : public Gtk::Window {
+  public:
+    // Builds the window without showing it.
+    explicit MainWindow(EditorCommands& editor);
+    ~MainWindow() override;
+
+    // Shows the window and its children, then puts the palette/tree divider halfway down.
+    void show_all();
+
+    // "open": only the commands that need a project are usable; "closed": only New and Open
+    // (plus Quit, Content and About, always usable). Any other status is ignored.
+    void set_project_status(const Glib::ustring& status);
+    void update_statusbar_current_frame();
+
+    void set_undo_available(bool undo_available);
+    void set_redo_available(bool redo_available);
+
+    LayerType get_current_layer() const;
+    void set_current_layer(LayerType current_layer);
+    Scale get_current_scale() const;
+    void set_current_scale(Scale current_scale);
+    DrawingTool get_current_drawing_tool() const;
+    void set_current_drawing_tool(DrawingTool drawing_tool);
+    bool get_fullscreen_status() const;
+    void set_fullscreen_status(bool status);
+    bool get_show_title_status() const;
+    void set_show_title_status(bool title_status);
+
+    // Quit: ends the main loop unless the editor wants the window kept.
+    void on_close();
+
+    // For tests and the editor's dialogs.
+    const MainWindowActions& get_actions() const { return actions; }
+    Gtk::MenuBar& get_menubar() { return menubar; }
+    Gtk::Toolbar& get_toolbar_main() { return toolbar_main; }
+    Gtk::Toolbar& get_toolbar_drawing() { return toolbar_drawing; }
+    Gtk::Statusbar& get_statusbar_tooltip() { return statusbar_tooltip; }
+    Gtk::Statusbar& get_statusbar_current_frame() { return statusbar_current_frame; }
+    Gtk::Statusbar& get_statusbar_spare() { return statusbar_spare; }
+    Gtk::ToolItem& get_undo_button() { return *undo_button; }
+    Gtk::ToolItem& get_redo_button() { return *redo_button; }
+
+  private:
+    EditorCommands& editor;
+    MainWindowActions actions;
+
+    Gtk::MenuBar menubar;
+    Gtk::Toolbar toolbar_main;
+    Gtk::Toolbar toolbar_drawing;
+    Gtk::Statusbar statusbar_tooltip;
+    Gtk::Statusbar statusbar_current_frame;
+    Gtk::Statusbar statusbar_spare;  // nothing writes here
+    Gtk::Paned paned{Gtk::ORIENTATION_VERTICAL};
+    Gtk::ScrolledWindow palette_scroll;
+    Gtk::ScrolledWindow tree_scroll;
+    Gtk::ScrolledWindow map_scroll;
+    Gtk::Viewport palette_viewport{Glib::RefPtr<Gtk::Adjustment>(),
+                                   Glib::RefPtr<Gtk::Adjustment>()};
+    Gtk::Viewport map_viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
+    Gtk::ToolItem* undo_button = nullptr;
+    Gtk::ToolItem* redo_button = nullptr;
+
+  public:
+    // Driven directly by the editor.
+    Gtk::DrawingArea palette;
+    Gtk::DrawingArea drawingarea;
+    Gtk::TreeView treeview;
+
+  private:
+    void build_menus();
+    Gtk::MenuItem& add_menu(Gtk::MenuShell& shell, const Glib::ustring& label);
+    void add_action_item(Gtk::MenuShell& shell, const Glib::ustring& action_name);
+    void build_toolbars();
+    void add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& action_name);
+    void build_layout();
+    void connect_signals();
+
+    void on_layer_change();
+    void on_scale_change();
+    void on_drawing_tool_change();
+    void menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action);
+    void menu_item_deselect_cb();
+    bool on_window_delete(GdkEventAny* event);
+    static void stop_main_loop();
+};
