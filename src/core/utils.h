@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// String and number helpers shared by the readers of the data files.
+
+// `content` with every tab and every line feed removed (carriage returns stay). The reader
+// applies it to a whole file so that the writer's indentation never reaches the tree as text.
+std::string utils_clean_file_content(std::string_view content);
+// The same, in place, without a second copy of the text.
+void utils_clean_file_content_in_place(std::string& content);
+
+// `text` with every non-overlapping occurrence of `old`, scanning from the start and taken
+// literally, replaced by `replacement`. An empty `old` matches nothing: the text is returned as is.
+std::string string_replace(std::string_view text, std::string_view old,
+                           std::string_view replacement);
+
+// Whether `value` lies between the bounds, both included; the bounds may come in either order.
+bool utils_is_in_range(int32_t value, int32_t a, int32_t b);
+
+// True exactly for "true"; "TRUE", "1", "" and everything else are false.
+bool bool_parse(std::string_view text);
+// "true" or "false".
+std::string bool_to_string(bool value);
+
+// Reads an integer the way every record does: leading white space is skipped, then an optional
+// sign and the decimal digits that follow, up to the first other character. No digits give 0.
+// A value outside the signed 32-bit range saturates at the nearest bound.
+int32_t int_parse(std::string_view text);

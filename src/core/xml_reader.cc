@@ -1,0 +1,96 @@
+#include "core/xml_reader.h"
+
+#include <glibmm/fileutils.h>
+#include <glibmm/markup.h>
+
+#include "core/utils.h"
+
+namespace {
+
+// Builds the tree from the markup parser's events. Everything after the first top-level element
+// is refused, so a later element never overrides what the document started with.
+class TreeBuilder : public Glib::Markup::Parser {
+  public:
+    explicit TreeBuilder(std::unique_ptr<XmlNode>& root) : root_(root) {}
+
+  private:
+    void on_start_element(Glib::Markup::ParseContext&, const Glib::ustring& element_name,
+                          const AttributeMap& attributes) override {
+        if (!current_) {
+            if (root_) {
+                throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
+                                        "Document holds more than one top-level element (\"" +
+                                            element_name.raw() + "\" after \"" + root_->name +
+                                            "\")");
+            }
+            root_ = std::make_unique<XmlNode>(element_name.raw());
+            current_ = root_.get();
+            return;
+        }
+        auto node = std::make_unique<XmlNode>(element_name.raw());
+        for (const auto& [key, value] : attributes)
+            node->attributes.emplace(key.raw(), value.raw());
+        current_ = &current_->add_child(std::move(node));
+    }
+
+    void on_end_element(Glib::Markup::ParseContext&, const Glib::ustring&) override {
+        if (current_) current_ = current_->parent();
+    }
+
+    void on_text(Glib::Markup::ParseContext&, const Glib::ustring& text) override {
+        // Text outside the top-level element is white space (the parser rejects anything else).
+        if (current_) current_->content.assign(text.raw());
+    }
+
+    std::unique_ptr<XmlNode>& root_;
+    XmlNode* current_ = nullptr;
+};
+
+}  // namespace
+
+void XmlReader::parse_file(const std::string& path) {
+    root_.reset();
+    std::string text = Glib::file_get_contents(path);
+    parse_cleaned(text);
+}
+
+void XmlReader::parse_text(std::string_view text) {
+    std::string copy(text);
+    parse_cleaned(copy);
+}
+
+void XmlReader::parse_cleaned(std::string& text) {
+    root_.reset();
+    utils_clean_file_content_in_place(text);
+    TreeBuilder builder(root_);
+    // A fresh context per document, so nothing of an earlier document or error carries over.
+    Glib::Markup::ParseContext context(builder);
+    context.parse(text.data(), text.data() + text.size());
+    // Signalling the end turns a cut-off or empty document into an error instead of a silently
+    // partial tree that a later save would write back.
+    context.end_parse();
+}
+
+XmlReadResult XmlReader::read_file(const std::string& path) {
+    XmlReader reader;
+    XmlReadResult result;
+    try {
+        reader.parse_file(path);
+    } catch (const Glib::Error& error) {
+        result.error = error;
+    }
+    result.root = reader.take_root();
+    return result;
+}
+
+XmlReadResult XmlReader::read_text(std::string_view text) {
+    XmlReader reader;
+    XmlReadResult result;
+    try {
+        reader.parse_text(text);
+    } catch (const Glib::Error& error) {
+        result.error = error;
+    }
+    result.root = reader.take_root();
+    return result;
+}

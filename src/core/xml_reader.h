@@ -1,0 +1,55 @@
+#pragma once
+
+#include <glibmm/error.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/xml_node.h"
+
+// What reading one document gave: the tree (possibly partial) and, when reading failed, the
+// error. `root` is null when no element was read.
+struct XmlReadResult {
+    std::unique_ptr<XmlNode> root;
+    // A Glib::FileError when the file could not be read, a Glib::MarkupError when the text is
+    // not a well-formed document; its what() is the message to show.
+    std::optional<Glib::Error> error;
+
+    bool ok() const { return !error.has_value(); }
+};
+
+// Reads XML text into an XmlNode tree on top of Glib::Markup::ParseContext.
+//
+// Before parsing, every tab and line feed is removed from the text (carriage returns stay), so
+// the indentation the writer adds never reaches the tree as text. The tree keeps element names,
+// the attributes of every element below the top-level one (the top-level element's own
+// attributes are dropped), and for each element its last run of text, entities decoded.
+// Comments, processing instructions, the declaration and CDATA sections are dropped.
+//
+// A document that is not well-formed, is empty, ends inside an element or holds a second
+// top-level element is an error (Glib::MarkupError); the tree read up to that point stays
+// available, and a second top-level element never reaches it.
+class XmlReader {
+  public:
+    // Reads the file at `path` (file-system encoding, UTF-8). Throws Glib::FileError when the file
+    // cannot be read and Glib::MarkupError when its text is not a document.
+    void parse_file(const std::string& path);
+    // Reads a document from memory. Throws Glib::MarkupError.
+    void parse_text(std::string_view text);
+
+    // The first top-level element of the last document read (possibly partial), or nullptr.
+    const XmlNode* get_root() const { return root_.get(); }
+    // Hands the tree of the last document read over to the caller.
+    std::unique_ptr<XmlNode> take_root() { return std::move(root_); }
+
+    // The same without exceptions.
+    static XmlReadResult read_file(const std::string& path);
+    static XmlReadResult read_text(std::string_view text);
+
+  private:
+    void parse_cleaned(std::string& text);
+
+    std::unique_ptr<XmlNode> root_;
+};

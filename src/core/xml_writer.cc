@@ -1,0 +1,107 @@
+#include "core/xml_writer.h"
+
+#include <glibmm/fileutils.h>
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+const char* entity_for(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+void XmlWriter::generate(const XmlNode& root) {
+    text_.clear();
+    text_.append(kDeclaration);
+    next_line(0);
+    // Walks the tree through its links instead of recursing, so depth costs no stack.
+    const XmlNode* node = &root;
+    int level = 0;
+    while (node) {
+        open_element(*node);
+        if (!node->is_leaf()) {
+            ++level;
+            next_line(level);
+            node = node->first_child();
+            continue;
+        }
+        while (node != &root && !node->next()) {
+            node = node->parent();
+            --level;
+            next_line(level);
+            text_.append("</").append(node->name).append(">");
+        }
+        if (node == &root) break;
+        next_line(level);
+        node = node->next();
+    }
+    text_.push_back('\n');
+}
+
+void XmlWriter::next_line(int level) {
+    text_.push_back('\n');
+    text_.append(static_cast<size_t>(level), '\t');
+}
+
+void XmlWriter::open_element(const XmlNode& node) {
+    text_.push_back('<');
+    text_.append(node.name);
+    for (const auto& [key, value] : node.attributes) {
+        text_.push_back(' ');
+        text_.append(key).append("=\"");
+        append_escaped(value);
+        text_.push_back('"');
+    }
+    if (!node.is_leaf()) {
+        text_.push_back('>');
+    } else if (!node.content.empty()) {
+        text_.push_back('>');
+        append_escaped(node.content);
+        text_.append("</").append(node.name).append(">");
+    } else {
+        text_.append(" />");
+    }
+}
+
+void XmlWriter::append_escaped(const std::string& value) {
+    // Copies the runs between special characters in one piece: a layer's tile list has none.
+    size_t from = 0;
+    for (size_t found = value.find_first_of("&<>\"'"); found != std::string::npos;
+         found = value.find_first_of("&<>\"'", from)) {
+        text_.append(value, from, found - from);
+        text_.append(entity_for(value[found]));
+        from = found + 1;
+    }
+    text_.append(value, from);
+}
+
+void XmlWriter::write(const std::string& path) const { Glib::file_set_contents(path, text_); }
+
+std::string XmlWriter::to_text(const XmlNode& root) {
+    XmlWriter writer;
+    writer.generate(root);
+    return std::move(writer.text_);
+}
+
+void XmlWriter::write_file(const XmlNode& root, const std::string& path) {
+    XmlWriter writer;
+    writer.generate(root);
+    writer.write(path);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "core/xml_node.h"
+
+// Prints an XmlNode tree in the fixed text form of every data file the editor writes:
+//
+//   <?xml version="1.0" encoding="UTF-8" ?>
+//   <root>
+//   	<leaf attr="value">text</leaf>
+//   	<empty />
+//   </root>
+//
+// The declaration line, then one element per line, indented by one tab per depth; line feeds
+// only; attributes sorted by name; a leaf on one line (its text, or the empty-element form with
+// one space before the slash); an element with children does not print its own text; the root's
+// siblings are not printed; the text ends with a line feed. The five XML special characters in
+// attribute values and texts are written as entities, everything else unchanged.
+class XmlWriter {
+  public:
+    // Rebuilds text() from the tree below `root`.
+    void generate(const XmlNode& root);
+    // The document produced by the last generate(); "" before the first.
+    const std::string& text() const { return text_; }
+
+    // Replaces the file at `path` atomically with text(). Throws Glib::FileError on failure; the
+    // old file is then untouched and the writer can try again.
+    void write(const std::string& path) const;
+
+    // The document text of `root`.
+    static std::string to_text(const XmlNode& root);
+    // Generates and writes in one step; throws Glib::FileError like write().
+    static void write_file(const XmlNode& root, const std::string& path);
+
+  private:
+    void next_line(int level);
+    void open_element(const XmlNode& node);
+    void append_escaped(const std::string& value);
+
+    std::string text_;
+};
