@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Where the files of a project live. `project_path` is the directory of the project file
+// followed by "/"; every other path is that directory plus a fixed relative path.
+namespace project_layout {
+
+std::string game_file(const std::string& project_path);
+std::string maps_dir(const std::string& project_path);
+std::string maptree_file(const std::string& project_path);
+// data/maps/map<id>.xml, the id in plain decimal.
+std::string map_file(const std::string& project_path, int map_id);
+std::string tilesets_dir(const std::string& project_path);
+std::string tileset_file(const std::string& project_path, const std::string& tileset_name);
+
+// A tileset name is a single entry of graphics/tilesets/: empty, ".", ".." or a name holding a
+// slash or a backslash would reach another file and is refused.
+bool is_safe_tileset_name(const std::string& tileset_name);
+
+// Every entry of graphics/tilesets/ in listing order, "." and ".." excluded. A missing directory
+// gives an empty list silently; one that exists but cannot be listed logs a warning and also
+// gives an empty list.
+std::vector<std::string> list_tilesets(const std::string& project_path);
+
+}  // namespace project_layout

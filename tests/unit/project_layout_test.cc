@@ -1,0 +1,48 @@
+#include "core/project_layout.h"
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "project_files_fixture.h"
+
+using namespace project_layout;
+
+TEST(ProjectLayout, FilesLieBelowTheProjectDirectory) {
+    EXPECT_EQ(game_file("/p/"), "/p/data/game.xml");
+    EXPECT_EQ(maptree_file("/p/"), "/p/data/maps/maptree.xml");
+    EXPECT_EQ(map_file("/p/", 7), "/p/data/maps/map7.xml");
+    EXPECT_EQ(map_file("/p/", 123), "/p/data/maps/map123.xml");
+    EXPECT_EQ(tileset_file("/p/", "world.png"), "/p/graphics/tilesets/world.png");
+}
+
+TEST(ProjectLayout, TilesetNamesStayInsideTheTilesetDirectory) {
+    for (const char* name : {"world.png", "a b.png", ".hidden.png", "..png"}) {
+        EXPECT_TRUE(is_safe_tileset_name(name)) << name;
+    }
+    for (const char* name :
+         {"", ".", "..", "../game.xml", "sub/x.png", "/etc/passwd", "..\\x.png", "a\\b"}) {
+        EXPECT_FALSE(is_safe_tileset_name(name)) << name;
+    }
+}
+
+TEST(ProjectLayout, TilesetListHoldsEveryEntry) {
+    ProjectDirFixture dir;
+    EXPECT_TRUE(list_tilesets(dir.project_path()).empty());
+
+    dir.write("graphics/tilesets/world.png", "x");
+    dir.write("graphics/tilesets/notes.txt", "x");
+    dir.make_dir("graphics/tilesets/sub");
+    auto names = list_tilesets(dir.project_path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "sub", "world.png"}));
+}
+
+TEST(ProjectLayout, UnlistableTilesetDirectoryIsAWarningAndAnEmptyList) {
+    ProjectDirFixture dir;
+    dir.write("graphics/tilesets", "a plain file where the directory should be");
+    std::vector<std::string> names{"leftover"};
+    names = list_tilesets(dir.project_path());
+    EXPECT_TRUE(names.empty());
+}
