@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/enums.h"
+#include "core/tile_grid.h"
+
+class Map;
+namespace UndoManager {
+class Stack;
+}
+
+// The maps of the open project whose files were read, or which were created since: each with
+// its undo history and whether it changed since it was read or last saved. Keyed by map id.
+class LoadedMaps {
+public:
+    LoadedMaps();
+    ~LoadedMaps();
+    LoadedMaps(const LoadedMaps&) = delete;
+    LoadedMaps& operator=(const LoadedMaps&) = delete;
+
+    // Adds the map (replacing one under the same id) with a new, empty history. A map made in
+    // the editor has no file yet and counts as changed.
+    void insert(int map_id, std::shared_ptr<Map> map, bool changed);
+    void remove(int map_id);
+    void clear();
+
+    bool contains(int map_id) const { return entries_.count(map_id) != 0; }
+    bool empty() const { return entries_.empty(); }
+    // nullptr when the map is not loaded.
+    Map* map(int map_id) const;
+    UndoManager::Stack* stack(int map_id) const;
+    // Ids in ascending order.
+    std::vector<int> ids() const;
+    // The largest loaded id; 0 when none is loaded.
+    int largest_id() const;
+
+    // Starts a new, empty history for the map (after a resize or a shift, which the recorded
+    // differences would no longer fit).
+    void renew_stack(int map_id);
+    void mark_changed(int map_id);
+    // The map's file now holds the record: unchanged, and its history ends.
+    void mark_saved(int map_id);
+    bool is_changed(int map_id) const;
+    bool any_changed() const;
+
+    // Takes `after` as the map's new `layer` and records the change as one undoable step.
+    // Returns false (changing nothing) when the map is not loaded, the layer is not a tile
+    // layer, `after` does not have the layer's shape, or no cell differs.
+    bool record_painting(int map_id, LayerType layer, const TileGrid& after);
+    // One step back or forward in the map's history; the map counts as changed afterwards.
+    void undo(int map_id);
+    void redo(int map_id);
+
+    // Emitted whenever any history may have changed whether it can undo or redo.
+    sigc::signal<void()>& signal_history_changed() { return signal_history_changed_; }
+
+private:
+    struct Entry {
+        std::shared_ptr<Map> map;
+        std::shared_ptr<UndoManager::Stack> stack;
+        bool changed = false;
+    };
+    Entry* find(int map_id);
+    const Entry* find(int map_id) const;
+    std::shared_ptr<UndoManager::Stack> make_stack(const std::shared_ptr<Map>& map);
+
+    std::map<int, Entry> entries_;
+    sigc::signal<void()> signal_history_changed_;
+};
