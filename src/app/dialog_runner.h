@@ -6,7 +6,7 @@
 // itself (each dialog's own modal loop); tests derive from it to answer dialogs without
 // blocking and to see what was asked.
 class DialogRunner {
-public:
+  public:
     virtual ~DialogRunner() = default;
     virtual int run(Gtk::Dialog& dialog) { return dialog.run(); }
 };

@@ -28,9 +28,12 @@ EditorPrompts::SaveAnswer EditorPrompts::ask_save_changes() {
     dialog.add_button("Save", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     switch (runner_.run(dialog)) {
-        case kResponseCloseWithoutSaving: return SaveAnswer::CLOSE_WITHOUT_SAVING;
-        case Gtk::RESPONSE_ACCEPT: return SaveAnswer::SAVE;
-        default: return SaveAnswer::CANCEL;
+        case kResponseCloseWithoutSaving:
+            return SaveAnswer::CLOSE_WITHOUT_SAVING;
+        case Gtk::RESPONSE_ACCEPT:
+            return SaveAnswer::SAVE;
+        default:
+            return SaveAnswer::CANCEL;
     }
 }
 

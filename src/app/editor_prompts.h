@@ -9,7 +9,7 @@ class DialogRunner;
 // The questions and reports of the editor, each a modal message dialog run through the
 // dialog runner, so that tests can answer them.
 class EditorPrompts {
-public:
+  public:
     enum class SaveAnswer { CLOSE_WITHOUT_SAVING, CANCEL, SAVE };
 
     EditorPrompts(Gtk::Window& parent, DialogRunner& runner) : parent_(parent), runner_(runner) {}
@@ -26,7 +26,7 @@ public:
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }
 
-private:
+  private:
     Gtk::Window& parent_;
     DialogRunner& runner_;
 };

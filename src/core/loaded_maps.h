@@ -17,7 +17,7 @@ class Stack;
 // The maps of the open project whose files were read, or which were created since: each with
 // its undo history and whether it changed since it was read or last saved. Keyed by map id.
 class LoadedMaps {
-public:
+  public:
     LoadedMaps();
     ~LoadedMaps();
     LoadedMaps(const LoadedMaps&) = delete;
@@ -59,7 +59,7 @@ public:
     // Emitted whenever any history may have changed whether it can undo or redo.
     sigc::signal<void()>& signal_history_changed() { return signal_history_changed_; }
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<Map> map;
         std::shared_ptr<UndoManager::Stack> stack;

@@ -35,9 +35,10 @@ std::vector<Entry> read_entries(const XmlNode* root) {
         const int id = id_text ? int_parse(*id_text) : 0;
         bool keep = true;
         if (id <= 0) {
-            g_warning("maptree_file:52: a map element without a positive id (%s) was skipped "
-                      "with its sub-maps",
-                      id_text ? id_text->c_str() : "none");
+            g_warning(
+                "maptree_file:52: a map element without a positive id (%s) was skipped "
+                "with its sub-maps",
+                id_text ? id_text->c_str() : "none");
             keep = false;
         } else if (!seen.insert(id).second) {
             keep = false;

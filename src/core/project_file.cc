@@ -36,9 +36,9 @@ std::unique_ptr<XmlNode> read_document(const std::string& path, const std::strin
         // Also when the reader has its own complaint about an empty text: the user needs to know
         // which of the project's files it is.
         if (result.error && result.error->domain() == G_FILE_ERROR) throw *result.error;
-        throw Glib::MarkupError(Glib::MarkupError::EMPTY,
-                                "The " + what + " “" + Glib::filename_display_name(path) +
-                                    "” holds no XML element.");
+        throw Glib::MarkupError(
+            Glib::MarkupError::EMPTY,
+            "The " + what + " “" + Glib::filename_display_name(path) + "” holds no XML element.");
     }
     if (result.error) throw *result.error;
     return std::move(result.root);

@@ -4,7 +4,6 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
-
 namespace project_layout {
 
 std::string game_file(const std::string& project_path) { return project_path + "data/game.xml"; }

@@ -23,11 +23,10 @@ TEST(MaptreeFile, NestingAndOrderBecomeDepths) {
         "<maptree><map id=\"1\" name=\"World\"><map id=\"3\" name=\"Town\">"
         "<map id=\"5\" name=\"Inn\"/></map><map id=\"2\" name=\"Cave\"/></map>"
         "<map id=\"4\" name=\"Island\"/></maptree>");
-    EXPECT_EQ(entries, (std::vector<Entry>{{1, "World", 1},
-                                           {3, "Town", 2},
-                                           {5, "Inn", 3},
-                                           {2, "Cave", 2},
-                                           {4, "Island", 1}}));
+    EXPECT_EQ(
+        entries,
+        (std::vector<Entry>{
+            {1, "World", 1}, {3, "Town", 2}, {5, "Inn", 3}, {2, "Cave", 2}, {4, "Island", 1}}));
 }
 
 TEST(MaptreeFile, BadAndRepeatedIdsAreSkippedWithTheirSubtrees) {
@@ -45,8 +44,8 @@ TEST(MaptreeFile, NoElementGivesNoMaps) {
 }
 
 TEST(MaptreeFile, WrittenTextIsExactAndReadsBack) {
-    const std::vector<Entry> entries{{1, "World", 1}, {3, "Town & <Port>", 2},
-                                     {2, "", 2},      {4, "Island", 1}};
+    const std::vector<Entry> entries{
+        {1, "World", 1}, {3, "Town & <Port>", 2}, {2, "", 2}, {4, "Island", 1}};
     const std::string text = XmlWriter::to_text(*maptree_file::to_node(entries));
     EXPECT_EQ(text,
               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"

@@ -33,16 +33,15 @@ TEST(ProjectFile, DocumentWithoutElementNamesTheFile) {
             project_file::read_document(dir.file("p.rproject"), "project file");
             ADD_FAILURE() << "no error for \"" << text << "\"";
         } catch (const Glib::Error& error) {
-            EXPECT_EQ(error.what(), "The project file “" + dir.file("p.rproject") +
-                                        "” holds no XML element.");
+            EXPECT_EQ(error.what(),
+                      "The project file “" + dir.file("p.rproject") + "” holds no XML element.");
         }
     }
 }
 
 TEST(ProjectFile, ReaderErrorsReachTheCaller) {
     ProjectDirFixture dir;
-    EXPECT_THROW(project_file::read_document(dir.file("missing.xml"), "game file"),
-                 Glib::Error);
+    EXPECT_THROW(project_file::read_document(dir.file("missing.xml"), "game file"), Glib::Error);
     dir.write("bad.xml", "<game><title>x</game>");
     EXPECT_THROW(project_file::read_document(dir.file("bad.xml"), "game file"), Glib::Error);
     dir.write("good.xml", "<game><title>Quest</title></game>");
