@@ -50,7 +50,7 @@ const char* scale_nick(Scale scale) {
 }
 
 const char* drawing_tool_nick(DrawingTool tool) {
-    static const char* const nicks[] = {"select", "zoom",   "pen", "eraser",
+    static const char* const nicks[] = {"select",    "zoom",   "pen", "eraser",
                                         "rectangle", "circle", "fill"};
     int i = static_cast<int>(tool);
     return i >= 0 && i < 7 ? nicks[i] : nullptr;

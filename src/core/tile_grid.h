@@ -12,7 +12,8 @@ struct TileGrid {
 
     TileGrid() = default;
     TileGrid(int rows_, int columns_, int32_t fill = 0)
-        : rows(rows_), columns(columns_),
+        : rows(rows_),
+          columns(columns_),
           cells(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), fill) {}
 
     bool empty() const { return cells.empty(); }

@@ -1,6 +1,7 @@
 #include "core/utils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 std::string utils_clean_file_content(std::string_view content) {
@@ -10,9 +11,28 @@ std::string utils_clean_file_content(std::string_view content) {
 }
 
 void utils_clean_file_content_in_place(std::string& content) {
-    content.erase(std::remove_if(content.begin(), content.end(),
-                                 [](char c) { return c == '\t' || c == '\n'; }),
-                  content.end());
+    // Finds the removed characters with memchr (vectorised) and moves the runs between them, so
+    // the cost is close to one copy of the text.
+    char* const begin = content.data();
+    char* const end = begin + content.size();
+    auto find = [end](char* from, char c) {
+        void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+        return found ? static_cast<char*>(found) : end;
+    };
+    char* next_tab = find(begin, '\t');
+    char* next_line = find(begin, '\n');
+    char* out = std::min(next_tab, next_line);
+    char* in = out;
+    while (in != end) {
+        if (in == next_tab) next_tab = find(in + 1, '\t');
+        if (in == next_line) next_line = find(in + 1, '\n');
+        ++in;
+        char* run_end = std::min(next_tab, next_line);
+        std::memmove(out, in, static_cast<size_t>(run_end - in));
+        out += run_end - in;
+        in = run_end;
+    }
+    content.resize(static_cast<size_t>(out - begin));
 }
 
 std::string string_replace(std::string_view text, std::string_view old,

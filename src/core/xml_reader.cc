@@ -39,7 +39,10 @@ class TreeBuilder : public Glib::Markup::Parser {
 
     void on_text(Glib::Markup::ParseContext&, const Glib::ustring& text) override {
         // Text outside the top-level element is white space (the parser rejects anything else).
-        if (current_) current_->content.assign(text.raw());
+        if (!current_) return;
+        // glibmm hands every run over as a temporary ustring made just for this call; taking its
+        // buffer instead of copying it keeps a layer's long tile list from being copied twice.
+        current_->content = std::move(const_cast<std::string&>(text.raw()));
     }
 
     std::unique_ptr<XmlNode>& root_;

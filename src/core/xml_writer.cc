@@ -2,6 +2,7 @@
 
 #include <glibmm/fileutils.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -25,10 +26,27 @@ const char* entity_for(char c) {
     }
 }
 
+// Close to the document's length (escapes aside), so the text is allocated once.
+size_t estimated_size(const XmlNode& root) {
+    size_t size = kDeclaration.size() + 2;
+    for (const XmlNode* node = &root; node;) {
+        size += 2 * node->name.size() + node->content.size() + 16;
+        for (const auto& [key, value] : node->attributes) size += key.size() + value.size() + 4;
+        if (!node->is_leaf()) {
+            node = node->first_child();
+            continue;
+        }
+        while (node != &root && !node->next()) node = node->parent();
+        node = node == &root ? nullptr : node->next();
+    }
+    return size;
+}
+
 }  // namespace
 
 void XmlWriter::generate(const XmlNode& root) {
     text_.clear();
+    text_.reserve(estimated_size(root));
     text_.append(kDeclaration);
     next_line(0);
     // Walks the tree through its links instead of recursing, so depth costs no stack.
@@ -81,15 +99,22 @@ void XmlWriter::open_element(const XmlNode& node) {
 }
 
 void XmlWriter::append_escaped(const std::string& value) {
-    // Copies the runs between special characters in one piece: a layer's tile list has none.
-    size_t from = 0;
-    for (size_t found = value.find_first_of("&<>\"'"); found != std::string::npos;
-         found = value.find_first_of("&<>\"'", from)) {
-        text_.append(value, from, found - from);
-        text_.append(entity_for(value[found]));
-        from = found + 1;
+    // strcspn skips the runs between special characters in vectorised steps; a layer's tile list
+    // has none, so it is copied in one piece. It also stops at an embedded NUL, kept as it is.
+    const char* from = value.c_str();
+    const char* const end = from + value.size();
+    while (from != end) {
+        size_t run = std::strcspn(from, "&<>\"'");
+        text_.append(from, run);
+        from += run;
+        if (from == end) break;
+        if (const char* entity = entity_for(*from)) {
+            text_.append(entity);
+        } else {
+            text_.push_back(*from);
+        }
+        ++from;
     }
-    text_.append(value, from);
 }
 
 void XmlWriter::write(const std::string& path) const { Glib::file_set_contents(path, text_); }
