@@ -1,0 +1,49 @@
+#include "ui/project_create_dialog.h"
+
+ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustring& name,
+                                         bool compability, const std::string& path) {
+    set_title("New Project");
+    set_modal(true);
+    if (parent) set_transient_for(*parent);
+    add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+    add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
+
+    auto* name_frame = Gtk::make_managed<Gtk::Frame>("Game Name");
+    name_frame->add(name_entry);
+    auto* path_frame = Gtk::make_managed<Gtk::Frame>("Project Path");
+    path_frame->add(path_chooser);
+    Gtk::Box* content = get_content_area();
+    content->pack_start(*name_frame, false, false, 5);
+    content->pack_start(*path_frame, true, true, 5);
+    content->pack_start(compability_check, false, false, 5);
+
+    // The chooser's own natural size leaves no room to browse comfortably.
+    Gtk::Requisition minimum, natural;
+    path_chooser.get_preferred_size(minimum, natural);
+    path_chooser.set_size_request(natural.width + 300, natural.height + 150);
+
+    if (!name.empty()) set_project_name(name);
+    name_entry.set_text(project_name);
+    set_project_compability(compability);
+    compability_check.set_active(compability);
+    if (!path.empty()) {
+        set_project_path(path);
+        path_chooser.select_filename(path);
+    }
+
+    compability_check.signal_toggled().connect(
+        [this] { set_project_compability(compability_check.get_active()); });
+    name_entry.signal_changed().connect([this] { set_project_name(name_entry.get_text()); });
+    path_chooser.signal_selection_changed().connect(
+        [this] { set_project_path(path_chooser.get_filename()); });
+
+    // New projects are always restricted to the compatible features; the box only says so.
+    compability_check.set_active(true);
+    compability_check.set_sensitive(false);
+    show_all();
+}
+
+void ProjectCreateDialog::on_response(int response_id) {
+    was_confirmed = response_id == Gtk::RESPONSE_OK;
+    if (!was_confirmed) hide();
+}

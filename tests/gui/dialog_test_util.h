@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Helpers shared by the dialog tests: they find widgets in a built dialog and let the main
+// loop run without ever blocking in Gtk::Dialog::run().
+namespace dialog_test {
+
+inline void pump_events() {
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// Runs the main loop until `done` holds or `timeout` passes; returns whether it holds.
+inline bool pump_until(const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (Gtk::Main::events_pending())
+            Gtk::Main::iteration(false);
+        else
+            Glib::usleep(1000);
+    }
+    return true;
+}
+
+// Every descendant of `root` of type T, in depth-first order.
+template <typename T>
+void collect(Gtk::Widget& root, std::vector<T*>& found) {
+    if (auto* match = dynamic_cast<T*>(&root)) found.push_back(match);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+        for (Gtk::Widget* child : container->get_children()) collect(*child, found);
+    }
+    if (auto* frame = dynamic_cast<Gtk::Frame*>(&root)) {
+        // A frame's label widget is not among its children.
+        if (Gtk::Widget* label = frame->get_label_widget()) collect(*label, found);
+    }
+}
+
+template <typename T>
+std::vector<T*> all_of(Gtk::Widget& root) {
+    std::vector<T*> found;
+    collect(root, found);
+    return found;
+}
+
+// The label texts under `root`, in depth-first order.
+inline std::vector<Glib::ustring> label_texts(Gtk::Widget& root) {
+    std::vector<Glib::ustring> texts;
+    for (Gtk::Label* label : all_of<Gtk::Label>(root)) texts.push_back(label->get_text());
+    return texts;
+}
+
+// The dialog's action-area button that gives `response_id`.
+inline Gtk::Button* button_for(Gtk::Dialog& dialog, int response_id) {
+    return dynamic_cast<Gtk::Button*>(dialog.get_widget_for_response(response_id));
+}
+
+// What Escape and the window's close button do: the dialog's "close" key binding asks the
+// window to close, which arrives as a delete event.
+inline void press_escape(Gtk::Dialog& dialog) {
+    g_signal_emit_by_name(dialog.gobj(), "close");
+    pump_events();
+}
+
+}  // namespace dialog_test
