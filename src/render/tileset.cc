@@ -1,0 +1,199 @@
+#include "render/tileset.h"
+
+#include <cairomm/context.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr int T = Tileset::TILE_SIZE;
+
+// Every tileset, and every clear() of one, gets a value no other sheet content ever had.
+uint64_t next_generation() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> transparent_surface(int width, int height) {
+    return Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+}
+
+// Copies the `width` x `height` pixel area at (sx, sy) of `source` to (dx, dy) of
+// `destination`, alpha included; what lies outside the source becomes transparent.
+void copy_area(const Cairo::RefPtr<Cairo::Surface>& source, int sx, int sy, int width, int height,
+               const Cairo::RefPtr<Cairo::ImageSurface>& destination, int dx, int dy) {
+    auto ctx = Cairo::Context::create(destination);
+    ctx->set_operator(Cairo::OPERATOR_SOURCE);
+    ctx->rectangle(dx, dy, width, height);
+    ctx->set_source(source, dx - sx, dy - sy);
+    ctx->fill();
+}
+
+// The PNG signature followed by the IHDR chunk's length and type: the image size follows.
+constexpr unsigned char PNG_HEAD[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+constexpr size_t HEADER_SIZE = sizeof(PNG_HEAD) + 8;
+
+uint32_t read_be32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Reads a PNG through cairo after checking its declared size, so that neither a broken file
+// nor a gigantic one gets decoded. Returns null and sets `error` on failure.
+Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "The tileset image \"" + path + "\" could not be opened.";
+        return {};
+    }
+    unsigned char header[HEADER_SIZE];
+    if (!in.read(reinterpret_cast<char*>(header), HEADER_SIZE) ||
+        std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
+        error = "The tileset image \"" + path + "\" is not a PNG image.";
+        return {};
+    }
+    const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
+    const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
+    if (width == 0 || height == 0 || width > Tileset::MAX_IMAGE_SIDE ||
+        height > Tileset::MAX_IMAGE_SIDE) {
+        error = "The tileset image \"" + path + "\" is " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels; at most " +
+                std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
+        return {};
+    }
+    size_t replayed = 0;  // the header bytes are handed to cairo before the rest of the file
+    auto read = [&](unsigned char* data, unsigned int length) {
+        while (length > 0 && replayed < HEADER_SIZE) {
+            *data++ = header[replayed++];
+            --length;
+        }
+        if (length > 0 && !in.read(reinterpret_cast<char*>(data), length))
+            return CAIRO_STATUS_READ_ERROR;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    try {
+        auto image = Cairo::ImageSurface::create_from_png_stream(read);
+        if (image && image->get_width() > 0 && image->get_height() > 0) return image;
+    } catch (const std::exception&) {
+        // cairo reports a broken stream as an error state; the message below says it plainly
+    }
+    error = "The tileset image \"" + path + "\" could not be read as a PNG image.";
+    return {};
+}
+
+}  // namespace
+
+Tileset::Tileset() : generation_(next_generation()) { build({}); }
+
+Tileset::Tileset(const std::string& tileset_file) : generation_(next_generation()) {
+    build(read_png(tileset_file, load_error_));
+}
+
+Tileset::Tileset(const Cairo::RefPtr<Cairo::ImageSurface>& image) : generation_(next_generation()) {
+    build(image);
+}
+
+void Tileset::build(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+    lower_layer_tiles_ = transparent_surface(SHEET_COLUMNS * T, LOWER_SHEET_ROWS * T);
+    upper_layer_tiles_ = transparent_surface(SHEET_COLUMNS * T, UPPER_SHEET_ROWS * T);
+    for (auto& block : autotiles_) block = transparent_surface(AUTOTILE_WIDTH, AUTOTILE_HEIGHT);
+    if (!image) return;
+    load_autotiles(image);
+    load_lower_tiles(image);
+    load_upper_tiles(image);
+}
+
+void Tileset::load_autotiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+    for (int k = 0; k < AUTOTILE_COUNT; ++k) {
+        // k = 8c + 2i + j: two columns of blocks, each walked left to right, top to bottom.
+        const int c = k / 8, i = (k / 2) % 4, j = k % 2;
+        copy_area(image, AUTOTILE_WIDTH * (2 * c + j), AUTOTILE_HEIGHT * i, AUTOTILE_WIDTH,
+                  AUTOTILE_HEIGHT, autotiles_[k], 0, 0);
+    }
+}
+
+void Tileset::load_lower_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+    for (int key = 1; key <= 3; ++key)
+        copy_area(autotiles_[key - 1], 0, 0, T, T, lower_layer_tiles_, T * (key - 1), 0);
+    copy_area(autotiles_[3], 0, 0, 3 * T, T, lower_layer_tiles_, 3 * T, 0);
+    for (int key = 5; key <= AUTOTILE_COUNT; ++key)
+        copy_area(autotiles_[key - 1], 0, 0, T, T, lower_layer_tiles_, T * ((key + 1) % 6),
+                  T * ((key + 1) / 6));
+    copy_area(image, 192, 0, 96, 256, lower_layer_tiles_, 0, 48);
+    copy_area(image, 288, 0, 96, 128, lower_layer_tiles_, 0, 304);
+}
+
+void Tileset::load_upper_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+    copy_area(image, 288, 128, 96, 128, upper_layer_tiles_, 0, 0);
+    copy_area(image, 384, 0, 96, 256, upper_layer_tiles_, 0, 128);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_layer_tiles(LayerType layer) const {
+    switch (layer) {
+        case LAYER_TYPE_LOWER:
+            return lower_layer_tiles_;
+        case LAYER_TYPE_UPPER:
+        case LAYER_TYPE_EVENT:
+            return upper_layer_tiles_;
+    }
+    return {};
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_autotile(int key) const {
+    if (key < 1 || key > AUTOTILE_COUNT) return {};
+    return autotiles_[key - 1];
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_tile(int tile_id, LayerType layer) const {
+    auto tile = transparent_surface(T, T);
+    auto sheet = layer == LAYER_TYPE_LOWER ? lower_layer_tiles_ : upper_layer_tiles_;
+    if (sheet) {
+        const Point p = get_tile_position(tile_id);
+        copy_area(sheet, T * p.x, T * p.y, T, T, tile, 0, 0);
+    }
+    return tile;
+}
+
+Point Tileset::get_tile_position(int tile_id) {
+    return Point{(tile_id - 1) % SHEET_COLUMNS, (tile_id - 1) / SHEET_COLUMNS};
+}
+
+int Tileset::get_sheet_rows(LayerType layer) {
+    return layer == LAYER_TYPE_LOWER ? LOWER_SHEET_ROWS : UPPER_SHEET_ROWS;
+}
+
+bool Tileset::is_valid_tile_id(int tile_id, LayerType layer) {
+    return tile_id >= 1 && tile_id <= SHEET_COLUMNS * get_sheet_rows(layer);
+}
+
+TileGrid Tileset::get_tiles_ids(Rect& tiles_rect) {
+    tiles_rect.normalize();
+    TileGrid ids(tiles_rect.height, tiles_rect.width);
+    for (int r = 0; r < ids.rows; ++r)
+        for (int c = 0; c < ids.columns; ++c)
+            ids.at(c, r) = get_tile_id(tiles_rect.x + c, tiles_rect.y + r);
+    return ids;
+}
+
+Rect Tileset::get_selected_area(Rect selected_tiles, int tile_size) {
+    int px = selected_tiles.x * tile_size, py = selected_tiles.y * tile_size;
+    int pw = selected_tiles.width * tile_size, ph = selected_tiles.height * tile_size;
+    if (pw < 0) {
+        pw = -pw;
+        px -= pw;
+    }
+    if (ph < 0) {
+        ph = -ph;
+        py -= ph;
+    }
+    return Rect{px, py, pw + tile_size, ph + tile_size};
+}
+
+void Tileset::clear() {
+    lower_layer_tiles_.clear();
+    upper_layer_tiles_.clear();
+    for (auto& block : autotiles_) block.clear();
+    generation_ = next_generation();
+}
