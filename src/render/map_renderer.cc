@@ -1,0 +1,399 @@
+#include "render/map_renderer.h"
+
+#include <cairomm/context.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "render/sheet_cache.h"
+#include "render/tile_drawing.h"
+
+namespace {
+
+constexpr int BYTES_PER_PIXEL = 4;  // both RGB24 and ARGB32
+constexpr int MAX_SURFACE_SIDE = 32767;
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return Rect{};
+    return Rect{left, top, right - left, bottom - top};
+}
+
+bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+// Where the pixels of one surface are, for copying cells without a cairo call per cell.
+struct PixelTarget {
+    uint8_t* data;
+    int stride;
+};
+
+// Copies one cell of `TS` x `TS` pixels from the pre-scaled sheet, or clears it for an id the
+// sheet does not have (0 included): transparent on ARGB32, black on RGB24, exactly what
+// copying a transparent tile would leave.
+template <int TS>
+inline void put_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
+    constexpr int row_bytes = TS * BYTES_PER_PIXEL;
+    if (sheet.data && id >= 1 && id <= sheet.tile_count) {
+        const int column = (id - 1) % Tileset::SHEET_COLUMNS,
+                  row = (id - 1) / Tileset::SHEET_COLUMNS;
+        const uint8_t* src =
+            sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
+        for (int r = 0; r < TS; ++r)
+            std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
+    } else {
+        for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, row_bytes);
+    }
+}
+
+}  // namespace
+
+// The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
+template <int TS>
+struct CellPainter {
+    static void run(const Rect& rect, int column_offset, int row_offset, bool force,
+                    const TileGrid& lower_scheme, const TileGrid& upper_scheme,
+                    std::vector<uint8_t>& drawn, const ScaledSheet& lower_sheet,
+                    const ScaledSheet& upper_sheet, PixelTarget lower, PixelTarget upper) {
+        const int columns = lower_scheme.columns;
+        for (int r = 0; r < rect.height; ++r) {
+            const size_t first = static_cast<size_t>(rect.y + r) * columns + rect.x;
+            const ptrdiff_t py = static_cast<ptrdiff_t>(r + row_offset) * TS;
+            uint8_t* lower_row = lower.data + py * lower.stride;
+            uint8_t* upper_row = upper.data + py * upper.stride;
+            for (int c = 0; c < rect.width; ++c) {
+                const size_t cell = first + c;
+                if (drawn[cell] && !force) continue;
+                const ptrdiff_t px =
+                    static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
+                put_cell<TS>(lower_sheet, lower_scheme.cells[cell], lower_row + px, lower.stride);
+                put_cell<TS>(upper_sheet, upper_scheme.cells[cell], upper_row + px, upper.stride);
+                drawn[cell] = 1;
+            }
+        }
+    }
+};
+
+MapRenderer::MapRenderer() : sheets_(std::make_unique<SheetCache>()) {}
+MapRenderer::~MapRenderer() = default;
+
+void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) { tileset_ = std::move(tileset); }
+
+void MapRenderer::load_layer_schemes(const TileGrid& lower, const TileGrid& upper) {
+    lower_layer_scheme_ = lower;
+    width_ = lower.columns;
+    height_ = lower.rows;
+    if (upper.rows == height_ && upper.columns == width_) {
+        upper_layer_scheme_ = upper;
+    } else {
+        upper_layer_scheme_ = TileGrid(height_, width_);
+        for (int y = 0; y < std::min(height_, upper.rows); ++y)
+            for (int x = 0; x < std::min(width_, upper.columns); ++x)
+                upper_layer_scheme_.at(x, y) = upper.at(x, y);
+    }
+}
+
+TileGrid& MapRenderer::scheme(LayerType layer) {
+    return layer == LAYER_TYPE_LOWER ? lower_layer_scheme_ : upper_layer_scheme_;
+}
+
+const TileGrid& MapRenderer::get_layer_scheme(LayerType layer) const {
+    static const TileGrid none;
+    switch (layer) {
+        case LAYER_TYPE_LOWER:
+            return lower_layer_scheme_;
+        case LAYER_TYPE_UPPER:
+            return upper_layer_scheme_;
+        default:
+            return none;
+    }
+}
+
+bool MapRenderer::set_layer_scheme(LayerType layer, const TileGrid& grid) {
+    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return false;
+    if (grid.rows != height_ || grid.columns != width_) return false;
+    TileGrid& target = scheme(layer);
+    const TileGrid old = target;
+    target = grid;
+    const Rect shown = intersect(last_visible_rect_, Rect{0, 0, width_, height_});
+    for (int y = shown.y; y < shown.y + shown.height; ++y)
+        for (int x = shown.x; x < shown.x + shown.width; ++x)
+            if (old.at(x, y) != grid.at(x, y) && is_drawn(x, y))
+                draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
+    return true;
+}
+
+void MapRenderer::set_scale(Scale scale, const Rect& visible) {
+    scale_ = scale;
+    clear_surfaces();
+    tile_size_ = cell_size(scale);
+    if (tile_size_ == 0) return;
+    const Rect shown = intersect(visible, Rect{0, 0, width_, height_});
+    lower_layer_surface_ = Cairo::ImageSurface::create(
+        Cairo::FORMAT_RGB24, shown.width * tile_size_, shown.height * tile_size_);
+    upper_layer_surface_ = Cairo::ImageSurface::create(
+        Cairo::FORMAT_ARGB32, shown.width * tile_size_, shown.height * tile_size_);
+    drawn_tiles_.assign(static_cast<size_t>(width_) * height_, 0);
+    last_visible_rect_ = Rect{};
+}
+
+void MapRenderer::set_scale(Scale scale, const ViewportGeometry& view) {
+    set_scale(scale, visible_rect(width_, height_, cell_size(scale), view));
+}
+
+Rect MapRenderer::visible_rect(int width, int height, int tile_size, const ViewportGeometry& view) {
+    if (width <= 0 || height <= 0) return Rect{};
+    if (tile_size <= 0) return Rect{0, 0, width, height};
+    // The page bounds the cells even when the canvas still has the allocation of an earlier
+    // zoom, so that a zoom change never asks for surfaces of the whole enlarged map.
+    const long long x1 = std::max(view.hvalue, 0) / tile_size;
+    const long long y1 = std::max(view.vvalue, 0) / tile_size;
+    const long long x2 =
+        (static_cast<long long>(std::max(view.hpage, 0)) + std::max(view.hvalue, 0)) / tile_size;
+    const long long y2 =
+        (static_cast<long long>(std::max(view.vpage, 0)) + std::max(view.vvalue, 0)) / tile_size;
+    const long long max_cells = MAX_SURFACE_SIDE / tile_size;
+    const long long left = std::min<long long>(x1, width - 1);
+    const long long top = std::min<long long>(y1, height - 1);
+    const long long right = std::min({x2, static_cast<long long>(width) - 1, left + max_cells - 1});
+    const long long bottom =
+        std::min({y2, static_cast<long long>(height) - 1, top + max_cells - 1});
+    return Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left + 1),
+                static_cast<int>(bottom - top + 1)};
+}
+
+bool MapRenderer::render(const Rect& visible) {
+    if (!lower_layer_surface_ || tile_size_ == 0) return false;
+    const Rect shown = intersect(visible, Rect{0, 0, width_, height_});
+    if (shown == last_visible_rect_) return false;
+    update_surfaces(shown);
+    clean_surfaces(shown);
+    draw_surfaces(shown);
+    last_visible_rect_ = shown;
+    return true;
+}
+
+void MapRenderer::update_surfaces(const Rect& visible) {
+    if (tile_size_ == 0) return;
+    const bool same_size = lower_layer_surface_ && upper_layer_surface_ &&
+                           lower_layer_surface_->get_width() == visible.width * tile_size_ &&
+                           lower_layer_surface_->get_height() == visible.height * tile_size_;
+    if (same_size)
+        shift_surfaces_in_place(visible);
+    else
+        replace_surfaces(visible);
+}
+
+namespace {
+
+// Moves the pixels of `surface` by (dx, dy) pixels; what is uncovered keeps stale pixels,
+// which the caller renders over.
+void shift_pixels(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int dx, int dy) {
+    const int width = surface->get_width(), height = surface->get_height();
+    if (std::abs(dx) >= width || std::abs(dy) >= height) return;
+    surface->flush();
+    uint8_t* data = surface->get_data();
+    const int stride = surface->get_stride();
+    const size_t bytes = static_cast<size_t>(width - std::abs(dx)) * BYTES_PER_PIXEL;
+    const int to_x = std::max(dx, 0) * BYTES_PER_PIXEL, from_x = std::max(-dx, 0) * BYTES_PER_PIXEL;
+    auto move_row = [&](int y) {
+        std::memmove(data + static_cast<ptrdiff_t>(y) * stride + to_x,
+                     data + static_cast<ptrdiff_t>(y - dy) * stride + from_x, bytes);
+    };
+    if (dy > 0)
+        for (int y = height - 1; y >= dy; --y) move_row(y);
+    else
+        for (int y = 0; y < height + dy; ++y) move_row(y);
+    surface->mark_dirty();
+}
+
+}  // namespace
+
+void MapRenderer::shift_surfaces_in_place(const Rect& visible) {
+    const Rect& last = last_visible_rect_;
+    if (is_empty(last) || !last.overlaps(visible)) return;  // everything is rendered afresh
+    const int dx = tile_size_ * (last.x - visible.x), dy = tile_size_ * (last.y - visible.y);
+    shift_pixels(lower_layer_surface_, dx, dy);
+    shift_pixels(upper_layer_surface_, dx, dy);
+}
+
+void MapRenderer::replace_surfaces(const Rect& visible) {
+    auto lower = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, visible.width * tile_size_,
+                                             visible.height * tile_size_);
+    auto upper = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, visible.width * tile_size_,
+                                             visible.height * tile_size_);
+    const Rect& last = last_visible_rect_;
+    if (lower_layer_surface_ && !is_empty(last) && last.overlaps(visible)) {
+        const int dx = tile_size_ * (last.x - visible.x), dy = tile_size_ * (last.y - visible.y);
+        for (auto [from, to] :
+             {std::pair{lower_layer_surface_, lower}, {upper_layer_surface_, upper}}) {
+            auto ctx = Cairo::Context::create(to);
+            ctx->set_source(from, dx, dy);
+            ctx->paint();
+        }
+    }
+    lower_layer_surface_ = lower;
+    upper_layer_surface_ = upper;
+}
+
+void MapRenderer::clean_surfaces(const Rect& visible) {
+    const Rect& last = last_visible_rect_;
+    if (last == Rect{}) return;
+    if (!last.overlaps(visible)) {
+        clean_tiles_rect(last);
+        return;
+    }
+    const int visible_right = visible.x + visible.width, last_right = last.x + last.width;
+    const int visible_bottom = visible.y + visible.height, last_bottom = last.y + last.height;
+    if (last.x < visible.x) clean_tiles_rect(Rect{last.x, last.y, visible.x - last.x, last.height});
+    if (visible_right < last_right)
+        clean_tiles_rect(Rect{visible_right, last.y, last_right - visible_right, last.height});
+    if (last.y < visible.y) clean_tiles_rect(Rect{last.x, last.y, last.width, visible.y - last.y});
+    if (visible_bottom < last_bottom)
+        clean_tiles_rect(Rect{last.x, visible_bottom, last.width, last_bottom - visible_bottom});
+}
+
+void MapRenderer::clean_tiles_rect(const Rect& rect) {
+    if (drawn_tiles_.size() != static_cast<size_t>(width_) * height_) return;
+    const Rect cells = intersect(rect, Rect{0, 0, width_, height_});
+    for (int y = cells.y; y < cells.y + cells.height; ++y)
+        std::fill_n(drawn_tiles_.begin() + static_cast<ptrdiff_t>(y) * width_ + cells.x,
+                    cells.width, 0);
+}
+
+void MapRenderer::draw_surfaces(const Rect& visible) {
+    const Rect& last = last_visible_rect_;
+    if (last == Rect{} || !last.overlaps(visible)) {
+        draw_tiles_rect(visible, 0, 0);
+        return;
+    }
+    const int visible_right = visible.x + visible.width, last_right = last.x + last.width;
+    const int visible_bottom = visible.y + visible.height, last_bottom = last.y + last.height;
+    if (visible.x < last.x)
+        draw_tiles_rect(Rect{visible.x, visible.y, last.x - visible.x, visible.height}, 0, 0);
+    if (last_right < visible_right) {
+        const int w = visible_right - last_right;
+        draw_tiles_rect(Rect{last_right, visible.y, w, visible.height}, visible.width - w, 0);
+    }
+    if (visible.y < last.y)
+        draw_tiles_rect(Rect{visible.x, visible.y, visible.width, last.y - visible.y}, 0, 0);
+    if (last_bottom < visible_bottom) {
+        const int h = visible_bottom - last_bottom;
+        draw_tiles_rect(Rect{visible.x, last_bottom, visible.width, h}, 0, visible.height - h);
+    }
+}
+
+void MapRenderer::draw_tiles_rect(const Rect& rect, int column_offset, int row_offset) {
+    paint_cells(rect, column_offset, row_offset, false);
+}
+
+void MapRenderer::draw_cell(int x, int y, int surface_column, int surface_row) {
+    paint_cells(Rect{x, y, 1, 1}, surface_column, surface_row, true);
+}
+
+bool MapRenderer::schemes_consistent() const {
+    const size_t cells = static_cast<size_t>(width_) * height_;
+    return lower_layer_scheme_.size() == cells && upper_layer_scheme_.size() == cells &&
+           drawn_tiles_.size() == cells;
+}
+
+void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force) {
+    if (!lower_layer_surface_ || !upper_layer_surface_ || tile_size_ == 0) return;
+    if (!schemes_consistent()) return;
+    // Keep to cells of the map that land on the surfaces.
+    const int surface_columns = lower_layer_surface_->get_width() / tile_size_;
+    const int surface_rows = lower_layer_surface_->get_height() / tile_size_;
+    Rect cells = intersect(rect, Rect{0, 0, width_, height_});
+    cells = intersect(
+        cells, Rect{rect.x - column_offset, rect.y - row_offset, surface_columns, surface_rows});
+    if (is_empty(cells)) return;
+    column_offset += cells.x - rect.x;
+    row_offset += cells.y - rect.y;
+
+    const ScaledSheet lower_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_LOWER, scale_);
+    const ScaledSheet upper_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_UPPER, scale_);
+    lower_layer_surface_->flush();
+    upper_layer_surface_->flush();
+    const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
+    const PixelTarget upper{upper_layer_surface_->get_data(), upper_layer_surface_->get_stride()};
+    auto run = [&](auto painter) {
+        decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
+                               upper_layer_scheme_, drawn_tiles_, lower_sheet, upper_sheet, lower,
+                               upper);
+    };
+    switch (tile_size_) {
+        case 32:
+            run(CellPainter<32>{});
+            break;
+        case 16:
+            run(CellPainter<16>{});
+            break;
+        case 8:
+            run(CellPainter<8>{});
+            break;
+        case 4:
+            run(CellPainter<4>{});
+            break;
+    }
+    lower_layer_surface_->mark_dirty();
+    upper_layer_surface_->mark_dirty();
+}
+
+bool MapRenderer::is_drawn(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    const size_t cell = static_cast<size_t>(y) * width_ + x;
+    return cell < drawn_tiles_.size() && drawn_tiles_[cell];
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType layer) const {
+    switch (layer) {
+        case LAYER_TYPE_LOWER:
+            return lower_layer_surface_;
+        case LAYER_TYPE_UPPER:
+            return upper_layer_surface_;
+        default:
+            return {};
+    }
+}
+
+LayerEdit MapRenderer::apply_painting(LayerType layer, const Painting& painting,
+                                      const Rect& hover) {
+    LayerEdit edit;
+    edit.layer = layer;
+    if (painting.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return edit;
+    const Rect block{hover.x, hover.y, painting.tiles.columns, painting.tiles.rows};
+    edit.area = intersect(block, Rect{0, 0, width_, height_});
+    if (edit.empty()) return LayerEdit{layer, Rect{}, {}, {}};
+
+    TileGrid& grid = scheme(layer);
+    edit.before = TileGrid(edit.area.height, edit.area.width);
+    edit.after = TileGrid(edit.area.height, edit.area.width);
+    for (int r = 0; r < edit.area.height; ++r) {
+        for (int c = 0; c < edit.area.width; ++c) {
+            const int x = edit.area.x + c, y = edit.area.y + r;
+            edit.before.at(c, r) = grid.at(x, y);
+            edit.after.at(c, r) = painting.tiles.at(x - block.x, y - block.y);
+            grid.at(x, y) = edit.after.at(c, r);
+        }
+    }
+    // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
+    const Rect shown = intersect(edit.area, last_visible_rect_);
+    for (int y = shown.y; y < shown.y + shown.height; ++y)
+        for (int x = shown.x; x < shown.x + shown.width; ++x)
+            if (is_drawn(x, y)) draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
+    return edit;
+}
+
+void MapRenderer::clear_surfaces() {
+    lower_layer_surface_.clear();
+    upper_layer_surface_.clear();
+}
+
+void MapRenderer::clear_schemes() {
+    lower_layer_scheme_ = TileGrid();
+    upper_layer_scheme_ = TileGrid();
+    drawn_tiles_.clear();
+}

@@ -1,0 +1,53 @@
+#include "render/painting.h"
+
+#include <algorithm>
+
+#include "render/tile_drawing.h"
+
+namespace {
+
+// The part of `selector` (normalised, sheet cells) that lies on a sheet of `rows` rows.
+Rect clip_to_sheet(Rect selector, int rows) {
+    const int left = std::max(selector.x, 0);
+    const int top = std::max(selector.y, 0);
+    const int right = std::min(selector.x + selector.width, Tileset::SHEET_COLUMNS);
+    const int bottom = std::min(selector.y + selector.height, rows);
+    if (right <= left || bottom <= top) return Rect{};
+    return Rect{left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, Scale scale) {
+    const int tile_size = cell_size(scale);
+    auto sheet = tileset.get_layer_tiles(layer);
+    if (!sheet || tile_size == 0) return {};
+    selector.normalize();
+    Rect block = clip_to_sheet(selector, Tileset::get_sheet_rows(layer));
+    if (block.width == 0) return {};
+
+    Painting painting;
+    painting.tile_size = tile_size;
+    painting.surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, block.width * tile_size,
+                                                   block.height * tile_size);
+    auto ctx = Cairo::Context::create(painting.surface);
+    ctx->rectangle(0, 0, painting.surface->get_width(), painting.surface->get_height());
+    const double factor = zoom_factor(scale);
+    ctx->scale(factor, factor);
+    set_fast_source(ctx, sheet, -Tileset::TILE_SIZE * block.x, -Tileset::TILE_SIZE * block.y);
+    ctx->set_operator(Cairo::OPERATOR_SOURCE);
+    ctx->fill();
+    painting.tiles = Tileset::get_tiles_ids(block);
+    return painting;
+}
+
+void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,
+                   double y) {
+    if (!ctx || painting.empty()) return;
+    ctx->save();
+    ctx->rectangle(x, y, painting.surface->get_width(), painting.surface->get_height());
+    ctx->set_source(painting.surface, x, y);
+    ctx->set_operator(Cairo::OPERATOR_OVER);
+    ctx->fill();
+    ctx->restore();
+}

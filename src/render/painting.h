@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <cairomm/surface.h>
+
+#include "core/enums.h"
+#include "core/rect.h"
+#include "core/tile_grid.h"
+#include "render/tileset.h"
+
+// A pending painting: a block of sheet tiles picked in the palette, as an image at the canvas's
+// cell size and as the grid of the tiles' ids. The map canvas shows it under the pointer until
+// it is applied to a layer (MapRenderer::apply_painting).
+struct Painting {
+    // ARGB32, (tiles.columns * tile_size) x (tiles.rows * tile_size) pixels: the block of the
+    // sheet, each tile scaled to the canvas's cell size. Null when nothing is pending.
+    Cairo::RefPtr<Cairo::ImageSurface> surface;
+    // The block's tile ids, rows x columns, row-major.
+    TileGrid tiles;
+    // Pixels per cell the image was made for (32, 16, 8 or 4).
+    int tile_size = 0;
+
+    bool empty() const { return !surface || tiles.empty(); }
+};
+
+// Builds the painting of `selector` (sheet cells; a signed extent counting the anchor cell is
+// normalised) from the sheet of `layer` (the upper-layer sheet for the event layer) at `scale`.
+// Cells of the selector outside the sheet are dropped, so the block never names a tile the
+// sheet does not have. Empty when nothing of the selector lies on the sheet, when the tileset
+// has no sheets (after Tileset::clear) or `scale` is outside Scale.
+Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, Scale scale);
+
+// Draws the painting with its top-left corner at canvas pixel (x, y), over what is there.
+// Nothing when `painting` is empty.
+void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,
+                   double y);

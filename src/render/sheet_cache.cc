@@ -1,0 +1,30 @@
+#include "render/sheet_cache.h"
+
+#include <cairomm/context.h>
+
+#include "render/tile_drawing.h"
+
+ScaledSheet SheetCache::get(const Tileset* tileset, LayerType layer, Scale scale) {
+    if (!tileset) return {};
+    auto sheet = tileset->get_layer_tiles(layer);
+    const int size = cell_size(scale);
+    if (!sheet || size == 0) return {};
+    Entry& entry = layer == LAYER_TYPE_LOWER ? lower_ : upper_;
+    if (entry.generation != tileset->generation() || entry.scale != scale || !entry.pixels) {
+        const int columns = sheet->get_width() / Tileset::TILE_SIZE;
+        const int rows = sheet->get_height() / Tileset::TILE_SIZE;
+        entry.pixels =
+            Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, columns * size, rows * size);
+        auto ctx = Cairo::Context::create(entry.pixels);
+        const double factor = zoom_factor(scale);
+        ctx->scale(factor, factor);
+        set_fast_source(ctx, sheet, 0, 0);
+        ctx->set_operator(Cairo::OPERATOR_SOURCE);
+        ctx->paint();
+        entry.pixels->flush();
+        entry.generation = tileset->generation();
+        entry.scale = scale;
+        entry.tile_count = columns * rows;
+    }
+    return ScaledSheet{entry.pixels->get_data(), entry.pixels->get_stride(), entry.tile_count};
+}

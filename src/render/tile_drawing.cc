@@ -1,0 +1,61 @@
+#include "render/tile_drawing.h"
+
+int cell_size(Scale scale) {
+    switch (scale) {
+        case SCALE_1_1:
+            return 32;
+        case SCALE_1_2:
+            return 16;
+        case SCALE_1_4:
+            return 8;
+        case SCALE_1_8:
+            return 4;
+    }
+    return 0;
+}
+
+double zoom_factor(Scale scale) {
+    const int size = cell_size(scale);
+    return size == 0 ? 1.0 : size / 16.0;
+}
+
+void draw_tile(const Cairo::RefPtr<Cairo::Surface>& tile,
+               const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y, Scale scale) {
+    if (!tile || !surface) return;
+    auto ctx = Cairo::Context::create(surface);
+    const double factor = zoom_factor(scale);
+    ctx->scale(factor, factor);
+    ctx->rectangle(x, y, 16, 16);
+    set_fast_source(ctx, tile, x, y);
+    ctx->set_operator(Cairo::OPERATOR_SOURCE);
+    ctx->fill();
+}
+
+void set_fast_source(const Cairo::RefPtr<Cairo::Context>& ctx,
+                     const Cairo::RefPtr<Cairo::Surface>& surface, double x, double y) {
+    ctx->set_source(surface, x, y);
+    cairo_pattern_set_filter(cairo_get_source(ctx->cobj()), CAIRO_FILTER_FAST);
+}
+
+void clear_tile(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y, Scale scale) {
+    if (!surface) return;
+    auto ctx = Cairo::Context::create(surface);
+    const double factor = zoom_factor(scale);
+    ctx->scale(factor, factor);
+    ctx->rectangle(x, y, 16, 16);
+    ctx->set_operator(Cairo::OPERATOR_CLEAR);
+    ctx->fill();
+}
+
+void draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selector, int tile_size) {
+    if (!ctx) return;
+    selector.normalize();
+    ctx->save();
+    ctx->rectangle(selector.x * tile_size, selector.y * tile_size, selector.width * tile_size,
+                   selector.height * tile_size);
+    ctx->set_source_rgb(1.0, 1.0, 1.0);
+    ctx->set_line_width(2.0);
+    ctx->set_operator(Cairo::OPERATOR_OVER);
+    ctx->stroke();
+    ctx->restore();
+}
