@@ -76,11 +76,31 @@ constexpr ActionEntry kActions[] = {
 
 bool is_stock(const Glib::ustring& icon) { return icon.substr(0, 4) == "gtk-"; }
 
+// Some icon themes carry the image behind a stock item at one large fixed size only, which menus
+// and tool bars would show unscaled (and a tool bar then widens every button to match).
+// Registering that image as the item's only source lets the toolkit scale it to each size.
+void fit_oversized_stock_icons() {
+    auto context = Gtk::StyleContext::create();
+    auto factory = Gtk::IconFactory::create();
+    int menu_width = 0, menu_height = 0;
+    Gtk::IconSize::lookup(Gtk::ICON_SIZE_MENU, menu_width, menu_height);
+    for (const ActionEntry& entry : kActions) {
+        if (!is_stock(entry.icon)) continue;
+        auto icon_set = Gtk::IconSet::lookup_default(Gtk::StockID(entry.icon));
+        if (!icon_set) continue;
+        auto image = icon_set->render_icon_pixbuf(context, Gtk::ICON_SIZE_MENU);
+        if (image && image->get_width() > menu_width)
+            factory->add(Gtk::StockID(entry.icon), Gtk::IconSet::create(image));
+    }
+    factory->add_default();
+}
+
 }  // namespace
 
 MainWindowActions::MainWindowActions()
     : open_group(Gtk::ActionGroup::create("OpenGroup")),
       closed_group(Gtk::ActionGroup::create("ClosedGroup")) {
+    fit_oversized_stock_icons();
     create_actions();
     open_group->set_sensitive(false);
 }
