@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ostream>
 
 #include "core/rect_iterator.h"
 
@@ -82,4 +83,12 @@ std::string Rect::to_string() const {
 
 void Rect::print_values(const std::string& name) const {
     g_print("%s: (%i, %i) %i x %i\n", name.c_str(), x, y, width, height);
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+    return out << '(' << rect.to_string() << ')';
+}
+
+std::ostream& operator<<(std::ostream& out, const Point& point) {
+    return out << '(' << point.x << ", " << point.y << ')';
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "core/point.h"
@@ -48,3 +49,7 @@ struct Rect {
 inline Rect rect_init(int32_t x, int32_t y, int32_t width, int32_t height) {
     return Rect{x, y, width, height};
 }
+
+// "(x, y, width, height)", for test and log messages.
+std::ostream& operator<<(std::ostream& out, const Rect& rect);
+std::ostream& operator<<(std::ostream& out, const Point& point);
