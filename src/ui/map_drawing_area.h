@@ -1,0 +1,100 @@
+#pragma once
+
+#include <sigc++/signal.h>
+
+#include "ui/ipaint_tiles.h"
+#include "ui/iselect_tiles.h"
+#include "ui/tiled_map_drawing_area.h"
+
+class TilePaletteDrawingArea;
+
+// The map canvas: shows the open map at the current zoom, seen from the current layer (the
+// lower layer under a half-transparent upper layer, the upper layer over a darkened lower
+// layer, or both with a grid for the event layer). A white frame of the palette selection's
+// size follows the pointer; with the pen on the lower or upper layer a left press makes a
+// pending painting of the palette's block, which follows the pointer, and the left release
+// writes it with its top-left cell under the pointer. A release off the map cancels it.
+//
+// What the editor does with it. Showing a map: set_tileset(), load_layer_schemes() with copies
+// of the map's two layers, set_current_layer(), set_current_scale() (always after loading the
+// layers: it builds the surfaces and the size request), set_current_drawing_tool(),
+// enable_draw() and, outside the event layer, enable_tile_selection(). Taking the map away:
+// clear(), disable_draw(), disable_tile_selection(). The main window forwards later changes of
+// layer, zoom and tool to the three setters; choosing the lower or upper layer while a map is
+// shown turns tile selection on if it was off. Every enable and disable may be repeated
+// without effect. After an edit only the changed cells are redrawn.
+class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public IPaintTiles {
+public:
+    // `scrolled_window` shows the canvas (through a viewport); `palette` is whose selection is
+    // painted. Both must outlive the canvas.
+    MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
+                   const TilePaletteDrawingArea& palette);
+
+    // Emitted after each applied painting that changed at least one cell, with the whole layer
+    // (map height rows × map width columns) before and after. The editor writes `after` into
+    // the map record and records the undo step.
+    using LayerPaintedSignal =
+        sigc::signal<void(LayerType layer, const TileGrid& before, const TileGrid& after)>;
+    LayerPaintedSignal& signal_layer_painted() { return signal_layer_painted_; }
+
+    // Connects the pointer handlers (motion, leave, press, release); disabling disconnects
+    // them, forgets the hover rectangle and cancels a pending painting.
+    void enable_tile_selection();
+    void disable_tile_selection();
+    bool is_tile_selection_enabled() const { return press_connection_.connected(); }
+
+    // Also redraws. Choosing the lower or upper layer while a map is shown (layers loaded and
+    // drawing enabled) enables tile selection.
+    void set_current_layer(LayerType layer) override;
+    // Rebuilds the layer surfaces for the new cell size and asks for the map's size in pixels
+    // (map cells × 32, 16, 8 or 4); the next redraw renders the whole visible part. A pending
+    // painting, made for the old cell size, is cancelled.
+    void set_current_scale(Scale scale) override;
+    // Drops the tileset, the layers, the surfaces, the hover rectangle and the last painting,
+    // and withdraws the size request.
+    void clear() override;
+
+    // The hover rectangle in map cells: the cell under the pointer with the size of the
+    // palette's block; (0, 0, 0, 0) while the pointer is not over the map.
+    Rect get_tile_selector() const override { return tile_selector_; }
+    void set_tile_selector(const Rect& selector) override;
+
+    const std::shared_ptr<Tileset>& get_tileset() const override {
+        return TiledMapDrawingArea::get_tileset();
+    }
+    void set_tileset(std::shared_ptr<Tileset> tileset) override {
+        TiledMapDrawingArea::set_tileset(std::move(tileset));
+    }
+    const Painting& get_painting() const override { return painting_; }
+    void set_painting(Painting painting) override;
+
+protected:
+    bool draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) override;
+
+    TiledMapDrawingArea& painting_area() override { return *this; }
+    Rect painting_position() const override { return tile_selector_; }
+    void on_tiles_painted(LayerType layer, const TileGrid& before, const TileGrid& after,
+                          const Rect& changed) override;
+
+private:
+    bool on_pointer_motion(GdkEventMotion* event);
+    bool on_pointer_leave(GdkEventCrossing* event);
+    bool on_button_press(GdkEventButton* event);
+    bool on_button_release(GdkEventButton* event);
+    // The cell under canvas pixel (x, y); false when that pixel is off the map.
+    bool cell_at(double x, double y, Point& cell) const;
+    // Moves the hover rectangle to the cell under (x, y); false when that is off the map.
+    bool hover_at(double x, double y);
+    // The cells the pending painting covers at the hover rectangle.
+    Rect painting_cells() const;
+    bool map_shown() const;
+
+    const TilePaletteDrawingArea& palette_;
+    Painting painting_;
+    Rect tile_selector_;
+    LayerPaintedSignal signal_layer_painted_;
+    sigc::connection motion_connection_;
+    sigc::connection leave_connection_;
+    sigc::connection press_connection_;
+    sigc::connection release_connection_;
+};

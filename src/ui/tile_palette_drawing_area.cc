@@ -1,0 +1,117 @@
+#include "ui/tile_palette_drawing_area.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/canvas_composer.h"
+#include "render/tileset.h"
+
+namespace {
+
+constexpr int kEmptyPaletteWidth = Tileset::SHEET_COLUMNS * PALETTE_TILE_SIZE;
+
+// The sheet cell under a palette pixel position.
+int cell_at(double pixel) { return static_cast<int>(std::floor(pixel / PALETTE_TILE_SIZE)); }
+
+// `selection` (anchor and signed extent) cut to a sheet of `columns` × `rows` cells, keeping
+// the anchor where it still lies on the sheet; (0, 0, 0, 0) when nothing of it is left.
+Rect fit_to_sheet(const Rect& selection, int columns, int rows) {
+    if (selection == Rect{}) return selection;
+    Rect block = selection;
+    block.normalize();
+    int left = std::max(block.x, 0);
+    int top = std::max(block.y, 0);
+    int right = std::min(block.x + block.width, columns) - 1;
+    int bottom = std::min(block.y + block.height, rows) - 1;
+    if (right < left || bottom < top) return Rect{};
+    int ax = std::clamp(selection.x, left, right);
+    int ay = std::clamp(selection.y, top, bottom);
+    int cx = selection.width < 0 ? left : right;
+    int cy = selection.height < 0 ? top : bottom;
+    int w = std::abs(cx - ax) + 1;
+    int h = std::abs(cy - ay) + 1;
+    return Rect{ax, ay, cx < ax ? -w : w, cy < ay ? -h : h};
+}
+
+}  // namespace
+
+TilePaletteDrawingArea::TilePaletteDrawingArea() {
+    add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON1_MOTION_MASK);
+    set_size_request(kEmptyPaletteWidth, -1);
+    get_accessible()->set_name("Tile palette");
+}
+
+void TilePaletteDrawingArea::load_tiles(LayerType layer) {
+    if (!get_tileset()) return;
+    auto sheet = get_tileset()->get_layer_tiles(layer);
+    if (!sheet) return;
+    tiles_ = sheet;
+    tile_selector_ = fit_to_sheet(tile_selector_, sheet_columns(), sheet_rows());
+    set_size_request(tiles_->get_width() * 2, tiles_->get_height() * 2);
+    queue_draw();
+}
+
+void TilePaletteDrawingArea::enable_tile_selection() {
+    if (!press_connection_.connected())
+        press_connection_ = signal_button_press_event().connect(
+            sigc::mem_fun(*this, &TilePaletteDrawingArea::on_selection_press), false);
+    if (!motion_connection_.connected())
+        motion_connection_ = signal_motion_notify_event().connect(
+            sigc::mem_fun(*this, &TilePaletteDrawingArea::on_selection_motion), false);
+}
+
+void TilePaletteDrawingArea::disable_tile_selection() {
+    press_connection_.disconnect();
+    motion_connection_.disconnect();
+    dragging_ = false;
+    clear_selector();
+}
+
+void TilePaletteDrawingArea::set_tile_selector(const Rect& selector) {
+    if (selector == tile_selector_) return;
+    queue_selector_redraw(*this, tile_selector_, PALETTE_TILE_SIZE);
+    tile_selector_ = selector;
+    queue_selector_redraw(*this, tile_selector_, PALETTE_TILE_SIZE);
+}
+
+void TilePaletteDrawingArea::clear() {
+    TiledDrawingArea::clear();
+    set_size_request(kEmptyPaletteWidth, -1);
+    queue_draw();
+}
+
+int TilePaletteDrawingArea::sheet_columns() const {
+    return tiles_ ? tiles_->get_width() / Tileset::TILE_SIZE : 0;
+}
+
+int TilePaletteDrawingArea::sheet_rows() const {
+    return tiles_ ? tiles_->get_height() / Tileset::TILE_SIZE : 0;
+}
+
+bool TilePaletteDrawingArea::on_selection_press(GdkEventButton* event) {
+    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return false;
+    int cx = cell_at(event->x);
+    int cy = cell_at(event->y);
+    // The palette can be wider than its sheet; a click beside the sheet picks nothing.
+    dragging_ = cx >= 0 && cy >= 0 && cx < sheet_columns() && cy < sheet_rows();
+    if (!dragging_) return false;
+    set_tile_selector(Rect{cx, cy, 1, 1});
+    return true;
+}
+
+bool TilePaletteDrawingArea::on_selection_motion(GdkEventMotion* event) {
+    if (!dragging_ || tile_selector_ == Rect{} || sheet_columns() == 0) return false;
+    int ax = tile_selector_.x;
+    int ay = tile_selector_.y;
+    // With the button held the pointer may leave the palette; the block stays on the sheet.
+    int cx = std::clamp(cell_at(event->x), 0, sheet_columns() - 1);
+    int cy = std::clamp(cell_at(event->y), 0, sheet_rows() - 1);
+    int w = std::abs(cx - ax) + 1;
+    int h = std::abs(cy - ay) + 1;
+    set_tile_selector(Rect{ax, ay, cx < ax ? -w : w, cy < ay ? -h : h});
+    return true;
+}
+
+bool TilePaletteDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
+    return draw_palette(ctx, tiles_, tile_selector_);
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+// Helpers for the tile widget tests: a tileset of known colours, the palette and the map canvas
+// placed as the main window places them (the canvas in a viewport in a scrolled window), and
+// synthesised pointer events delivered through the widgets' signals.
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/tile_grid.h"
+#include "render/tileset.h"
+#include "ui/map_drawing_area.h"
+#include "ui/tile_palette_drawing_area.h"
+
+namespace tile_widgets_test {
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rgba& c) {
+    return out << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+// Unpremultiplied colour of a pixel of an ARGB32 or RGB24 surface.
+inline Rgba pixel(const Cairo::RefPtr<Cairo::ImageSurface>& surface, int x, int y) {
+    if (x < 0 || y < 0 || x >= surface->get_width() || y >= surface->get_height()) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") outside the " << surface->get_width()
+                      << " x " << surface->get_height() << " image";
+        return Rgba{};
+    }
+    surface->flush();
+    const unsigned char* row = surface->get_data() + y * surface->get_stride();
+    uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+    int a = surface->get_format() == Cairo::FORMAT_RGB24 ? 255 : int(v >> 24);
+    auto un = [a](uint32_t c) { return a == 0 ? 0 : int((c & 0xff) * 255 + a / 2) / a; };
+    return Rgba{un(v >> 16), un(v >> 8), un(v), a};
+}
+
+// Channels within `tolerance` of each other (blending rounds).
+inline bool near(const Rgba& a, const Rgba& b, int tolerance = 2) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+}
+
+// A 480 × 256 tileset image in which every 16 × 16 image cell has its own opaque colour.
+inline std::shared_ptr<Tileset> make_tileset() {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256);
+    auto ctx = Cairo::Context::create(image);
+    for (int cy = 0; cy < 16; ++cy) {
+        for (int cx = 0; cx < 30; ++cx) {
+            ctx->set_source_rgb((40 + cx * 7) / 255.0, (40 + cy * 13) / 255.0, 200 / 255.0);
+            ctx->rectangle(cx * 16, cy * 16, 16, 16);
+            ctx->fill();
+        }
+    }
+    return std::make_shared<Tileset>(image);
+}
+
+// The colour of tile `id` of `layer`'s sheet (every tile of the test tileset is one colour).
+inline Rgba tile_colour(const Tileset& tileset, LayerType layer, int id) {
+    Point at = Tileset::get_tile_position(id);
+    return pixel(tileset.get_layer_tiles(layer), at.x * 16 + 8, at.y * 16 + 8);
+}
+
+inline void pump() {
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// Lays out the widget's window at once (size requests may have changed) and runs what is
+// pending.
+inline void settle(Gtk::Widget& widget) {
+    if (auto* top = dynamic_cast<Gtk::Container*>(widget.get_toplevel())) top->check_resize();
+    pump();
+}
+
+// What a widget's draw handler puts on a fresh, transparent image of the widget's size.
+inline Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
+    settle(widget);
+    auto surface = Cairo::ImageSurface::create(
+        Cairo::FORMAT_ARGB32, widget.get_allocated_width(), widget.get_allocated_height());
+    auto ctx = Cairo::Context::create(surface);
+    gtk_widget_draw(widget.gobj(), ctx->cobj());
+    return surface;
+}
+
+inline bool send_button(Gtk::Widget& widget, GdkEventType type, double x, double y,
+                        unsigned button = 1) {
+    GdkEventButton event{};
+    event.type = type;
+    event.window = widget.get_window()->gobj();
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.x = x;
+    event.y = y;
+    event.button = button;
+    event.state = type == GDK_BUTTON_RELEASE && button == 1 ? GDK_BUTTON1_MASK : 0;
+    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+inline bool press(Gtk::Widget& widget, double x, double y, unsigned button = 1) {
+    return send_button(widget, GDK_BUTTON_PRESS, x, y, button);
+}
+
+inline bool release(Gtk::Widget& widget, double x, double y, unsigned button = 1) {
+    return send_button(widget, GDK_BUTTON_RELEASE, x, y, button);
+}
+
+// Pointer motion; `button1` says whether the left button is held.
+inline bool motion(Gtk::Widget& widget, double x, double y, bool button1 = false) {
+    GdkEventMotion event{};
+    event.type = GDK_MOTION_NOTIFY;
+    event.window = widget.get_window()->gobj();
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.x = x;
+    event.y = y;
+    event.state = button1 ? GDK_BUTTON1_MASK : 0;
+    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+inline bool leave(Gtk::Widget& widget) {
+    GdkEventCrossing event{};
+    event.type = GDK_LEAVE_NOTIFY;
+    event.window = widget.get_window()->gobj();
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.x = -1;
+    event.y = -1;
+    event.mode = GDK_CROSSING_NORMAL;
+    event.detail = GDK_NOTIFY_ANCESTOR;
+    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+// The bounding box of the area a widget has asked to redraw since the last pump (and forgets
+// it); empty when nothing is pending.
+inline Gdk::Rectangle pending_redraw(Gtk::Widget& widget) {
+    cairo_region_t* region = gdk_window_get_update_area(widget.get_window()->gobj());
+    Gdk::Rectangle box;
+    if (region) {
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(region, &extents);
+        box = Gdk::Rectangle(extents.x, extents.y, extents.width, extents.height);
+        cairo_region_destroy(region);
+    }
+    return box;
+}
+
+// A grid of `rows` × `columns` cells whose ids run 1, 2, 3 … row by row, wrapping at `modulo`.
+inline TileGrid numbered_grid(int rows, int columns, int modulo, int first = 1) {
+    TileGrid grid(rows, columns);
+    for (size_t i = 0; i < grid.cells.size(); ++i)
+        grid.cells[i] = static_cast<int32_t>((first - 1 + i) % modulo + 1);
+    return grid;
+}
+
+// The palette in its own window, and the canvas in a viewport in a scrolled window of a given
+// page size, opened the way the editor shows a map.
+class TileWidgets {
+public:
+    explicit TileWidgets(int page_width = 640, int page_height = 480) {
+        scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+        scroll.set_size_request(page_width, page_height);
+        viewport.add(canvas);
+        scroll.add(viewport);
+        canvas_window.add(scroll);
+        canvas_window.show_all();
+        palette_window.add(palette);
+        palette_window.show_all();
+        pump();
+    }
+
+    void open(const TileGrid& lower, const TileGrid& upper, LayerType layer = LAYER_TYPE_LOWER,
+              Scale scale = SCALE_1_1, DrawingTool tool = DRAWING_TOOL_PEN) {
+        palette.set_tileset(tileset);
+        palette.load_tiles(layer);
+        palette.enable_draw();
+        if (layer != LAYER_TYPE_EVENT) palette.enable_tile_selection();
+        canvas.set_tileset(tileset);
+        canvas.load_layer_schemes(lower, upper);
+        canvas.set_current_layer(layer);
+        canvas.set_current_scale(scale);
+        canvas.set_current_drawing_tool(tool);
+        canvas.enable_draw();
+        if (layer != LAYER_TYPE_EVENT) canvas.enable_tile_selection();
+        pump();
+    }
+
+    void close() {
+        palette.clear();
+        palette.disable_draw();
+        palette.disable_tile_selection();
+        canvas.clear();
+        canvas.disable_draw();
+        canvas.disable_tile_selection();
+        pump();
+    }
+
+    // Picks the palette block from sheet cell (x1, y1) to (x2, y2) by pressing and dragging.
+    void pick(int x1, int y1, int x2, int y2) {
+        press(palette, x1 * 32 + 5, y1 * 32 + 5);
+        if (x2 != x1 || y2 != y1) motion(palette, x2 * 32 + 5, y2 * 32 + 5, true);
+    }
+
+    // Centre of map cell (x, y) in canvas pixels at the current zoom.
+    double centre(int cell) const { return cell * canvas.get_tile_size() + canvas.get_tile_size() / 2.0; }
+
+    std::shared_ptr<Tileset> tileset = make_tileset();
+    Gtk::OffscreenWindow palette_window;
+    TilePaletteDrawingArea palette;
+    Gtk::OffscreenWindow canvas_window;
+    Gtk::ScrolledWindow scroll;
+    Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
+    MapDrawingArea canvas{scroll, palette};
+};
+
+}  // namespace tile_widgets_test
