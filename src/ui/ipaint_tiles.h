@@ -17,7 +17,7 @@ class TiledMapDrawingArea;
 // ids), which the canvas shows at the hover rectangle, and then applies it to a layer's working
 // copy. Mixed only into a TiledMapDrawingArea that also selects tiles (the map canvas).
 class IPaintTiles {
-public:
+  public:
     virtual ~IPaintTiles() = default;
 
     virtual const std::shared_ptr<Tileset>& get_tileset() const = 0;
@@ -44,7 +44,7 @@ public:
     // Ends the pending painting without writing it.
     void cancel_painting();
 
-protected:
+  protected:
     // The canvas the painting belongs to.
     virtual TiledMapDrawingArea& painting_area() = 0;
     // The hover rectangle (map cells) at which the painting is shown and applied.

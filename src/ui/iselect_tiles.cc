@@ -15,8 +15,7 @@ void ISelectTiles::draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, int t
     ::draw_selector(ctx, selector, tile_size);
 }
 
-void ISelectTiles::queue_selector_redraw(Gtk::Widget& widget, const Rect& selector,
-                                         int tile_size) {
+void ISelectTiles::queue_selector_redraw(Gtk::Widget& widget, const Rect& selector, int tile_size) {
     if (selector.width == 0 || selector.height == 0 || tile_size <= 0) return;
     Rect cells = selector;
     cells.normalize();

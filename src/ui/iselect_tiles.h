@@ -9,7 +9,7 @@
 // uses it for the block of sheet cells the user picked, the map canvas for the hover rectangle
 // under the pointer. (0, 0, 0, 0) means no selector.
 class ISelectTiles {
-public:
+  public:
     virtual ~ISelectTiles() = default;
 
     // In cells; the palette's selector is an anchor cell with a signed extent (see Rect).
@@ -21,7 +21,7 @@ public:
     void draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, int tile_size) const;
     void clear_selector() { set_tile_selector(Rect{}); }
 
-protected:
+  protected:
     // Asks `widget` to redraw the pixels of `selector` (cells of `tile_size` pixels) and of
     // the frame around them; nothing for an empty rectangle.
     static void queue_selector_redraw(Gtk::Widget& widget, const Rect& selector, int tile_size);

@@ -24,7 +24,7 @@ class TilePaletteDrawingArea;
 // shown turns tile selection on if it was off. Every enable and disable may be repeated
 // without effect. After an edit only the changed cells are redrawn.
 class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public IPaintTiles {
-public:
+  public:
     // `scrolled_window` shows the canvas (through a viewport); `palette` is whose selection is
     // painted. Both must outlive the canvas.
     MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
@@ -68,7 +68,7 @@ public:
     const Painting& get_painting() const override { return painting_; }
     void set_painting(Painting painting) override;
 
-protected:
+  protected:
     bool draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) override;
 
     TiledMapDrawingArea& painting_area() override { return *this; }
@@ -76,7 +76,7 @@ protected:
     void on_tiles_painted(LayerType layer, const TileGrid& before, const TileGrid& after,
                           const Rect& changed) override;
 
-private:
+  private:
     bool on_pointer_motion(GdkEventMotion* event);
     bool on_pointer_leave(GdkEventCrossing* event);
     bool on_button_press(GdkEventButton* event);

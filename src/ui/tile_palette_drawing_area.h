@@ -14,7 +14,7 @@
 // calls load_tiles(layer), then disable_tile_selection() for the event layer and
 // enable_tile_selection() otherwise. Every enable and disable may be repeated without effect.
 class TilePaletteDrawingArea : public TiledDrawingArea, public ISelectTiles {
-public:
+  public:
     TilePaletteDrawingArea();
 
     // Shows the sheet of `layer` (the upper-layer sheet for the event layer) and asks for
@@ -39,10 +39,10 @@ public:
     // Drops the tileset and asks for the empty palette's size (192 pixels wide) again.
     void clear() override;
 
-protected:
+  protected:
     bool draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) override;
 
-private:
+  private:
     bool on_selection_press(GdkEventButton* event);
     bool on_selection_motion(GdkEventMotion* event);
     // Size of the sheet shown, in cells (0 × 0 without a sheet).

@@ -12,7 +12,7 @@ class Tileset;
 // its sibling, knows the current zoom, and draws only while its draw handler is enabled (the
 // editor enables it while a map is shown and disables it when the map is taken away).
 class TiledDrawingArea : public Gtk::DrawingArea {
-public:
+  public:
     ~TiledDrawingArea() override;
 
     Scale get_current_scale() const { return current_scale_; }
@@ -34,14 +34,14 @@ public:
     void disable_draw();
     bool is_draw_enabled() const { return draw_connection_.connected(); }
 
-protected:
+  protected:
     TiledDrawingArea();
 
     // The widget's drawing, run by the "draw" signal while drawing is enabled; `ctx` is in
     // widget pixels. Returns true when it drew the widget.
     virtual bool draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) = 0;
 
-private:
+  private:
     std::shared_ptr<Tileset> tileset_;
     Scale current_scale_ = SCALE_1_1;
     sigc::connection draw_connection_;

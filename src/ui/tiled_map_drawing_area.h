@@ -12,7 +12,7 @@
 // layer and the drawing tool, and the visible part of the map, read from the scrolled window
 // that shows the canvas.
 class TiledMapDrawingArea : public TiledDrawingArea {
-public:
+  public:
     LayerType get_current_layer() const { return current_layer_; }
     virtual void set_current_layer(LayerType layer);
     DrawingTool get_current_drawing_tool() const { return current_drawing_tool_; }
@@ -44,14 +44,14 @@ public:
     // Drops the tileset, the layers and the surfaces.
     void clear() override;
 
-protected:
+  protected:
     explicit TiledMapDrawingArea(const Gtk::ScrolledWindow& scrolled_window);
 
     // The visible cells if each cell were `tile_size` pixels.
     Rect visible_rect_at(int tile_size) const;
     MapRenderer renderer_;
 
-private:
+  private:
     const Gtk::ScrolledWindow& scrolled_window_;
     LayerType current_layer_ = LAYER_TYPE_LOWER;
     DrawingTool current_drawing_tool_ = DRAWING_TOOL_SELECT;

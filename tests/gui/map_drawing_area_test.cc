@@ -22,7 +22,7 @@ struct Painted {
 // A 20 × 15 map: every lower cell holds a tile (ids 1, 2, 3 … row by row), the upper layer is
 // empty except cell (3, 2).
 class MapDrawingAreaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         upper.at(3, 2) = 50;
         widgets.canvas.signal_layer_painted().connect(
@@ -70,10 +70,8 @@ TEST_F(MapDrawingAreaTest, AsksForTheMapSizeAtEachZoom) {
     struct Case {
         Scale scale;
         int width, height;
-    } cases[] = {{SCALE_1_1, 640, 480},
-                 {SCALE_1_2, 320, 240},
-                 {SCALE_1_4, 160, 120},
-                 {SCALE_1_8, 80, 60}};
+    } cases[] = {
+        {SCALE_1_1, 640, 480}, {SCALE_1_2, 320, 240}, {SCALE_1_4, 160, 120}, {SCALE_1_8, 80, 60}};
     for (const auto& c : cases) {
         canvas.set_current_scale(c.scale);
         int w = 0, h = 0;
@@ -103,7 +101,8 @@ TEST_F(MapDrawingAreaTest, DrawsEveryCellAtEveryZoom) {
 
 TEST_F(MapDrawingAreaTest, ComposesTheLayersByTheCurrentLayer) {
     Rgba black{0, 0, 0, 255};
-    Rgba l32 = lower_colour(lower.at(3, 2)), l00 = lower_colour(lower.at(0, 0)), u = upper_colour(50);
+    Rgba l32 = lower_colour(lower.at(3, 2)), l00 = lower_colour(lower.at(0, 0)),
+         u = upper_colour(50);
     struct Case {
         LayerType layer;
         Rgba with_upper, without_upper;
@@ -363,7 +362,7 @@ TEST_F(MapDrawingAreaTest, ZoomChangeCancelsThePendingPainting) {
 // A map larger than the page: the canvas renders only what the page shows and, on a scroll,
 // only the cells that came into view.
 class MapScrollTest : public ::testing::Test {
-protected:
+  protected:
     TileGrid lower = numbered_grid(40, 60, 162);
     TileGrid upper = TileGrid(40, 60);
     TileWidgets widgets{300, 200};

@@ -9,7 +9,7 @@ using namespace tile_widgets_test;
 namespace {
 
 class TilePaletteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { widgets.open(TileGrid(4, 4), TileGrid(4, 4)); }
 
     TileWidgets widgets;

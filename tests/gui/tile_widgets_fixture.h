@@ -81,8 +81,8 @@ inline void settle(Gtk::Widget& widget) {
 // What a widget's draw handler puts on a fresh, transparent image of the widget's size.
 inline Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
     settle(widget);
-    auto surface = Cairo::ImageSurface::create(
-        Cairo::FORMAT_ARGB32, widget.get_allocated_width(), widget.get_allocated_height());
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, widget.get_allocated_width(),
+                                               widget.get_allocated_height());
     auto ctx = Cairo::Context::create(surface);
     gtk_widget_draw(widget.gobj(), ctx->cobj());
     return surface;
@@ -161,7 +161,7 @@ inline TileGrid numbered_grid(int rows, int columns, int modulo, int first = 1) 
 // The palette in its own window, and the canvas in a viewport in a scrolled window of a given
 // page size, opened the way the editor shows a map.
 class TileWidgets {
-public:
+  public:
     explicit TileWidgets(int page_width = 640, int page_height = 480) {
         scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
         scroll.set_size_request(page_width, page_height);
@@ -207,7 +207,9 @@ public:
     }
 
     // Centre of map cell (x, y) in canvas pixels at the current zoom.
-    double centre(int cell) const { return cell * canvas.get_tile_size() + canvas.get_tile_size() / 2.0; }
+    double centre(int cell) const {
+        return cell * canvas.get_tile_size() + canvas.get_tile_size() / 2.0;
+    }
 
     std::shared_ptr<Tileset> tileset = make_tileset();
     Gtk::OffscreenWindow palette_window;
