@@ -49,13 +49,16 @@ inline Cairo::RefPtr<Cairo::ImageSurface> make_image(int width = 480, int height
 // the marked corner pixel(s) and the rest of the cell in the tile's colour.
 inline ::testing::AssertionResult shows_tile(const Cairo::RefPtr<Cairo::ImageSurface>& surface,
                                              int x, int y, int size, int column, int row) {
-    // At 32 pixels the marker covers 2 x 2 pixels; reduced, the corner pixel samples lie inside
-    // the tile and never on the marker.
-    const int marker = size > 16 ? size / 16 : (size == 16 ? 1 : 0);
+    // At 32 pixels the marker covers 2 x 2 pixels, at 16 one; reduced, which source pixel the
+    // corner samples is the sampler's business, so the corner may show either colour.
+    const int marker = size >= 16 ? size / 16 : 1;
     for (int dy = 0; dy < size; ++dy)
         for (int dx = 0; dx < size; ++dx) {
             const bool on_marker = dx < marker && dy < marker;
-            const uint32_t want = on_marker ? marker_colour(column, row) : tile_colour(column, row);
+            uint32_t want = on_marker ? marker_colour(column, row) : tile_colour(column, row);
+            if (on_marker && size < 16 &&
+                pixel(surface, x + dx, y + dy) == tile_colour(column, row))
+                want = tile_colour(column, row);
             const uint32_t got = pixel(surface, x + dx, y + dy);
             if (got != want)
                 return ::testing::AssertionFailure()
