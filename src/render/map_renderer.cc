@@ -361,29 +361,36 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
 
 LayerEdit MapRenderer::apply_painting(LayerType layer, const Painting& painting,
                                       const Rect& hover) {
-    LayerEdit edit;
-    edit.layer = layer;
-    if (painting.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return edit;
-    const Rect block{hover.x, hover.y, painting.tiles.columns, painting.tiles.rows};
-    edit.area = intersect(block, Rect{0, 0, width_, height_});
-    if (edit.empty()) return LayerEdit{layer, Rect{}, {}, {}};
+    if (painting.empty()) return LayerEdit{layer, Rect{}, {}, {}};
+    return write_cells(layer, hover.x, hover.y, painting.tiles);
+}
 
+LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid& ids) {
+    LayerEdit edit{layer, Rect{}, {}, {}};
+    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return edit;
     TileGrid& grid = scheme(layer);
+    if (grid.size() != static_cast<size_t>(width_) * height_) return edit;
+    const Rect block{x, y, ids.columns, ids.rows};
+    edit.area = intersect(block, Rect{0, 0, width_, height_});
+    if (edit.empty()) {
+        edit.area = Rect{};
+        return edit;
+    }
     edit.before = TileGrid(edit.area.height, edit.area.width);
     edit.after = TileGrid(edit.area.height, edit.area.width);
     for (int r = 0; r < edit.area.height; ++r) {
         for (int c = 0; c < edit.area.width; ++c) {
-            const int x = edit.area.x + c, y = edit.area.y + r;
-            edit.before.at(c, r) = grid.at(x, y);
-            edit.after.at(c, r) = painting.tiles.at(x - block.x, y - block.y);
-            grid.at(x, y) = edit.after.at(c, r);
+            const int cx = edit.area.x + c, cy = edit.area.y + r;
+            edit.before.at(c, r) = grid.at(cx, cy);
+            edit.after.at(c, r) = ids.at(cx - block.x, cy - block.y);
+            grid.at(cx, cy) = edit.after.at(c, r);
         }
     }
     // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
+    // Every cell of the last visible rectangle is on the surfaces once render() has run.
     const Rect shown = intersect(edit.area, last_visible_rect_);
-    for (int y = shown.y; y < shown.y + shown.height; ++y)
-        for (int x = shown.x; x < shown.x + shown.width; ++x)
-            if (is_drawn(x, y)) draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
+    if (!is_empty(shown))
+        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true);
     return edit;
 }
 

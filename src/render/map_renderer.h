@@ -118,6 +118,11 @@ class MapRenderer {
     // outside the map are dropped. Returns what changed; empty when nothing was pending, for
     // another layer, or when the block lies wholly outside the map.
     LayerEdit apply_painting(LayerType layer, const Painting& painting, const Rect& hover);
+    // Writes the block `ids` into the grid of `layer` (lower or upper) with its top-left cell
+    // at map cell (x, y), cells outside the map dropped, and renders the written cells that
+    // are on the surfaces. Undo and redo of a painting write LayerEdit::before or ::after back
+    // at LayerEdit::area's origin this way. Returns what changed.
+    LayerEdit write_cells(LayerType layer, int x, int y, const TileGrid& ids);
 
     // Releases both surfaces.
     void clear_surfaces();

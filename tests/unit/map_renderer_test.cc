@@ -351,6 +351,23 @@ TEST_F(PaintingTest, ApplyWritesTheBlockAndItsPixels) {
     EXPECT_TRUE(renderer_.is_drawn(10, 5));
 }
 
+TEST_F(PaintingTest, WritingTheOldCellsBackUndoesThePainting) {
+    renderer_.set_scale(SCALE_1_2, Rect{2, 2, 8, 8});
+    renderer_.render(Rect{2, 2, 8, 8});
+    const Painting p = make_painting(*tileset_, LAYER_TYPE_UPPER, Rect{0, 0, 6, 6}, SCALE_1_2);
+    const LayerEdit edit = renderer_.apply_painting(LAYER_TYPE_UPPER, p, Rect{7, 1, 6, 6});
+    ASSERT_EQ(edit.area, (Rect{7, 1, 6, 6}));
+    const LayerEdit undo =
+        renderer_.write_cells(LAYER_TYPE_UPPER, edit.area.x, edit.area.y, edit.before);
+    EXPECT_EQ(undo.after, edit.before);
+    EXPECT_EQ(undo.before, edit.after);
+    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
+    EXPECT_TRUE(matches_reference(Rect{2, 2, 8, 8}, SCALE_1_2));
+    renderer_.write_cells(LAYER_TYPE_UPPER, edit.area.x, edit.area.y, edit.after);
+    EXPECT_TRUE(matches_reference(Rect{2, 2, 8, 8}, SCALE_1_2));
+    EXPECT_TRUE(renderer_.write_cells(LAYER_TYPE_EVENT, 0, 0, edit.after).empty());
+}
+
 TEST_F(PaintingTest, CellsOutsideTheMapAreDropped) {
     renderer_.set_scale(SCALE_1_2, Rect{0, 0, W, H});
     renderer_.render(Rect{0, 0, W, H});
