@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth dbus-x11 at-spi2-core python3-dogtail
   clang libclang-rt-14-dev
+  openbox xdotool imagemagick  # tools/take_screenshot.sh: window frame, resizing, capture
 )
 missing=()
 for p in "${packages[@]}"; do
