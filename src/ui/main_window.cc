@@ -144,7 +144,6 @@ void MainWindow::build_layout() {
     map_viewport.override_background_color(Gdk::RGBA("rgba(0,0,0,0.0)"), Gtk::STATE_FLAG_NORMAL);
     map_viewport.add(drawingarea);
     map_scroll.add(map_viewport);
-    drawingarea.property_is_focus() = true;
 
     auto* side = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     side->pack_start(toolbar_drawing, false, true);
@@ -166,6 +165,7 @@ void MainWindow::build_layout() {
     top->pack_start(*middle, true, true);
     top->pack_start(*status_row, false, true);
     add(*top);
+    drawingarea.property_is_focus() = true;
 }
 
 void MainWindow::connect_signals() {
@@ -186,6 +186,13 @@ void MainWindow::connect_signals() {
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_scale_change)));
     actions.drawing_tool_action->signal_changed().connect(
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_drawing_tool_change)));
+
+    treeview.signal_map_selected().connect(sigc::mem_fun(editor, &EditorCommands::on_map_selected));
+    treeview.signal_map_properties().connect(
+        sigc::mem_fun(editor, &EditorCommands::on_map_properties));
+    treeview.signal_map_new().connect(sigc::mem_fun(editor, &EditorCommands::on_map_new));
+    treeview.signal_map_delete().connect(sigc::mem_fun(editor, &EditorCommands::on_map_delete));
+    treeview.signal_map_shift().connect(sigc::mem_fun(editor, &EditorCommands::on_map_shift));
 
     dynamic_cast<Gtk::ToolButton&>(*undo_button)
         .signal_clicked()
@@ -278,14 +285,24 @@ void MainWindow::set_show_title_status(bool title_status) {
 void MainWindow::on_layer_change() {
     update_statusbar_current_frame();
     if (editor.get_current_map_id() == 0) return;
+    const LayerType layer = get_current_layer();
+    palette.load_tiles(layer);
+    // Event layer editing places events, not tiles.
+    if (layer == LAYER_TYPE_EVENT)
+        palette.disable_tile_selection();
+    else
+        palette.enable_tile_selection();
+    drawingarea.set_current_layer(layer);
 }
 
 void MainWindow::on_scale_change() {
     if (editor.get_current_map_id() == 0) return;
+    drawingarea.set_current_scale(get_current_scale());
 }
 
 void MainWindow::on_drawing_tool_change() {
     if (editor.get_current_map_id() == 0) return;
+    drawingarea.set_current_drawing_tool(get_current_drawing_tool());
 }
 
 void MainWindow::menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action) {

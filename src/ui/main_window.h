@@ -5,6 +5,9 @@
 #include "core/enums.h"
 #include "ui/editor_commands.h"
 #include "ui/main_window_actions.h"
+#include "ui/map_drawing_area.h"
+#include "ui/maptree_tree_view.h"
+#include "ui/tile_palette_drawing_area.h"
 
 // The editor's single top-level window: menus, the two tool bars, the palette above the map
 // tree, the map canvas and three status bars. It keeps the current layer, zoom and drawing tool
@@ -72,10 +75,11 @@ class MainWindow : public Gtk::Window {
     Gtk::ToolItem* redo_button = nullptr;
 
   public:
-    // Driven directly by the editor.
-    Gtk::DrawingArea palette;
-    Gtk::DrawingArea drawingarea;
-    Gtk::TreeView treeview;
+    // Driven directly by the editor. The canvas is built on the palette and the map scrolled
+    // window above, so it is declared after them.
+    TilePaletteDrawingArea palette;
+    MapDrawingArea drawingarea{map_scroll, palette};
+    MaptreeTreeView treeview;
 
   private:
     void build_menus();

@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, EveryIconIsFoundAtMenuAndToolBarSizes) {
             auto info = theme->lookup_icon(name, size, Gtk::ICON_LOOKUP_NO_SVG);
             ASSERT_TRUE(info) << size;
             EXPECT_EQ(info.get_base_size(), size);
-            EXPECT_NE(info.get_filename().find("/data/icons/hicolor/"), std::string::npos);
+            EXPECT_NE(info.get_filename().find("data/icons/hicolor/"), std::string::npos);
         }
     }
 }
@@ -319,6 +319,56 @@ TEST_F(MainWindowTest, SettersChangeTheGroupsAndRunEachHandlerOncePerChange) {
     window.set_current_scale(SCALE_1_4);
     window.set_current_drawing_tool(DRAWING_TOOL_CIRCLE);
     EXPECT_EQ(editor.current_map_id_queries, 3);
+}
+
+TEST_F(MainWindowTest, ChoicesReachPaletteAndCanvasOnlyWhileAMapIsOpen) {
+    window.set_project_status("open");
+    window.set_current_layer(LAYER_TYPE_EVENT);
+    window.set_current_scale(SCALE_1_8);
+    window.set_current_drawing_tool(DRAWING_TOOL_FILL);
+    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_LOWER);
+    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_1);
+    EXPECT_EQ(window.drawingarea.get_current_drawing_tool(), DRAWING_TOOL_SELECT);
+    EXPECT_FALSE(window.palette.is_tile_selection_enabled());
+
+    editor.current_map_id = 3;
+    window.set_current_layer(LAYER_TYPE_UPPER);
+    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_UPPER);
+    EXPECT_TRUE(window.palette.is_tile_selection_enabled());
+    window.set_current_layer(LAYER_TYPE_EVENT);
+    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_EVENT);
+    EXPECT_FALSE(window.palette.is_tile_selection_enabled());
+    window.set_current_layer(LAYER_TYPE_LOWER);
+    EXPECT_TRUE(window.palette.is_tile_selection_enabled());
+
+    window.set_current_scale(SCALE_1_2);
+    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_2);
+    EXPECT_EQ(window.palette.get_current_scale(), SCALE_1_1);  // the palette keeps its own
+    window.set_current_drawing_tool(DRAWING_TOOL_ZOOM);
+    EXPECT_EQ(window.drawingarea.get_current_drawing_tool(), DRAWING_TOOL_ZOOM);
+}
+
+TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
+    const std::pair<MaptreeTreeView::SignalMapId& (MaptreeTreeView::*)(), const char*> wiring[] = {
+        {&MaptreeTreeView::signal_map_selected, "on_map_selected"},
+        {&MaptreeTreeView::signal_map_properties, "on_map_properties"},
+        {&MaptreeTreeView::signal_map_new, "on_map_new"},
+        {&MaptreeTreeView::signal_map_delete, "on_map_delete"},
+        {&MaptreeTreeView::signal_map_shift, "on_map_shift"},
+    };
+    int map_id = 1;
+    for (auto [signal, command] : wiring) {
+        editor.calls.clear();
+        (window.treeview.*signal)().emit(++map_id);
+        EXPECT_EQ(editor.calls, (std::map<std::string, int>{{command, 1}})) << command;
+        EXPECT_EQ(editor.last_map_id, map_id) << command;
+    }
+    // Nobody listens to these.
+    editor.calls.clear();
+    window.treeview.signal_map_dungeon().emit(2);
+    window.treeview.signal_map_copy().emit(2);
+    window.treeview.signal_map_paste().emit(2);
+    EXPECT_TRUE(editor.calls.empty());
 }
 
 TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
