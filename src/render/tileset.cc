@@ -63,21 +63,29 @@ Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string
                 std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
         return {};
     }
-    size_t replayed = 0;  // the header bytes are handed to cairo before the rest of the file
-    auto read = [&](unsigned char* data, unsigned int length) {
-        while (length > 0 && replayed < HEADER_SIZE) {
-            *data++ = header[replayed++];
+    // The header bytes are handed to cairo before the rest of the file. cairo's C reader is
+    // used directly: the C++ wrapper keeps a copy of the callback when the read fails.
+    struct Stream {
+        std::ifstream& in;
+        const unsigned char* header;
+        size_t replayed;
+    } stream{in, header, 0};
+    auto read = [](void* closure, unsigned char* data, unsigned int length) {
+        auto& s = *static_cast<Stream*>(closure);
+        while (length > 0 && s.replayed < HEADER_SIZE) {
+            *data++ = s.header[s.replayed++];
             --length;
         }
-        if (length > 0 && !in.read(reinterpret_cast<char*>(data), length))
+        if (length > 0 && !s.in.read(reinterpret_cast<char*>(data), length))
             return CAIRO_STATUS_READ_ERROR;
         return CAIRO_STATUS_SUCCESS;
     };
-    try {
-        auto image = Cairo::ImageSurface::create_from_png_stream(read);
-        if (image && image->get_width() > 0 && image->get_height() > 0) return image;
-    } catch (const std::exception&) {
-        // cairo reports a broken stream as an error state; the message below says it plainly
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &stream);
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        auto image = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(surface, true));
+        if (image->get_width() > 0 && image->get_height() > 0) return image;
+    } else {
+        cairo_surface_destroy(surface);
     }
     error = "The tileset image \"" + path + "\" could not be read as a PNG image.";
     return {};

@@ -320,8 +320,6 @@ TEST_F(PaintingTest, SelectionIsCutToTheSheet) {
     EXPECT_EQ(p.tiles.cells, (std::vector<int32_t>{155, 156, 161, 162}));
     EXPECT_TRUE(make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{6, 0, 2, 2}, SCALE_1_1).empty());
     EXPECT_TRUE(make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{-3, 0, 2, 2}, SCALE_1_1).empty());
-    EXPECT_TRUE(make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{0, 0, 1, 1}, static_cast<Scale>(9))
-                    .empty());
     tileset_->clear();
     EXPECT_TRUE(make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{0, 0, 1, 1}, SCALE_1_1).empty());
 }

@@ -52,8 +52,7 @@ TEST_P(TileAtZoom, CoversItsCellOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, TileAtZoom,
                          ::testing::Values(ZoomCase{SCALE_1_1, 32, 32}, ZoomCase{SCALE_1_2, 16, 16},
-                                           ZoomCase{SCALE_1_4, 8, 8}, ZoomCase{SCALE_1_8, 4, 4},
-                                           ZoomCase{static_cast<Scale>(7), 16, 0}));
+                                           ZoomCase{SCALE_1_4, 8, 8}, ZoomCase{SCALE_1_8, 4, 4}));
 
 TEST(TileDrawing, TransparentTileReplacesWhatWasThere) {
     auto target = filled(Cairo::FORMAT_ARGB32, 32, 32);

@@ -66,7 +66,7 @@ TEST(Tileset, SheetsHaveTheirSizes) {
     EXPECT_EQ(tileset.get_upper_layer_tiles()->get_height(), 384);
     EXPECT_EQ(tileset.get_layer_tiles(LAYER_TYPE_EVENT), tileset.get_upper_layer_tiles());
     EXPECT_EQ(tileset.get_layer_tiles(LAYER_TYPE_LOWER), tileset.get_lower_layer_tiles());
-    EXPECT_FALSE(tileset.get_layer_tiles(static_cast<LayerType>(5)));
+    EXPECT_FALSE(tileset.get_layer_tiles(static_cast<LayerType>(3)));
     EXPECT_EQ(tileset.get_lower_layer_tiles()->get_format(), Cairo::FORMAT_ARGB32);
 }
 
