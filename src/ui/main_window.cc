@@ -36,10 +36,14 @@ void MainWindow::add_action_item(Gtk::MenuShell& shell, const Glib::ustring& act
     auto action = actions.get(action_name);
     auto* item = Gtk::manage(action->create_menu_item());
     shell.append(*item);
-    auto* menu_item = dynamic_cast<Gtk::MenuItem*>(item);
-    menu_item->signal_select().connect(
+    connect_menuitem_to_statusbar(dynamic_cast<Gtk::MenuItem&>(*item), action);
+}
+
+void MainWindow::connect_menuitem_to_statusbar(Gtk::MenuItem& menu_item,
+                                               const Glib::RefPtr<Gtk::Action>& action) {
+    menu_item.signal_select().connect(
         sigc::bind(sigc::mem_fun(*this, &MainWindow::menu_item_select_cb), action));
-    menu_item->signal_deselect().connect(sigc::mem_fun(*this, &MainWindow::menu_item_deselect_cb));
+    menu_item.signal_deselect().connect(sigc::mem_fun(*this, &MainWindow::menu_item_deselect_cb));
 }
 
 void MainWindow::build_menus() {

@@ -85,6 +85,9 @@ class MainWindow : public Gtk::Window {
     void build_menus();
     Gtk::MenuItem& add_menu(Gtk::MenuShell& shell, const Glib::ustring& label);
     void add_action_item(Gtk::MenuShell& shell, const Glib::ustring& action_name);
+    // Shows the tooltip of the item's action in the first status bar while it is highlighted.
+    void connect_menuitem_to_statusbar(Gtk::MenuItem& menu_item,
+                                       const Glib::RefPtr<Gtk::Action>& action);
     void build_toolbars();
     void add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& action_name);
     void build_layout();
