@@ -1,0 +1,153 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/enums.h"
+#include "core/model.h"
+#include "core/tile_grid.h"
+
+// The in-memory record of one map: its settings and two tile layers. Both layers always have
+// `height` rows by `width` columns (all sizes in cells).
+class Map : public Model {
+  public:
+    static constexpr int DEFAULT_WIDTH = 20;
+    static constexpr int DEFAULT_HEIGHT = 15;
+    // Sizes a map may take, in cells, in either direction.
+    static constexpr int MIN_SIZE = 2;
+    static constexpr int MAX_SIZE = 499;
+
+    explicit Map(std::string name = "");
+
+    const std::string& get_name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    // There are no width or height setters: set_size keeps the layers in step with the size.
+    int32_t get_width() const { return width_; }
+    int32_t get_height() const { return height_; }
+    const std::string& get_tileset() const { return tileset_; }
+    void set_tileset(std::string tileset) { tileset_ = std::move(tileset); }
+    // 0 none, 1 vertical, 2 horizontal, 3 both.
+    int32_t get_scroll_type() const { return scroll_type_; }
+    void set_scroll_type(int32_t value) { scroll_type_ = value; }
+
+    bool get_panorama_use() const { return panorama_use_; }
+    void set_panorama_use(bool value) { panorama_use_ = value; }
+    const std::string& get_panorama_filename() const { return panorama_filename_; }
+    void set_panorama_filename(std::string value) { panorama_filename_ = std::move(value); }
+    bool get_panorama_horizontal_loop() const { return panorama_horizontal_loop_; }
+    void set_panorama_horizontal_loop(bool value) { panorama_horizontal_loop_ = value; }
+    bool get_panorama_vertical_loop() const { return panorama_vertical_loop_; }
+    void set_panorama_vertical_loop(bool value) { panorama_vertical_loop_ = value; }
+    bool get_panorama_horizontal_autoscroll() const { return panorama_horizontal_autoscroll_; }
+    void set_panorama_horizontal_autoscroll(bool value) { panorama_horizontal_autoscroll_ = value; }
+    int32_t get_panorama_horizontal_autoscroll_speed() const {
+        return panorama_horizontal_autoscroll_speed_;
+    }
+    void set_panorama_horizontal_autoscroll_speed(int32_t value) {
+        panorama_horizontal_autoscroll_speed_ = value;
+    }
+    bool get_panorama_vertical_autoscroll() const { return panorama_vertical_autoscroll_; }
+    void set_panorama_vertical_autoscroll(bool value) { panorama_vertical_autoscroll_ = value; }
+    int32_t get_panorama_vertical_autoscroll_speed() const {
+        return panorama_vertical_autoscroll_speed_;
+    }
+    void set_panorama_vertical_autoscroll_speed(int32_t value) {
+        panorama_vertical_autoscroll_speed_ = value;
+    }
+
+    // Codes: 0 same as parent map, 1 entrusted to events (terrain settings for the backdrop),
+    // 2 the named file.
+    int32_t get_bgm_type() const { return bgm_type_; }
+    void set_bgm_type(int32_t value) { bgm_type_ = value; }
+    const std::string& get_bgm_filename() const { return bgm_filename_; }
+    void set_bgm_filename(std::string value) { bgm_filename_ = std::move(value); }
+    int32_t get_backdrop_type() const { return backdrop_type_; }
+    void set_backdrop_type(int32_t value) { backdrop_type_ = value; }
+    const std::string& get_backdrop_filename() const { return backdrop_filename_; }
+    void set_backdrop_filename(std::string value) { backdrop_filename_ = std::move(value); }
+
+    // Codes: 0 same as parent map, 1 entrusted to events, 2 decided by the allow flag.
+    int32_t get_teleport_type() const { return teleport_type_; }
+    void set_teleport_type(int32_t value) { teleport_type_ = value; }
+    bool get_teleport_allow() const { return teleport_allow_; }
+    void set_teleport_allow(bool value) { teleport_allow_ = value; }
+    int32_t get_escape_type() const { return escape_type_; }
+    void set_escape_type(int32_t value) { escape_type_ = value; }
+    bool get_escape_allow() const { return escape_allow_; }
+    void set_escape_allow(bool value) { escape_allow_ = value; }
+    int32_t get_save_type() const { return save_type_; }
+    void set_save_type(int32_t value) { save_type_ = value; }
+    bool get_save_allow() const { return save_allow_; }
+    void set_save_allow(bool value) { save_allow_ = value; }
+
+    int32_t get_enemy_encounter_steps() const { return enemy_encounter_steps_; }
+    void set_enemy_encounter_steps(int32_t value) { enemy_encounter_steps_ = value; }
+    int32_t get_save_time() const { return save_time_; }
+    void set_save_time(int32_t value) { save_time_ = value; }
+
+    // The record's own layers: `height` rows by `width` columns of tile ids.
+    const TileGrid& get_lower_layer() const { return lower_layer_; }
+    const TileGrid& get_upper_layer() const { return upper_layer_; }
+    // Each takes the layer only when it has the record's shape (warns and keeps the old layer
+    // otherwise); change the shape with set_size.
+    void set_lower_layer(TileGrid layer);
+    void set_upper_layer(TileGrid layer);
+    // The lower or upper layer's cells for editing in place; nullptr for any other layer.
+    TileGrid* layer(LayerType type);
+    const TileGrid* layer(LayerType type) const;
+
+    // Changes the size (cells, each from 2 to 499) keeping the top-left tiles; a size outside
+    // that range is refused with a critical log. Returns whether the size is now width × height.
+    bool set_size(int32_t width, int32_t height);
+    // Moves the tiles of both layers by `amount` cells (>= 0), filling vacated cells with 0.
+    void shift(Direction direction, int32_t amount);
+    // Every field and both layers as debugging text; print_data writes it to standard output.
+    std::string dump_text() const;
+    void print_data() const;
+
+    // The map file: a `map` element tree, and its text. Loading keeps a size only when both
+    // width and height lie in 2 … 499 and otherwise lays both layers out as 20 × 15.
+    void load_data(const XmlNode* data) override;
+    std::unique_ptr<XmlNode> save_data() const override;
+    // Throw Glib::MarkupError for text that is not a document, and the path forms
+    // Glib::FileError for a file that cannot be read or replaced.
+    void load_from_text(std::string_view text);
+    void load_from_file(const std::string& path);
+    std::string save_to_text() const;
+    void save_to_file(const std::string& path) const;
+
+    bool operator==(const Map&) const = default;
+
+  private:
+    bool set_layer(TileGrid& target, TileGrid&& layer, const char* which);
+
+    std::string name_;
+    int32_t width_ = DEFAULT_WIDTH;
+    int32_t height_ = DEFAULT_HEIGHT;
+    std::string tileset_;
+    int32_t scroll_type_ = 0;
+    bool panorama_use_ = false;
+    std::string panorama_filename_;
+    bool panorama_horizontal_loop_ = false;
+    bool panorama_vertical_loop_ = false;
+    bool panorama_horizontal_autoscroll_ = false;
+    int32_t panorama_horizontal_autoscroll_speed_ = 0;
+    bool panorama_vertical_autoscroll_ = false;
+    int32_t panorama_vertical_autoscroll_speed_ = 0;
+    int32_t bgm_type_ = 0;
+    std::string bgm_filename_;
+    int32_t backdrop_type_ = 0;
+    std::string backdrop_filename_;
+    int32_t teleport_type_ = 0;
+    bool teleport_allow_ = true;
+    int32_t escape_type_ = 0;
+    bool escape_allow_ = true;
+    int32_t save_type_ = 0;
+    bool save_allow_ = true;
+    TileGrid lower_layer_{DEFAULT_HEIGHT, DEFAULT_WIDTH};
+    TileGrid upper_layer_{DEFAULT_HEIGHT, DEFAULT_WIDTH};
+    int32_t enemy_encounter_steps_ = 25;
+    int32_t save_time_ = 0;
+};

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "core/map.h"
+#include "model_test_support.h"
+
+namespace {
+
+// A rows × columns grid whose cells count 1, 2, 3 ... in row-major order.
+TileGrid counting(int rows, int columns) {
+    TileGrid grid(rows, columns);
+    std::iota(grid.cells.begin(), grid.cells.end(), 1);
+    return grid;
+}
+
+TileGrid from_rows(std::initializer_list<std::initializer_list<int32_t>> rows) {
+    TileGrid grid(static_cast<int>(rows.size()), static_cast<int>(rows.begin()->size()));
+    size_t i = 0;
+    for (const auto& row : rows) {
+        for (int32_t cell : row) grid.cells[i++] = cell;
+    }
+    return grid;
+}
+
+// A map of the given size with `lower` as lower layer and its negation as upper layer.
+Map map_with(const TileGrid& lower) {
+    Map map("m");
+    map.set_size(lower.columns, lower.rows);
+    TileGrid upper = lower;
+    for (auto& cell : upper.cells) cell = -cell;
+    map.set_lower_layer(lower);
+    map.set_upper_layer(upper);
+    return map;
+}
+
+}  // namespace
+
+TEST(MapResize, GrowsWithZerosAndShrinksFromRightAndBottom) {
+    Map map = map_with(counting(15, 20));
+    ASSERT_TRUE(map.set_size(25, 10));
+    EXPECT_EQ(map.get_width(), 25);
+    EXPECT_EQ(map.get_height(), 10);
+    const TileGrid& lower = map.get_lower_layer();
+    const TileGrid& upper = map.get_upper_layer();
+    ASSERT_EQ(lower.rows, 10);
+    ASSERT_EQ(lower.columns, 25);
+    ASSERT_EQ(upper.rows, 10);
+    ASSERT_EQ(upper.columns, 25);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 25; ++x) {
+            const int32_t expected = x < 20 ? y * 20 + x + 1 : 0;
+            EXPECT_EQ(lower.at(x, y), expected) << x << "," << y;
+            EXPECT_EQ(upper.at(x, y), -expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(MapResize, AcceptsTheLimitsAndRefusesBeyondThem) {
+    struct Case {
+        int width, height;
+        bool accepted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, 2, true, nullptr},
+        {499, 499, true, nullptr},
+        {1, 15, false, "(_tmp0_ > 1) && (_tmp1_ < 500)"},
+        {500, 15, false, "(_tmp0_ > 1) && (_tmp1_ < 500)"},
+        {20, 1, false, "(_tmp2_ > 1) && (_tmp3_ < 500)"},
+        {20, 500, false, "(_tmp2_ > 1) && (_tmp3_ < 500)"},
+        {0, 0, false, "(_tmp0_ > 1) && (_tmp1_ < 500)"},
+        {-5, 9000, false, "(_tmp0_ > 1) && (_tmp1_ < 500)"},
+    };
+    for (const Case& c : cases) {
+        Map map = map_with(counting(15, 20));
+        const Map before = map;
+        CapturedLog log;
+        EXPECT_EQ(map.set_size(c.width, c.height), c.accepted) << c.width << "x" << c.height;
+        if (c.accepted) {
+            EXPECT_EQ(map.get_lower_layer().columns, c.width);
+            EXPECT_EQ(map.get_upper_layer().rows, c.height);
+            EXPECT_TRUE(log.messages().empty());
+        } else {
+            EXPECT_EQ(map, before);
+            ASSERT_EQ(log.messages().size(), 1u);
+            EXPECT_TRUE(log.contains("map_set_size")) << log.messages()[0];
+            EXPECT_TRUE(log.contains(c.message)) << log.messages()[0];
+        }
+    }
+}
+
+TEST(MapResize, SameSizeKeepsEverything) {
+    Map map = map_with(counting(15, 20));
+    const Map before = map;
+    EXPECT_TRUE(map.set_size(20, 15));
+    EXPECT_EQ(map, before);
+}
+
+TEST(MapLayers, SettersRefuseALayerOfAnotherShape) {
+    Map map("m");
+    CapturedLog log;
+    map.set_lower_layer(TileGrid(15, 21, 7));
+    map.set_upper_layer(TileGrid(3, 3, 7));
+    EXPECT_EQ(map.get_lower_layer(), TileGrid(15, 20));
+    EXPECT_EQ(map.get_upper_layer(), TileGrid(15, 20));
+    EXPECT_EQ(log.messages().size(), 2u);
+    map.set_lower_layer(TileGrid(15, 20, 7));
+    EXPECT_EQ(map.get_lower_layer(), TileGrid(15, 20, 7));
+}
+
+TEST(MapShift, MovesBothLayersAndFillsWithZeros) {
+    struct Case {
+        const char* name;
+        Direction direction;
+        int amount;
+        TileGrid before, after;
+    };
+    const Case cases[] = {
+        {"up 1", DIRECTION_UP, 1, from_rows({{1, 1}, {2, 2}, {3, 3}}),
+         from_rows({{2, 2}, {3, 3}, {0, 0}})},
+        {"down 1", DIRECTION_DOWN, 1, from_rows({{1, 1}, {2, 2}, {3, 3}}),
+         from_rows({{0, 0}, {1, 1}, {2, 2}})},
+        {"right 2", DIRECTION_RIGHT, 2, from_rows({{1, 2, 3, 4}, {5, 6, 7, 8}}),
+         from_rows({{0, 0, 1, 2}, {0, 0, 5, 6}})},
+        {"left 1", DIRECTION_LEFT, 1, from_rows({{1, 2, 3, 4}, {5, 6, 7, 8}}),
+         from_rows({{2, 3, 4, 0}, {6, 7, 8, 0}})},
+        {"down by the height", DIRECTION_DOWN, 3, from_rows({{1, 1}, {2, 2}, {3, 3}}),
+         TileGrid(3, 2)},
+        {"up past the height", DIRECTION_UP, 1000, from_rows({{1, 1}, {2, 2}, {3, 3}}),
+         TileGrid(3, 2)},
+        {"left by the width", DIRECTION_LEFT, 4, from_rows({{1, 2, 3, 4}, {5, 6, 7, 8}}),
+         TileGrid(2, 4)},
+        {"right past the width", DIRECTION_RIGHT, 2147483647,
+         from_rows({{1, 2, 3, 4}, {5, 6, 7, 8}}), TileGrid(2, 4)},
+        {"up 0", DIRECTION_UP, 0, from_rows({{1, 2}, {3, 4}}), from_rows({{1, 2}, {3, 4}})},
+        {"right 0", DIRECTION_RIGHT, 0, from_rows({{1, 2}, {3, 4}}), from_rows({{1, 2}, {3, 4}})},
+    };
+    for (const Case& c : cases) {
+        Map map = map_with(c.before);
+        map.shift(c.direction, c.amount);
+        EXPECT_EQ(map.get_lower_layer(), c.after) << c.name;
+        TileGrid upper = c.after;
+        for (auto& cell : upper.cells) cell = -cell;
+        EXPECT_EQ(map.get_upper_layer(), upper) << c.name;
+        EXPECT_EQ(map.get_width(), c.before.columns) << c.name;
+        EXPECT_EQ(map.get_height(), c.before.rows) << c.name;
+    }
+}
+
+TEST(MapShift, MovesEveryCellOfALargeMap) {
+    Map map = map_with(counting(40, 30));
+    map.shift(DIRECTION_DOWN, 7);
+    map.shift(DIRECTION_RIGHT, 5);
+    map.shift(DIRECTION_UP, 7);
+    map.shift(DIRECTION_LEFT, 5);
+    const TileGrid& lower = map.get_lower_layer();
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const int32_t expected = x < 25 && y < 33 ? y * 30 + x + 1 : 0;
+            ASSERT_EQ(lower.at(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(MapShift, UnsupportedDirectionWarnsAndChangesNothing) {
+    Map map = map_with(counting(3, 4));
+    const Map before = map;
+    {
+        CapturedLog log;
+        map.shift(DIRECTION_NONE, 1);
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_EQ(log.messages()[0],
+                  "model_map:831: Map Shift: Direction DIRECTION_NONE not supported!");
+    }
+    {
+        CapturedLog log;
+        map.shift(static_cast<Direction>(9), 1);
+        EXPECT_EQ(log.messages().size(), 1u);
+        map.shift(DIRECTION_UP, -1);
+        EXPECT_EQ(log.messages().size(), 2u);
+    }
+    EXPECT_EQ(map, before);
+}
+
+TEST(MapDump, PrintsEveryFieldAndOneLinePerRow) {
+    Map map("Cave");
+    map.set_size(3, 2);
+    map.set_tileset("cave.png");
+    map.set_panorama_horizontal_loop(true);
+    map.set_panorama_vertical_autoscroll_speed(-4);
+    map.set_escape_allow(false);
+    map.set_lower_layer(from_rows({{1, 2, 3}, {4, 5, 6}}));
+    map.set_upper_layer(from_rows({{0, 0, 7}, {-1, 0, 0}}));
+    const std::string stars = "********************************\n";
+    EXPECT_EQ(map.dump_text(), stars + "MAP DATA\n" + stars +
+                                   "Name: Cave\n"
+                                   "Width: 3\n"
+                                   "Height: 2\n"
+                                   "Tileset: cave.png\n"
+                                   "Scroll type: 0\n"
+                                   "Panorama:\n"
+                                   "  Filename: \n"
+                                   "  Horz loop: TRUE\n"
+                                   "  Horz autoscroll: FALSE\n"
+                                   "  Horz autoscroll speed: 0\n"
+                                   "  Vert loop: FALSE\n"
+                                   "  Vert autoscroll: FALSE\n"
+                                   "  Vert autoscroll speed: -4\n"
+                                   "BGM type: 0\n"
+                                   "BGM filename: \n"
+                                   "Backdrop type: 0\n"
+                                   "Backdrop filename: \n"
+                                   "Teleport type: 0\n"
+                                   "Teleport allowed: TRUE\n"
+                                   "Escape type: 0\n"
+                                   "Escape allowed: FALSE\n"
+                                   "Save type: 0\n"
+                                   "Save allowed: TRUE\n"
+                                   "Lower layer:\n1 2 3 \n4 5 6 \n"
+                                   "Upper layer:\n0 0 7 \n-1 0 0 \n"
+                                   "Enemy encounter steps: 25\n"
+                                   "Save time: 0\n\n");
+}
