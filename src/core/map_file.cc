@@ -1,0 +1,231 @@
+// The map file: the `map` element tree of a record, and its text.
+#include <glib.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/map.h"
+#include "core/map_tile_list.h"
+#include "core/utils.h"
+#include "core/xml_node.h"
+#include "core/xml_reader.h"
+#include "core/xml_writer.h"
+
+namespace {
+
+// What a map file says, before the rules of what to apply are followed.
+struct MapFileValues {
+    std::string name, tileset, panorama_filename, bgm_filename, backdrop_filename;
+    int32_t width = 0, height = 0, scroll_type = 0;
+    bool horizontal_loop = false, horizontal_autoscroll = false;
+    bool vertical_loop = false, vertical_autoscroll = false;
+    int32_t horizontal_speed = 0, vertical_speed = 0;
+    int32_t bgm_type = 0, backdrop_type = 0;
+    int32_t teleport_type = 0, escape_type = 0, save_type = 0;
+    bool teleport_allow = false, escape_allow = false, save_allow = false;
+    std::string_view lower, upper;
+    int32_t enemy_encounter_steps = 0, save_time = 0;
+};
+
+int32_t integer(const XmlNode& node) { return int_parse(node.content); }
+bool flag(const XmlNode& node) { return bool_parse(node.content); }
+
+void read_panorama(const XmlNode& group, MapFileValues& v) {
+    for (const XmlNode& child : group.children()) {
+        const std::string& name = child.name;
+        if (name == "filename")
+            v.panorama_filename = child.content;
+        else if (name == "horizontal_loop")
+            v.horizontal_loop = flag(child);
+        else if (name == "horizontal_autoscroll")
+            v.horizontal_autoscroll = flag(child);
+        else if (name == "horizontal_autoscroll_speed")
+            v.horizontal_speed = integer(child);
+        else if (name == "vertical_loop")
+            v.vertical_loop = flag(child);
+        else if (name == "vertical_autoscroll")
+            v.vertical_autoscroll = flag(child);
+        else if (name == "vertical_autoscroll_speed")
+            v.vertical_speed = integer(child);
+    }
+}
+
+void read_type_and_file(const XmlNode& group, int32_t& type, std::string& filename) {
+    for (const XmlNode& child : group.children()) {
+        if (child.name == "type")
+            type = integer(child);
+        else if (child.name == "filename")
+            filename = child.content;
+    }
+}
+
+void read_type_and_allow(const XmlNode& group, int32_t& type, bool& allow) {
+    for (const XmlNode& child : group.children()) {
+        if (child.name == "type")
+            type = integer(child);
+        else if (child.name == "allow")
+            allow = flag(child);
+    }
+}
+
+void read_layers(const XmlNode& group, MapFileValues& v) {
+    for (const XmlNode& child : group.children()) {
+        if (child.name == "lower")
+            v.lower = child.content;
+        else if (child.name == "upper")
+            v.upper = child.content;
+    }
+}
+
+MapFileValues read_values(const XmlNode& data) {
+    MapFileValues v;
+    for (const XmlNode& child : data.children()) {
+        const std::string& name = child.name;
+        if (name == "name")
+            v.name = child.content;
+        else if (name == "width")
+            v.width = integer(child);
+        else if (name == "height")
+            v.height = integer(child);
+        else if (name == "tileset")
+            v.tileset = child.content;
+        else if (name == "scroll_type")
+            v.scroll_type = integer(child);
+        else if (name == "panorama")
+            read_panorama(child, v);
+        else if (name == "bgm")
+            read_type_and_file(child, v.bgm_type, v.bgm_filename);
+        else if (name == "backdrop")
+            read_type_and_file(child, v.backdrop_type, v.backdrop_filename);
+        else if (name == "teleport")
+            read_type_and_allow(child, v.teleport_type, v.teleport_allow);
+        else if (name == "escape")
+            read_type_and_allow(child, v.escape_type, v.escape_allow);
+        else if (name == "save")
+            read_type_and_allow(child, v.save_type, v.save_allow);
+        else if (name == "layers")
+            read_layers(child, v);
+        else if (name == "enemy_encounter_steps")
+            v.enemy_encounter_steps = integer(child);
+        else if (name == "save_time")
+            v.save_time = integer(child);
+    }
+    return v;
+}
+
+int32_t not_negative(int32_t value) { return std::max(0, value); }
+
+std::string decimal(int32_t value) {
+    char digits[12];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void add_type_and_allow(XmlNode& map, const char* name, int32_t type, bool allow) {
+    XmlNode& group = map.add_child(name);
+    group.add_child("type", decimal(type));
+    group.add_child("allow", bool_to_string(allow));
+}
+
+void add_type_and_file(XmlNode& map, const char* name, int32_t type, const std::string& file) {
+    XmlNode& group = map.add_child(name);
+    group.add_child("type", decimal(type));
+    group.add_child("filename", file);
+}
+
+std::string tile_list(const TileGrid& layer) {
+    std::string list;
+    map_tile_list_format(layer, list);
+    return list;
+}
+
+}  // namespace
+
+void Map::load_data(const XmlNode* data) {
+    if (data == nullptr) {
+        g_warning("model_map:275: broken map!");
+        return;
+    }
+    const MapFileValues v = read_values(*data);
+    name_ = v.name.empty() ? "Untitled" : v.name;
+    // The layers are laid out with the size the record takes, so that a size outside the range
+    // a map can have never sizes an allocation.
+    const bool size_ok =
+        v.width >= MIN_SIZE && v.width <= MAX_SIZE && v.height >= MIN_SIZE && v.height <= MAX_SIZE;
+    width_ = size_ok ? v.width : DEFAULT_WIDTH;
+    height_ = size_ok ? v.height : DEFAULT_HEIGHT;
+    if (!v.tileset.empty()) tileset_ = v.tileset;
+    scroll_type_ = not_negative(v.scroll_type);
+    if (!v.panorama_filename.empty()) {
+        panorama_use_ = true;
+        panorama_filename_ = v.panorama_filename;
+        panorama_horizontal_loop_ = v.horizontal_loop;
+        if (v.horizontal_loop) {
+            panorama_horizontal_autoscroll_ = v.horizontal_autoscroll;
+            if (v.horizontal_autoscroll) panorama_horizontal_autoscroll_speed_ = v.horizontal_speed;
+        }
+        panorama_vertical_loop_ = v.vertical_loop;
+        if (v.vertical_loop) {
+            panorama_vertical_autoscroll_ = v.vertical_autoscroll;
+            if (v.vertical_autoscroll) panorama_vertical_autoscroll_speed_ = v.vertical_speed;
+        }
+    }
+    bgm_type_ = not_negative(v.bgm_type);
+    if (v.bgm_type == 2) bgm_filename_ = v.bgm_filename;
+    backdrop_type_ = not_negative(v.backdrop_type);
+    if (v.backdrop_type == 2) backdrop_filename_ = v.backdrop_filename;
+    teleport_type_ = not_negative(v.teleport_type);
+    if (v.teleport_type == 2) teleport_allow_ = v.teleport_allow;
+    escape_type_ = not_negative(v.escape_type);
+    if (v.escape_type == 2) escape_allow_ = v.escape_allow;
+    save_type_ = not_negative(v.save_type);
+    if (v.save_type == 2) save_allow_ = v.save_allow;
+    lower_layer_ = map_tile_list_parse(v.lower, height_, width_);
+    upper_layer_ = map_tile_list_parse(v.upper, height_, width_);
+    enemy_encounter_steps_ = not_negative(v.enemy_encounter_steps);
+    save_time_ = not_negative(v.save_time);
+}
+
+std::unique_ptr<XmlNode> Map::save_data() const {
+    auto map = std::make_unique<XmlNode>("map");
+    map->add_child("name", name_);
+    map->add_child("width", decimal(width_));
+    map->add_child("height", decimal(height_));
+    map->add_child("tileset", tileset_);
+    map->add_child("scroll_type", decimal(scroll_type_));
+    XmlNode& panorama = map->add_child("panorama");
+    panorama.add_child("filename", panorama_filename_);
+    panorama.add_child("horizontal_loop", bool_to_string(panorama_horizontal_loop_));
+    panorama.add_child("horizontal_autoscroll", bool_to_string(panorama_horizontal_autoscroll_));
+    panorama.add_child("horizontal_autoscroll_speed",
+                       decimal(panorama_horizontal_autoscroll_speed_));
+    panorama.add_child("vertical_loop", bool_to_string(panorama_vertical_loop_));
+    panorama.add_child("vertical_autoscroll", bool_to_string(panorama_vertical_autoscroll_));
+    panorama.add_child("vertical_autoscroll_speed", decimal(panorama_vertical_autoscroll_speed_));
+    add_type_and_file(*map, "bgm", bgm_type_, bgm_filename_);
+    add_type_and_file(*map, "backdrop", backdrop_type_, backdrop_filename_);
+    add_type_and_allow(*map, "teleport", teleport_type_, teleport_allow_);
+    add_type_and_allow(*map, "escape", escape_type_, escape_allow_);
+    add_type_and_allow(*map, "save", save_type_, save_allow_);
+    XmlNode& layers = map->add_child("layers");
+    layers.add_child("lower", tile_list(lower_layer_));
+    layers.add_child("upper", tile_list(upper_layer_));
+    map->add_child("enemy_encounter_steps", decimal(enemy_encounter_steps_));
+    map->add_child("save_time", decimal(save_time_));
+    return map;
+}
+
+void Map::load_from_text(std::string_view text) {
+    XmlReader reader;
+    reader.parse_text(text);
+    load_data(reader.get_root());
+}
+
+void Map::load_from_file(const std::string& path) {
+    XmlReader reader;
+    reader.parse_file(path);
+    load_data(reader.get_root());
+}
+
+std::string Map::save_to_text() const { return XmlWriter::to_text(*save_data()); }
+
+void Map::save_to_file(const std::string& path) const { XmlWriter::write_file(*save_data(), path); }

@@ -1,0 +1,153 @@
+#include "core/map_tile_list.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "core/utils.h"
+
+namespace {
+
+// The longest cell: "-2147483648" and its separating space.
+constexpr size_t MAX_CELL_CHARS = 12;
+
+}  // namespace
+
+void map_tile_list_format(const TileGrid& layer, std::string& out) {
+    const size_t start = out.size();
+    out.resize(start + layer.cells.size() * MAX_CELL_CHARS);
+    char* cursor = out.data() + start;
+    char* const end = out.data() + out.size();
+    for (int32_t cell : layer.cells) {
+        cursor = std::to_chars(cursor, end, cell).ptr;
+        *cursor++ = ' ';
+    }
+    if (!layer.cells.empty()) --cursor;
+    out.resize(static_cast<size_t>(cursor - out.data()));
+}
+
+namespace {
+
+// Which bytes of a block of at most 64 are spaces, and which are neither a space nor a digit.
+struct BlockMasks {
+    uint64_t spaces = 0;
+    uint64_t others = 0;
+};
+
+BlockMasks block_masks(const char* block, size_t length) {
+    BlockMasks masks;
+#ifdef __SSE2__
+    if (length == 64) {
+        const __m128i space = _mm_set1_epi8(' ');
+        // Digits are the bytes that, biased by '0' + 128, are below -128 + 10 as signed bytes.
+        const __m128i bias = _mm_set1_epi8(static_cast<char>('0' + 128));
+        const __m128i ten = _mm_set1_epi8(static_cast<char>(-128 + 10));
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block) + part);
+            const __m128i is_space = _mm_cmpeq_epi8(bytes, space);
+            const __m128i is_digit = _mm_cmplt_epi8(_mm_sub_epi8(bytes, bias), ten);
+            const auto spaces = static_cast<uint16_t>(_mm_movemask_epi8(is_space));
+            const auto known =
+                static_cast<uint16_t>(_mm_movemask_epi8(_mm_or_si128(is_space, is_digit)));
+            masks.spaces |= uint64_t{spaces} << (16 * part);
+            masks.others |= uint64_t{static_cast<uint16_t>(~known)} << (16 * part);
+        }
+        return masks;
+    }
+#endif
+    for (size_t i = 0; i < length; ++i) {
+        const char c = block[i];
+        masks.spaces |= uint64_t{c == ' '} << i;
+        masks.others |= uint64_t{c != ' ' && (c < '0' || c > '9')} << i;
+    }
+    return masks;
+}
+
+// The value of `length` (1 to 8) digits at `start`, from one eight-byte load that the text must
+// allow: the digits are moved to the top bytes behind leading zeros and combined pairwise.
+uint32_t digits_value(const char* start, size_t length) {
+    uint64_t chunk;
+    std::memcpy(&chunk, start, sizeof chunk);
+    if constexpr (std::endian::native == std::endian::big) chunk = __builtin_bswap64(chunk);
+    uint64_t value = (chunk & 0x0F0F0F0F0F0F0F0Fu) << ((8 * (8 - length)) & 63);
+    value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FFu;
+    value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFFu;
+    return static_cast<uint32_t>(value * 10000 + (value >> 32));
+}
+
+// Tile ids are never negative.
+int32_t general_piece_value(const char* start, const char* stop) {
+    return std::max(0, int_parse(std::string_view(start, static_cast<size_t>(stop - start))));
+}
+
+// The common text, nothing but numbers of one to eight digits between single spaces, read
+// without a branch per digit or per piece. Answers false, leaving `layer` partly written, as soon
+// as the text is anything else.
+bool parse_plain(std::string_view text, TileGrid& layer) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    int32_t* cell = layer.cells.data();
+    int32_t* const cells_end = cell + layer.cells.size();
+    const char* piece = begin;
+    size_t lengths = 0;  // every piece length less one, or-ed: at most 7 when all fit
+    for (size_t block = 0; block < text.size() && cell != cells_end; block += 64) {
+        const BlockMasks masks =
+            block_masks(begin + block, std::min<size_t>(64, text.size() - block));
+        if (masks.others != 0) return false;
+        uint64_t spaces = masks.spaces;
+        // Most blocks need neither the check for the end of the layer nor for the end of the text.
+        if (block + 64 + 8 <= text.size() && std::popcount(spaces) <= cells_end - cell) {
+            for (; spaces != 0; spaces &= spaces - 1) {
+                const char* separator = begin + block + std::countr_zero(spaces);
+                const auto length = static_cast<size_t>(separator - piece);
+                lengths |= length - 1;
+                *cell++ = static_cast<int32_t>(digits_value(piece, length));
+                piece = separator + 1;
+            }
+            continue;
+        }
+        for (; spaces != 0 && cell != cells_end; spaces &= spaces - 1) {
+            const char* separator = begin + block + std::countr_zero(spaces);
+            const auto length = static_cast<size_t>(separator - piece);
+            lengths |= length - 1;
+            *cell++ = end - piece >= 8 ? static_cast<int32_t>(digits_value(piece, length))
+                                       : general_piece_value(piece, separator);
+            piece = separator + 1;
+        }
+    }
+    if (cell != cells_end && piece != end) {
+        lengths |= static_cast<size_t>(end - piece) - 1;
+        *cell = general_piece_value(piece, end);
+    }
+    return lengths < 8;
+}
+
+void parse_general(std::string_view text, TileGrid& layer) {
+    const char* piece = text.data();
+    const char* const end = piece + text.size();
+    for (int32_t& cell : layer.cells) {
+        const char* separator = std::find(piece, end, ' ');
+        cell = general_piece_value(piece, separator);
+        if (separator == end) break;
+        piece = separator + 1;
+    }
+}
+
+}  // namespace
+
+// A layer holds up to a quarter of a million numbers, so the separators are found 64 bytes at a
+// time and reading one number never waits for the end of the one before.
+TileGrid map_tile_list_parse(std::string_view text, int rows, int columns) {
+    TileGrid layer(rows, columns);
+    if (!text.empty() && !parse_plain(text, layer)) {
+        std::fill(layer.cells.begin(), layer.cells.end(), 0);
+        parse_general(text, layer);
+    }
+    return layer;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/tile_grid.h"
+
+// The text form of a map layer in its file: the cells in row-major order, in decimal, separated by
+// single spaces, with no row marks and no leading or trailing space.
+
+// Appends the tile list of `layer` to `out`, reserving room for it first.
+void map_tile_list_format(const TileGrid& layer, std::string& out);
+
+// Cuts `text` at every single space into a layer of `rows` × `columns` cells (both checked by the
+// caller): piece i goes to cell i. A missing, empty or non-numeric piece gives 0, so does a
+// negative number; pieces beyond the layer are ignored.
+TileGrid map_tile_list_parse(std::string_view text, int rows, int columns);
