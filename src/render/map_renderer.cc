@@ -94,6 +94,9 @@ void MapRenderer::load_layer_schemes(const TileGrid& lower, const TileGrid& uppe
             for (int x = 0; x < std::min(width_, upper.columns); ++x)
                 upper_layer_scheme_.at(x, y) = upper.at(x, y);
     }
+    // The surfaces show the cells of the grids before; none of them may be taken as rendered.
+    drawn_tiles_.assign(static_cast<size_t>(width_) * height_, 0);
+    last_visible_rect_ = Rect{};
 }
 
 TileGrid& MapRenderer::scheme(LayerType layer) {

@@ -62,7 +62,8 @@ class MapRenderer {
 
     // Copies both layer grids. The map size becomes the lower grid's: width() its columns,
     // height() its rows; an upper grid of another shape is cut or padded with empty cells to
-    // that size. Surfaces and drawn flags are untouched: set_scale() must follow.
+    // that size. Nothing counts as rendered any more, so the next render() renders the whole
+    // view; set_scale() must follow before the surfaces fit a map of another size.
     void load_layer_schemes(const TileGrid& lower, const TileGrid& upper);
     int width() const { return width_; }    // map width, cells
     int height() const { return height_; }  // map height, cells

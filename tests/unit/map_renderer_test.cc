@@ -246,6 +246,15 @@ TEST_F(MapRendererTest, UpperGridOfAnotherShapeIsFittedToTheMap) {
     EXPECT_TRUE(matches_reference(Rect{0, 0, W, H}, SCALE_1_4));
 }
 
+TEST_F(MapRendererTest, LoadingOtherSchemesRendersTheWholeViewAgain) {
+    renderer_.set_scale(SCALE_1_4, Rect{0, 0, 10, 7});
+    renderer_.render(Rect{0, 0, 10, 7});
+    renderer_.load_layer_schemes(upper_, lower_);  // same size, other tiles, same zoom
+    EXPECT_EQ(renderer_.last_visible_rect(), Rect{});
+    renderer_.render(Rect{0, 0, 10, 7});
+    EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_4));
+}
+
 TEST_F(MapRendererTest, NewSchemeRendersItsChangedCells) {
     renderer_.set_scale(SCALE_1_2, Rect{3, 2, 10, 7});
     renderer_.render(Rect{3, 2, 10, 7});
