@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "render/canvas_composer.h"
 #include "render/map_renderer.h"
 #include "render/painting.h"
 #include "render/tile_drawing.h"
@@ -166,6 +167,21 @@ void BM_MakePainting6x6_1_1(benchmark::State& state) {
             make_painting(*fixture().tileset, LAYER_TYPE_LOWER, Rect{0, 3, 6, 6}, SCALE_1_1));
 }
 
+// One full redraw of a 1280 x 960 view from the layer surfaces, per layer view, with a
+// pending painting under the pointer.
+void BM_ComposeView_1_1(benchmark::State& state) {
+    PaintedView v;
+    const auto layer = static_cast<LayerType>(state.range(0));
+    auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
+    auto ctx = Cairo::Context::create(canvas);
+    const Rect visible = v.renderer.last_visible_rect();
+    ctx->translate(-visible.x * 32, -visible.y * 32);  // the view's corner at the canvas's
+    for (auto _ : state) {
+        compose_canvas(ctx, v.renderer, layer, Rect{112, 112, 6, 6}, &v.painting);
+        canvas->flush();
+    }
+}
+
 BENCHMARK(BM_FullRender_1_8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerCellRender_1_8)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FillSurfaces_1_8)->Unit(benchmark::kMillisecond);
@@ -173,6 +189,11 @@ BENCHMARK(BM_ScrollOneColumn_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyPainting6x6_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoPainting6x6_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MakePainting6x6_1_1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeView_1_1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(LAYER_TYPE_LOWER)
+    ->Arg(LAYER_TYPE_UPPER)
+    ->Arg(LAYER_TYPE_EVENT);
 
 // Keeps the seconds per iteration of every run, to print the ratios after the table.
 class RecordingReporter : public benchmark::ConsoleReporter {
