@@ -411,4 +411,18 @@ TEST_F(MapScrollTest, PaintingAScrolledMapLandsUnderThePointer) {
               tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(8, 2)));
 }
 
+TEST_F(MapScrollTest, ZoomingInKeepsTheSurfacesToThePage) {
+    widgets.open(lower, upper, LAYER_TYPE_LOWER, SCALE_1_8);
+    snapshot(canvas);
+    // The canvas still has its small allocation when the zoom changes: the surfaces must
+    // still be bounded by the page, not cover the whole enlarged map.
+    canvas.set_current_scale(SCALE_1_1);
+    auto surface = canvas.get_renderer().get_layer_surface(LAYER_TYPE_LOWER);
+    ASSERT_TRUE(surface);
+    EXPECT_LE(surface->get_width(), 300 + 32);
+    EXPECT_LE(surface->get_height(), 200 + 32);
+    auto shot = snapshot(canvas);
+    EXPECT_EQ(pixel(shot, 16, 16), tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(0, 0)));
+}
+
 }  // namespace
