@@ -1,5 +1,6 @@
 #include "ui/map_drawing_area.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/canvas_composer.h"
@@ -94,9 +95,35 @@ void MapDrawingArea::on_tiles_painted(LayerType layer, const TileGrid& before,
     signal_layer_painted_.emit(layer, before, after);
 }
 
+Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {
+    Rect page = get_visible_rect();
+    int size = get_tile_size();
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ctx->get_clip_extents(x1, y1, x2, y2);
+    // The viewport caches its content beyond the page and asks for it to be drawn; such an
+    // area must get its cells too, or it would stay empty when scrolled into view. It is held
+    // within a page of the shown one, so an unclipped draw never renders the whole map.
+    int left = std::max({static_cast<int>(std::floor(x1 / size)), page.x - page.width, 0});
+    int top = std::max({static_cast<int>(std::floor(y1 / size)), page.y - page.height, 0});
+    int right = std::min(
+        {static_cast<int>(std::ceil(x2 / size)), page.x + 2 * page.width, get_map_width()});
+    int bottom = std::min(
+        {static_cast<int>(std::ceil(y2 / size)), page.y + 2 * page.height, get_map_height()});
+    if (right <= left || bottom <= top) return renderer_.last_visible_rect();
+    Rect asked{left, top, right - left, bottom - top};
+    // Cells already on the surfaces are drawn from there; moving the surfaces for every small
+    // redraw would only render strips again.
+    const Rect& last = renderer_.last_visible_rect();
+    if (!(last == Rect{}) && asked.x >= last.x && asked.y >= last.y &&
+        asked.x + asked.width <= last.x + last.width &&
+        asked.y + asked.height <= last.y + last.height)
+        return last;
+    return page.unite(asked);
+}
+
 bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
-    if (!renderer_.get_layer_surface(LAYER_TYPE_LOWER)) return false;
-    renderer_.render(get_visible_rect());
+    if (!renderer_.get_layer_surface(LAYER_TYPE_LOWER) || get_tile_size() <= 0) return false;
+    renderer_.render(cells_to_render(ctx));
     // A pending painting shows only where the hover rectangle is: not while the pointer is off
     // the map.
     bool show_painting = is_painting_pending() && !(tile_selector_ == Rect{});

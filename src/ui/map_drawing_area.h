@@ -85,6 +85,9 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool cell_at(double x, double y, Point& cell) const;
     // Moves the hover rectangle to the cell under (x, y); false when that is off the map.
     bool hover_at(double x, double y);
+    // The cells to have on the layer surfaces for drawing the clip of `ctx`: the page, and
+    // what the clip asks for beyond it.
+    Rect cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const;
     // The cells the pending painting covers at the hover rectangle.
     Rect painting_cells() const;
     bool map_shown() const;

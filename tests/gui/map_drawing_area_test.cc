@@ -359,10 +359,34 @@ TEST_F(MapDrawingAreaTest, ZoomChangeCancelsThePendingPainting) {
     EXPECT_TRUE(painted.empty());
 }
 
-// A map larger than the page: the canvas renders only what the page shows and, on a scroll,
-// only the cells that came into view.
+// A map larger than the page: the canvas renders what the page shows (and what the viewport
+// asks for around it) and, on a scroll, only the cells that came into view.
 class MapScrollTest : public ::testing::Test {
   protected:
+    Rgba colour(int x, int y) {
+        return tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(x, y));
+    }
+    // Draws the canvas clipped to the page the scrolled window shows, widened by `margin`
+    // pixels on every side.
+    Cairo::RefPtr<Cairo::ImageSurface> snapshot_page(int margin = 0) {
+        settle(canvas);
+        auto h = widgets.scroll.get_hadjustment();
+        auto v = widgets.scroll.get_vadjustment();
+        auto surface = Cairo::ImageSurface::create(
+            Cairo::FORMAT_ARGB32, canvas.get_allocated_width(), canvas.get_allocated_height());
+        auto ctx = Cairo::Context::create(surface);
+        ctx->rectangle(h->get_value() - margin, v->get_value() - margin,
+                       h->get_page_size() + 2 * margin, v->get_page_size() + 2 * margin);
+        ctx->clip();
+        gtk_widget_draw(GTK_WIDGET(canvas.gobj()), ctx->cobj());
+        return surface;
+    }
+    void scroll_to(double x, double y) {
+        settle(canvas);
+        widgets.scroll.get_hadjustment()->set_value(x);
+        widgets.scroll.get_vadjustment()->set_value(y);
+    }
+
     TileGrid lower = numbered_grid(40, 60, 162);
     TileGrid upper = TileGrid(40, 60);
     TileWidgets widgets{300, 200};
@@ -371,32 +395,46 @@ class MapScrollTest : public ::testing::Test {
 
 TEST_F(MapScrollTest, ScrollingRendersTheCellsThatComeIntoView) {
     widgets.open(lower, upper);
-    auto shot = snapshot(canvas);
+    snapshot_page();
     Rect first = canvas.get_renderer().last_visible_rect();
     EXPECT_EQ(first.x, 0);
     EXPECT_EQ(first.y, 0);
     EXPECT_LT(first.width, 60);
     EXPECT_LT(first.height, 40);
 
-    widgets.scroll.get_hadjustment()->set_value(64);
-    widgets.scroll.get_vadjustment()->set_value(96);
-    shot = snapshot(canvas);
+    scroll_to(64, 96);
+    auto shot = snapshot_page();
     Rect second = canvas.get_renderer().last_visible_rect();
     EXPECT_EQ(second.x, 2);
     EXPECT_EQ(second.y, 3);
     EXPECT_EQ(second.width, first.width);
     EXPECT_FALSE(canvas.get_renderer().is_drawn(0, 0));
-    for (int y = second.y; y < second.y + second.height; ++y)
-        for (int x = second.x; x < second.x + second.width; ++x)
-            ASSERT_EQ(pixel(shot, x * 32 + 16, y * 32 + 16),
-                      tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(x, y)))
-                << x << ", " << y;
+    int page_width = int(widgets.scroll.get_hadjustment()->get_page_size());
+    int page_height = int(widgets.scroll.get_vadjustment()->get_page_size());
+    for (int y = 96; y < 96 + page_height; y += 8)
+        for (int x = 64; x < 64 + page_width; x += 8)
+            ASSERT_EQ(pixel(shot, x, y), colour(x / 32, y / 32)) << x << ", " << y;
+}
+
+TEST_F(MapScrollTest, DrawsTheCellsAroundThePageWhenAskedFor) {
+    widgets.open(lower, upper);
+    scroll_to(320, 320);
+    auto shot = snapshot_page(64);
+    int page_width = int(widgets.scroll.get_hadjustment()->get_page_size());
+    int page_height = int(widgets.scroll.get_vadjustment()->get_page_size());
+    // The viewport keeps a cache of its content beyond the page and fills it by drawing.
+    for (int y = 320 - 64; y < 320 + page_height + 64; y += 8)
+        for (int x = 320 - 64; x < 320 + page_width + 64; x += 8)
+            ASSERT_EQ(pixel(shot, x, y), colour(x / 32, y / 32)) << x << ", " << y;
+    // An unclipped draw stays within a page of the shown one.
+    snapshot(canvas);
+    EXPECT_LT(canvas.get_renderer().last_visible_rect().width, 40);
 }
 
 TEST_F(MapScrollTest, PaintingAScrolledMapLandsUnderThePointer) {
     widgets.open(lower, upper);
-    widgets.scroll.get_hadjustment()->set_value(128);
-    snapshot(canvas);
+    scroll_to(128, 0);
+    snapshot_page();
     widgets.pick(5, 0, 5, 0);  // id 6
     double x = 7 * 32 + 10, y = 2 * 32 + 10;
     motion(canvas, x, y);
@@ -404,16 +442,15 @@ TEST_F(MapScrollTest, PaintingAScrolledMapLandsUnderThePointer) {
     release(canvas, x, y);
     EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER).at(7, 2), 6);
     leave(canvas);
-    auto shot = snapshot(canvas);
+    auto shot = snapshot_page();
     EXPECT_EQ(pixel(shot, 7 * 32 + 16, 2 * 32 + 16),
               tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, 6));
-    EXPECT_EQ(pixel(shot, 8 * 32 + 16, 2 * 32 + 16),
-              tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(8, 2)));
+    EXPECT_EQ(pixel(shot, 8 * 32 + 16, 2 * 32 + 16), colour(8, 2));
 }
 
 TEST_F(MapScrollTest, ZoomingInKeepsTheSurfacesToThePage) {
     widgets.open(lower, upper, LAYER_TYPE_LOWER, SCALE_1_8);
-    snapshot(canvas);
+    snapshot_page();
     // The canvas still has its small allocation when the zoom changes: the surfaces must
     // still be bounded by the page, not cover the whole enlarged map.
     canvas.set_current_scale(SCALE_1_1);
@@ -421,8 +458,48 @@ TEST_F(MapScrollTest, ZoomingInKeepsTheSurfacesToThePage) {
     ASSERT_TRUE(surface);
     EXPECT_LE(surface->get_width(), 300 + 32);
     EXPECT_LE(surface->get_height(), 200 + 32);
-    auto shot = snapshot(canvas);
-    EXPECT_EQ(pixel(shot, 16, 16), tile_colour(*widgets.tileset, LAYER_TYPE_LOWER, lower.at(0, 0)));
+    EXPECT_EQ(pixel(snapshot_page(), 16, 16), colour(0, 0));
+}
+
+// The canvas in a window drawn by the toolkit, scrolled step by step as a user would: what the
+// window shows must be the map, also where the viewport shows content it drew ahead of time.
+// (An offscreen window, so that tests running side by side cannot cover it.)
+TEST(MapOnScreenTest, ScrollingShowsTilesEverywhere) {
+    TileGrid lower = numbered_grid(60, 60, 162);
+    auto tileset = make_tileset();
+    Gtk::OffscreenWindow window;
+    Gtk::ScrolledWindow scroll;
+    Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
+    TilePaletteDrawingArea palette;
+    MapDrawingArea canvas{scroll, palette};
+    viewport.add(canvas);
+    scroll.add(viewport);
+    window.add(scroll);
+    scroll.set_size_request(320, 240);
+    window.show_all();
+    canvas.set_tileset(tileset);
+    canvas.load_layer_schemes(lower, TileGrid(60, 60));
+    canvas.set_current_scale(SCALE_1_1);
+    canvas.enable_draw();
+    settle_on_screen();
+    for (int step = 1; step <= 6; ++step) {
+        scroll.get_hadjustment()->set_value(step * 37);
+        scroll.get_vadjustment()->set_value(step * 23);
+        settle_on_screen();
+        int ox = 0, oy = 0;
+        canvas.translate_coordinates(window, 0, 0, ox, oy);
+        auto shot = window.get_pixbuf();
+        for (int y = 0; y < 220; y += 5) {
+            for (int x = 0; x < 300; x += 5) {
+                Rgba expected =
+                    tile_colour(*tileset, LAYER_TYPE_LOWER, lower.at((x - ox) / 32, (y - oy) / 32));
+                const guint8* p =
+                    shot->get_pixels() + y * shot->get_rowstride() + x * shot->get_n_channels();
+                ASSERT_EQ((Rgba{p[0], p[1], p[2], 255}), expected)
+                    << "step " << step << " at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

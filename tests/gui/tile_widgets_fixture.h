@@ -78,6 +78,20 @@ inline void settle(Gtk::Widget& widget) {
     pump();
 }
 
+// Runs the main loop until the windows on screen have been drawn (the frame clock paints on
+// its own timer).
+inline void settle_on_screen() {
+    for (int quiet = 0; quiet < 3;) {
+        if (Gtk::Main::events_pending()) {
+            Gtk::Main::iteration(false);
+            quiet = 0;
+        } else {
+            g_usleep(20000);
+            ++quiet;
+        }
+    }
+}
+
 // What a widget's draw handler puts on a fresh, transparent image of the widget's size.
 inline Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
     settle(widget);
