@@ -46,7 +46,9 @@ void IPaintTiles::apply_painted_tiles(LayerType layer) {
     cancel_painting();
     Rect changed = changed_cells(edit);
     if (changed.width == 0) return;
-    on_tiles_painted(layer, before, renderer.get_layer_scheme(layer), changed);
+    // A copy: whoever listens may load other layers into the canvas while handling it.
+    TileGrid after = renderer.get_layer_scheme(layer);
+    on_tiles_painted(layer, before, after, changed);
 }
 
 void IPaintTiles::cancel_painting() {

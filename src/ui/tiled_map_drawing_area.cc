@@ -1,5 +1,7 @@
 #include "ui/tiled_map_drawing_area.h"
 
+#include <algorithm>
+
 TiledMapDrawingArea::TiledMapDrawingArea(const Gtk::ScrolledWindow& scrolled_window)
     : scrolled_window_(scrolled_window) {
     set_size_request(-1, -1);
@@ -27,8 +29,25 @@ const TileGrid& TiledMapDrawingArea::get_layer_scheme(LayerType layer) const {
 }
 
 bool TiledMapDrawingArea::set_layer_scheme(LayerType layer, const TileGrid& scheme) {
+    const TileGrid& current = renderer_.get_layer_scheme(layer);
+    if (current.rows != scheme.rows || current.columns != scheme.columns ||
+        scheme.cells.size() != current.cells.size())
+        return false;
+    int left = scheme.columns, top = scheme.rows, right = -1, bottom = -1;
+    for (int y = 0; y < scheme.rows; ++y) {
+        for (int x = 0; x < scheme.columns; ++x) {
+            if (current.at(x, y) == scheme.at(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
     if (!renderer_.set_layer_scheme(layer, scheme)) return false;
-    queue_draw();
+    int size = get_tile_size();
+    if (right >= 0 && size > 0)
+        queue_draw_area(left * size, top * size, (right - left + 1) * size,
+                        (bottom - top + 1) * size);
     return true;
 }
 

@@ -26,8 +26,9 @@ class TiledMapDrawingArea : public TiledDrawingArea {
     void load_layer_schemes(const TileGrid& lower, const TileGrid& upper);
     // The working copy of the lower or upper layer; an empty grid for the event layer.
     const TileGrid& get_layer_scheme(LayerType layer) const;
-    // Replaces the working copy of the lower or upper layer and redraws the cells that
-    // changed. A grid not of the map's size is refused (false).
+    // Replaces the working copy of the lower or upper layer and redraws the bounding rectangle
+    // of the cells that changed. A grid not of the map's size, or the event layer, is refused
+    // (false).
     bool set_layer_scheme(LayerType layer, const TileGrid& scheme);
 
     // Size of the shown map in cells (0 × 0 when none is shown).

@@ -271,6 +271,28 @@ TEST_F(MapDrawingAreaTest, PaintingTheSameTilesChangesNothingAndReportsNothing) 
     EXPECT_FALSE(canvas.is_painting_pending());
 }
 
+TEST_F(MapDrawingAreaTest, ReplacedLayerRedrawsOnlyItsChangedCells) {
+    open();
+    snapshot(canvas);
+    pending_redraw(canvas);
+    TileGrid changed = lower;
+    changed.at(4, 3) = 100;
+    changed.at(6, 5) = 101;
+    EXPECT_TRUE(canvas.set_layer_scheme(LAYER_TYPE_LOWER, changed));
+    Gdk::Rectangle area = pending_redraw(canvas);
+    EXPECT_EQ(area.get_x(), 4 * 32);
+    EXPECT_EQ(area.get_y(), 3 * 32);
+    EXPECT_EQ(area.get_width(), 3 * 32);
+    EXPECT_EQ(area.get_height(), 3 * 32);
+    auto shot = snapshot(canvas);
+    EXPECT_EQ(at_cell(shot, 4, 3), lower_colour(100));
+    EXPECT_EQ(at_cell(shot, 6, 5), lower_colour(101));
+
+    EXPECT_FALSE(canvas.set_layer_scheme(LAYER_TYPE_LOWER, TileGrid(3, 3)));
+    EXPECT_FALSE(canvas.set_layer_scheme(LAYER_TYPE_EVENT, changed));
+    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), changed);
+}
+
 TEST_F(MapDrawingAreaTest, ReleaseOffTheCanvasCancelsThePainting) {
     open();
     widgets.pick(0, 0, 0, 0);
