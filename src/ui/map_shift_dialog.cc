@@ -27,9 +27,11 @@ MapShiftDialog::MapShiftDialog(Gtk::Window* parent)
     direction_frame->add(*directions);
 
     auto* amount_frame = Gtk::make_managed<Gtk::Frame>("Number of Units");
+    amount_spin.set_valign(Gtk::ALIGN_CENTER);
     amount_frame->add(amount_spin);
 
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 5);
+    box->set_border_width(5);
     box->pack_start(*direction_frame, true, true);
     box->pack_start(*amount_frame, true, true);
     get_content_area()->pack_start(*box, true, true);

@@ -69,3 +69,33 @@ inline void press_escape(Gtk::Dialog& dialog) {
 }
 
 }  // namespace dialog_test
+
+namespace dialog_test {
+
+// The widget that the label with `text` names (its mnemonic widget), or nullptr.
+template <typename T>
+T* labelled(Gtk::Widget& root, const Glib::ustring& text) {
+    for (Gtk::Label* label : all_of<Gtk::Label>(root)) {
+        if (label->get_text() == text) return dynamic_cast<T*>(label->get_mnemonic_widget());
+    }
+    return nullptr;
+}
+
+// The first frame titled `title` under `root`, or nullptr.
+inline Gtk::Frame* frame_titled(Gtk::Widget& root, const Glib::ustring& title) {
+    for (Gtk::Frame* frame : all_of<Gtk::Frame>(root)) {
+        if (frame->get_label() == title) return frame;
+    }
+    return nullptr;
+}
+
+// The first button of type T under `root` whose label is `text`, or nullptr.
+template <typename T>
+T* button_labelled(Gtk::Widget& root, const Glib::ustring& text) {
+    for (T* button : all_of<T>(root)) {
+        if (button->get_label() == text) return button;
+    }
+    return nullptr;
+}
+
+}  // namespace dialog_test

@@ -1,0 +1,37 @@
+#include "ui/map_properties_dialog.h"
+
+#include "core/map.h"
+
+MapPropertiesDialog::MapPropertiesDialog(Gtk::Window* parent, Map& map_,
+                                         const std::vector<std::string>& tilesets)
+    : map(map_), basic_page(map_, tilesets) {
+    set_title("Map Properties");
+    set_modal(true);
+    if (parent) set_transient_for(*parent);
+    add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
+    add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
+    set_default_response(Gtk::RESPONSE_OK);
+
+    notebook.set_scrollable(true);
+    notebook.append_page(basic_page, "Basic Settings");
+    for (const char* title : {"Enemy Settings", "Dungeon Generator"}) {
+        auto* notice =
+            Gtk::make_managed<Gtk::Label>("This feature is not yet supported by the Editor.");
+        notebook.append_page(*notice, title);
+    }
+    get_content_area()->pack_start(notebook, true, true);
+    show_all();
+}
+
+MapPropertiesDialog::SizeChange MapPropertiesDialog::getSizeChange() const {
+    MapPropertiesDialogBasicPage::Size size = basic_page.getSize();
+    return {size.width - map.get_width(), size.height - map.get_height()};
+}
+
+void MapPropertiesDialog::updateModel() { basic_page.updateModel(map); }
+
+void MapPropertiesDialog::on_response(int response_id) {
+    was_confirmed = response_id == Gtk::RESPONSE_OK;
+    if (was_confirmed) basic_page.commit_typed_values();
+    hide();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtkmm.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/map_properties_dialog_basic_page.h"
+
+class Map;
+
+// Shows the editable settings of one map (name, tileset, size, options, panorama background)
+// and writes them into the map record when asked. It never reads or saves files beyond the
+// panorama preview picture.
+//
+// Use: construct, run(); when confirmed(), first read getSizeChange(), then call
+// updateModel(). Nothing reaches the map before updateModel(); Cancel, Escape and the close
+// button leave it untouched. Every answer hides the dialog.
+class MapPropertiesDialog : public Gtk::Dialog {
+  public:
+    // Width and height differences in cells, new minus current.
+    struct SizeChange {
+        int width = 0;
+        int height = 0;
+        bool any() const { return width != 0 || height != 0; }
+    };
+
+    // `parent` may be null. `map` must outlive the dialog. `tilesets` are the names offered
+    // for the map's tileset, in the order given.
+    MapPropertiesDialog(Gtk::Window* parent, Map& map, const std::vector<std::string>& tilesets);
+
+    // The size in the fields minus the map's size at the time of the call, so read it before
+    // updateModel().
+    SizeChange getSizeChange() const;
+    // Writes every setting of the dialog into the map, resizing it if the size changed.
+    void updateModel();
+    // True when the last response was OK.
+    bool confirmed() const { return was_confirmed; }
+
+  protected:
+    void on_response(int response_id) override;
+
+  private:
+    Map& map;
+    bool was_confirmed = false;
+    Gtk::Notebook notebook;
+    MapPropertiesDialogBasicPage basic_page;
+};
