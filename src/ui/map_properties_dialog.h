@@ -34,7 +34,7 @@ class MapPropertiesDialog : public Gtk::Dialog {
     SizeChange getSizeChange() const;
     // Writes every setting of the dialog into the map, resizing it if the size changed.
     void updateModel();
-    // True when the last response was OK.
+    // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK).
     bool confirmed() const { return was_confirmed; }
 
   protected:

@@ -18,7 +18,8 @@ class MapShiftDialog : public Gtk::Dialog {
     Direction get_dir() const { return dir; }
     // The chosen number of cells, 1 … 500 (1 until the user changes it).
     int get_amount() const { return amount; }
-    // True when the last response was OK; false after Cancel, Escape or closing the window.
+    // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK);
+    // false after Cancel, Escape or closing the window.
     bool confirmed() const { return was_confirmed; }
 
     // Makes `direction` the chosen one and its button the only active one. The four buttons

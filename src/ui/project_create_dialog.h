@@ -24,7 +24,7 @@ class ProjectCreateDialog : public Gtk::Dialog {
     const std::string& get_project_path() const { return project_path; }
     // Always true once the dialog is built: the check box is fixed on.
     bool get_project_compability() const { return project_compability; }
-    // True when the last response was OK.
+    // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK).
     bool confirmed() const { return was_confirmed; }
 
   protected:
