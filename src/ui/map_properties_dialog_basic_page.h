@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/map.h"
 #include "ui/map_properties_dialog_option_table.h"
 #include "ui/map_properties_dialog_panorama_table.h"
-
-class Map;
 
 // The "Basic Settings" page: name, tileset, size and options on the left, the panorama
 // background on the right.
@@ -22,8 +21,8 @@ class MapPropertiesDialogBasicPage : public Gtk::Box {
     };
 
     // The sizes the width and height fields offer, in cells: the sizes a map can be resized to.
-    static constexpr int min_size = 2;
-    static constexpr int max_size = 499;
+    static constexpr int min_size = Map::MIN_SIZE;
+    static constexpr int max_size = Map::MAX_SIZE;
 
     // Fills the page from `map`, offering `tilesets` (names, in the order given). The page
     // keeps no reference to the map.

@@ -281,14 +281,7 @@ TEST(MapPropertiesDialogTest, UnchangedConfirmationKeepsTheMapAsItWas) {
     press(dialog, Gtk::RESPONSE_OK);
     EXPECT_FALSE(dialog.getSizeChange().any());
     dialog.updateModel();
-    Map expected = configured_map();
-    EXPECT_EQ(map.get_teleport_type(), 2);
-    EXPECT_FALSE(map.get_teleport_allow());
-    EXPECT_EQ(map.get_escape_type(), expected.get_escape_type());
-    EXPECT_EQ(map.get_save_allow(), expected.get_save_allow());
-    EXPECT_EQ(map.get_panorama_vertical_autoscroll_speed(), 5);
-    EXPECT_EQ(map.get_width(), 30);
-    EXPECT_EQ(map.get_height(), 25);
+    EXPECT_EQ(map, configured_map());
 }
 
 TEST(MapPropertiesDialogTest, ParentChoiceStoresAllowTrue) {
