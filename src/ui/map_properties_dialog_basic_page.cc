@@ -35,6 +35,9 @@ MapPropertiesDialogBasicPage::MapPropertiesDialogBasicPage(const Map& map,
 }
 
 Gtk::Frame& MapPropertiesDialogBasicPage::framed(const char* title, Gtk::Widget& child) {
+    // A frame's title does not name its child for assistive technology; say it explicitly.
+    if (dynamic_cast<Gtk::Entry*>(&child) || dynamic_cast<Gtk::ComboBox*>(&child))
+        child.get_accessible()->set_name(title);
     auto* frame = Gtk::make_managed<Gtk::Frame>(title);
     frame->add(child);
     return *frame;

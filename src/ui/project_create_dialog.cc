@@ -10,6 +10,8 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
 
     auto* name_frame = Gtk::make_managed<Gtk::Frame>("Game Name");
     name_frame->add(name_entry);
+    // A frame's title does not name its child for assistive technology; say it explicitly.
+    name_entry.get_accessible()->set_name("Game Name");
     auto* path_frame = Gtk::make_managed<Gtk::Frame>("Project Path");
     path_frame->add(path_chooser);
     Gtk::Box* content = get_content_area();

@@ -104,6 +104,7 @@ TEST(MapPropertiesDialogTest, BuildsPagesAndShowsEverySettingOfTheMap) {
 
     Fields f(dialog);
     EXPECT_EQ(f.name->get_text(), "Harbour");
+    EXPECT_EQ(f.name->get_accessible()->get_name(), "Name");
     EXPECT_EQ(f.tileset->get_active_id(), "town.png");
     EXPECT_EQ(f.tileset->get_active_row_number(), 1);
     EXPECT_EQ(f.width->get_value_as_int(), 30);
