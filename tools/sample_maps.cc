@@ -217,7 +217,7 @@ Canvas forest() {
     c.upper_at(10, 5, ROCK);
     // Trees everywhere else.
     for (int y = 0; y < 40; y += 3) {
-        for (int x = (y / 3) % 2 ? 1 : 0; x < 50; x += 4) {
+        for (int x = (y / 3) % 2 ? 2 : 0; x < 50; x += 3) {
             uint32_t n = Canvas::noise(x, y, 14);
             bool free = true;
             for (int j = y; j < y + 2; ++j)
@@ -227,7 +227,7 @@ Canvas forest() {
                         c.lower.at(i, j) == SEA || (i >= 30 && i < 42 && j >= 6 && j < 16) ||
                         c.upper.at(i, j) != 0)
                         free = false;
-            if (!free || n % 5 == 0) continue;
+            if (!free || n % 7 == 0) continue;
             if (n % 3 == 0)
                 c.big_tree(x, y);
             else
