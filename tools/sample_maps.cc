@@ -10,7 +10,7 @@ namespace {
 
 // A map being drawn: two layers of the same size, all in cells.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height) : lower(height, width), upper(height, width) {}
 
     void lower_at(int x, int y, int id) {
