@@ -1,13 +1,15 @@
 #pragma once
 
-// The editor's shared enumerations. Their integer values are stored in project files.
+// The editor's shared enumerations. Their integer values are stored in project files; the fixed
+// underlying type makes any int a valid value to test, so a bad value read from a file can be
+// refused instead of being undefined.
 
-enum LayerType { LAYER_TYPE_LOWER = 0, LAYER_TYPE_UPPER = 1, LAYER_TYPE_EVENT = 2 };
+enum LayerType : int { LAYER_TYPE_LOWER = 0, LAYER_TYPE_UPPER = 1, LAYER_TYPE_EVENT = 2 };
 
 // The canvas shows a 16-pixel tile at 32, 16, 8 and 4 pixels.
-enum Scale { SCALE_1_1 = 0, SCALE_1_2 = 1, SCALE_1_4 = 2, SCALE_1_8 = 3 };
+enum Scale : int { SCALE_1_1 = 0, SCALE_1_2 = 1, SCALE_1_4 = 2, SCALE_1_8 = 3 };
 
-enum DrawingTool {
+enum DrawingTool : int {
     DRAWING_TOOL_SELECT = 0,
     DRAWING_TOOL_ZOOM = 1,
     DRAWING_TOOL_PEN = 2,
@@ -17,7 +19,7 @@ enum DrawingTool {
     DRAWING_TOOL_FILL = 6
 };
 
-enum Direction {
+enum Direction : int {
     DIRECTION_NONE = 0,
     DIRECTION_UP = 1,
     DIRECTION_DOWN = 2,
