@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit, GUI (under Xvfb) and end-to-end.
+# Sets up, builds and runs every test: unit, GUI (under Xvfb) and end-to-end; then the unit and
+# GUI tests again under the sanitizers and each fuzz target for 30 seconds.
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 600
+# The same tests under the sanitizers, then a short run of every fuzz target.
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh 30

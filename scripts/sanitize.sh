@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs them; any report, leaks included, fails the run. Leaks inside the toolkit's
+# own libraries are listed in tests/lsan.supp.
+set -eu
+cd "$(dirname "$0")/.."
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BENCH=OFF
+cmake --build build-asan -j "$(nproc)"
+# Full unwinding lets the suppressions see which library a leaked block came from.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The end-to-end scripts drive the normal build; here the same code runs under the sanitizers.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900 -LE e2e
