@@ -8,12 +8,16 @@
 
 namespace {
 
-// Reading drops tabs and line feeds before parsing and the parser turns carriage returns into
-// line feeds, so those never survive a write and read; everything else must.
-std::string comparable(const std::string& text) {
+// Reading drops tabs and line feeds before parsing; the parser turns a carriage return into a
+// line feed in text and into a space in an attribute value. Everything else must survive.
+std::string comparable(const std::string& text, bool attribute) {
     std::string out;
     for (char c : text) {
-        if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+        if (c == '\r' && attribute) {
+            out.push_back(' ');
+        } else if (c != '\t' && c != '\n' && c != '\r') {
+            out.push_back(c);
+        }
     }
     return out;
 }
@@ -24,12 +28,12 @@ void check_same_tree(const XmlNode& a, const XmlNode& b) {
     for (auto ia = a.attributes.begin(), ib = b.attributes.begin(); ia != a.attributes.end();
          ++ia, ++ib) {
         FUZZ_CHECK(ia->first == ib->first);
-        FUZZ_CHECK(comparable(ia->second) == comparable(ib->second));
+        FUZZ_CHECK(comparable(ia->second, true) == comparable(ib->second, true));
     }
     // A parent's own text is not written, so only leaves keep theirs.
     if (a.is_leaf()) {
         FUZZ_CHECK(b.is_leaf());
-        FUZZ_CHECK(comparable(a.content) == comparable(b.content));
+        FUZZ_CHECK(comparable(a.content, false) == comparable(b.content, false));
         return;
     }
     FUZZ_CHECK(a.child_count() == b.child_count());

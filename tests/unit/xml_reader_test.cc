@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "a[b[c\"x\"]]"},
         // The markup parser turns a carriage return into a line feed; it survives as text.
         ReadCase{"carriage_return_survives", "<a>\r\n<b>x</b>\r\n</a>", "a\"\n\"[b\"x\"]"},
+        ReadCase{"carriage_return_in_attribute_becomes_space",
+                 "<a><v k=\"x\ry\" c=\"x&#13;y\"/></a>", "a[v(c=x\ry,k=x y)]"},
         ReadCase{"entities_decoded", "<a><t>&lt;&amp;&gt;&quot;&apos;&#65;&#x42;</t></a>",
                  "a[t\"<&>\"'AB\"]"},
         ReadCase{"utf8_kept", "<a><t>caf\xc3\xa9 \xe2\x82\xac</t></a>",
