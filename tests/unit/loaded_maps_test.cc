@@ -1,0 +1,102 @@
+#include "core/loaded_maps.h"
+
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/undo_stack.h"
+
+namespace {
+
+std::shared_ptr<Map> small_map(const char* name) {
+    auto map = std::make_shared<Map>(name);
+    map->set_size(3, 2);
+    return map;
+}
+
+TileGrid painted(const Map& map, int x, int y, int32_t id) {
+    TileGrid layer = map.get_lower_layer();
+    layer.at(x, y) = id;
+    return layer;
+}
+
+}  // namespace
+
+TEST(LoadedMaps, TablesAndChangeFlags) {
+    LoadedMaps maps;
+    EXPECT_EQ(maps.largest_id(), 0);
+    maps.insert(7, small_map("A"), false);
+    maps.insert(2, small_map("B"), true);
+    EXPECT_EQ(maps.ids(), (std::vector<int>{2, 7}));
+    EXPECT_EQ(maps.largest_id(), 7);
+    EXPECT_FALSE(maps.is_changed(7));
+    EXPECT_TRUE(maps.is_changed(2));
+    EXPECT_TRUE(maps.any_changed());
+    EXPECT_EQ(maps.map(3), nullptr);
+    EXPECT_EQ(maps.stack(3), nullptr);
+
+    maps.mark_saved(2);
+    EXPECT_FALSE(maps.any_changed());
+    maps.mark_changed(7);
+    EXPECT_TRUE(maps.is_changed(7));
+    maps.remove(7);
+    EXPECT_FALSE(maps.contains(7));
+    EXPECT_FALSE(maps.any_changed());
+    maps.clear();
+    EXPECT_TRUE(maps.empty());
+}
+
+TEST(LoadedMaps, PaintingReachesTheRecordAndUndoRestoresIt) {
+    LoadedMaps maps;
+    maps.insert(1, small_map("A"), false);
+    int history_signals = 0;
+    maps.signal_history_changed().connect([&] { ++history_signals; });
+    Map& map = *maps.map(1);
+    const TileGrid original = map.get_lower_layer();
+
+    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 2, 1, 9)));
+    EXPECT_EQ(map.get_lower_layer().at(2, 1), 9);
+    EXPECT_TRUE(maps.is_changed(1));
+    EXPECT_TRUE(maps.stack(1)->can_undo());
+    EXPECT_EQ(history_signals, 1);
+
+    maps.mark_saved(1);
+    EXPECT_FALSE(maps.is_changed(1));
+    EXPECT_FALSE(maps.stack(1)->can_undo());
+
+    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 0, 0, 4)));
+    maps.undo(1);
+    EXPECT_EQ(map.get_lower_layer().at(0, 0), original.at(0, 0));
+    EXPECT_EQ(map.get_lower_layer().at(2, 1), 9);
+    EXPECT_TRUE(maps.is_changed(1));
+    EXPECT_TRUE(maps.stack(1)->can_redo());
+    maps.redo(1);
+    EXPECT_EQ(map.get_lower_layer().at(0, 0), 4);
+}
+
+TEST(LoadedMaps, PaintingThatChangesNothingOrDoesNotFitIsRefused) {
+    LoadedMaps maps;
+    maps.insert(1, small_map("A"), false);
+    Map& map = *maps.map(1);
+    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_LOWER, map.get_lower_layer()));
+    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_LOWER, TileGrid(5, 5, 1)));
+    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_EVENT, TileGrid(2, 3, 1)));
+    EXPECT_FALSE(maps.record_painting(4, LAYER_TYPE_LOWER, TileGrid(2, 3, 1)));
+    EXPECT_FALSE(maps.is_changed(1));
+    EXPECT_FALSE(maps.stack(1)->can_undo());
+}
+
+TEST(LoadedMaps, RenewedHistoryForgetsTheOldStack) {
+    LoadedMaps maps;
+    maps.insert(1, small_map("A"), false);
+    Map& map = *maps.map(1);
+    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_UPPER, [&] {
+        TileGrid layer = map.get_upper_layer();
+        layer.at(1, 1) = 3;
+        return layer;
+    }()));
+    maps.renew_stack(1);
+    EXPECT_FALSE(maps.stack(1)->can_undo());
+    EXPECT_TRUE(maps.is_changed(1));
+    maps.undo(1);
+    EXPECT_EQ(map.get_upper_layer().at(1, 1), 3);
+}
