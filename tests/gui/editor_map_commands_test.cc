@@ -1,0 +1,244 @@
+// The Editor's map commands: New Map, Map Properties, Delete Map and Shift Map.
+#include <gtest/gtest.h>
+
+#include "app/editor.h"
+#include "core/undo_stack.h"
+#include "editor_test_support.h"
+#include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
+#include "ui/map_properties_dialog.h"
+#include "ui/map_shift_dialog.h"
+#include "ui/maptree_tree_view.h"
+#include "ui/tile_palette_drawing_area.h"
+
+namespace {
+
+using maptree_file::Entry;
+
+std::vector<Entry> map_rows(Editor& editor) {
+    std::vector<Entry> rows;
+    editor.get_main_window().treeview.get_store()->for_each_row(
+        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
+            if (depth > 0) {
+                rows.push_back({MaptreeTreeStore::get_map_id(row),
+                                MaptreeTreeStore::get_label(row).raw(), depth});
+            }
+        });
+    return rows;
+}
+
+// The width (row 0) or height (row 1) field of the properties dialog's "Dimensions" table.
+Gtk::SpinButton* size_spin(Gtk::Dialog& dialog, int row) {
+    for (Gtk::SpinButton* spin : find_descendants<Gtk::SpinButton>(dialog)) {
+        auto* table = dynamic_cast<Gtk::Table*>(spin->get_parent());
+        if (!table || spin->get_adjustment()->get_upper() != 499) continue;
+        guint top = 0;
+        gtk_container_child_get(GTK_CONTAINER(table->gobj()), GTK_WIDGET(spin->gobj()),
+                                "top-attach", &top, nullptr);
+        if (static_cast<int>(top) == row) return spin;
+    }
+    ADD_FAILURE() << "no size field in row " << row;
+    return nullptr;
+}
+
+// Answers the map properties dialog with a new name and, when given, a new size.
+ScriptedRunner::Handler properties(const std::string& name, int width = 0, int height = 0,
+                                   std::string* proposed = nullptr) {
+    return [=](Gtk::Dialog& dialog) {
+        EXPECT_NE(dynamic_cast<MapPropertiesDialog*>(&dialog), nullptr);
+        auto* entry = find_descendant<Gtk::Entry>(dialog);
+        if (proposed) *proposed = entry->get_text();
+        if (!name.empty()) entry->set_text(name);
+        if (width > 0) size_spin(dialog, 0)->set_value(width);
+        if (height > 0) size_spin(dialog, 1)->set_value(height);
+        return static_cast<int>(Gtk::RESPONSE_OK);
+    };
+}
+
+class EditorMapCommandsTest : public testing::Test {
+  protected:
+    ScriptedRunner runner;
+    Editor editor{&runner};
+    TestProject project;
+    MainWindow& window = editor.get_main_window();
+
+    void SetUp() override {
+        project.write_basics("Quest");
+        // Map 9 has a row but no file.
+        project.write_maptree({{1, "One", 1}, {2, "Two", 2}, {7, "Seven", 3}, {9, "Nine", 1}});
+        project.write_map(1, TestProject::numbered_map("One", 4, 3));
+        project.write_map(2, TestProject::numbered_map("Two", 4, 3));
+        project.write_map(7, TestProject::numbered_map("Seven", 4, 3));
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+    }
+    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
+
+    void paint_open_map() {
+        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
+        window.drawingarea.set_tile_selector(Rect{0, 0, 1, 1});
+        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
+        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+    }
+};
+
+TEST_F(EditorMapCommandsTest, NewMapTakesTheNextFreeIdAmongMapsAndRows) {
+    std::string proposed;
+    runner.then(properties("", 0, 0, &proposed));
+    editor.on_map_new(2);
+    EXPECT_EQ(proposed, "Map10");  // row 9 keeps its id although its map is not loaded
+    EXPECT_EQ(
+        map_rows(editor),
+        (std::vector<Entry>{
+            {1, "One", 1}, {2, "Two", 2}, {7, "Seven", 3}, {10, "Map10", 3}, {9, "Nine", 1}}));
+    EXPECT_TRUE(editor.get_loaded_maps().contains(10));
+    EXPECT_TRUE(editor.has_unsaved_changes());
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+
+    runner.then(properties("Top"));
+    editor.on_map_new(0);
+    EXPECT_EQ(map_rows(editor).back(), (Entry{11, "Top", 1}));
+
+    editor.save_changes();
+    EXPECT_TRUE(project.exists("data/maps/map10.xml"));
+    EXPECT_TRUE(project.exists("data/maps/map11.xml"));
+    editor.reload_project();
+    EXPECT_EQ(map_rows(editor).back(), (Entry{11, "Top", 1}));
+}
+
+TEST_F(EditorMapCommandsTest, CancelledNewMapLeavesTheIdFree) {
+    std::string proposed;
+    runner.then([&](Gtk::Dialog& dialog) {
+        proposed = find_descendant<Gtk::Entry>(dialog)->get_text();
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    });
+    editor.on_map_new(0);
+    runner.then(properties("", 0, 0, &proposed));
+    editor.on_map_new(0);
+    EXPECT_EQ(proposed, "Map10");
+    EXPECT_EQ(map_rows(editor).size(), 5u);
+}
+
+TEST_F(EditorMapCommandsTest, CommandsWithoutARowDoNothing) {
+    editor.on_map_new(-1);
+    editor.on_map_properties(-1);
+    editor.on_map_delete(-1);
+    editor.on_map_shift(-1);
+    editor.on_map_delete(0);
+    editor.on_map_new(42);
+    EXPECT_EQ(map_rows(editor).size(), 4u);
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_TRUE(runner.shown().empty());
+}
+
+TEST_F(EditorMapCommandsTest, RenameShowsAtOnceAndInTheFilesAfterSave) {
+    editor.on_map_selected(2);
+    paint_open_map();
+    ASSERT_TRUE(editor.get_map_changes()->can_undo());
+    runner.then(properties("Renamed"));
+    editor.on_map_properties(2);
+    EXPECT_EQ(map_rows(editor)[1].name, "Renamed");
+    // The name alone keeps the history.
+    EXPECT_TRUE(editor.get_map_changes()->can_undo());
+    EXPECT_TRUE(window.get_undo_button().get_sensitive());
+    EXPECT_NE(project.read("data/maps/maptree.xml").find("Two"), std::string::npos);
+
+    editor.save_changes();
+    EXPECT_NE(project.read("data/maps/maptree.xml").find("\"Renamed\""), std::string::npos);
+    EXPECT_NE(project.read("data/maps/map2.xml").find("Renamed"), std::string::npos);
+}
+
+TEST_F(EditorMapCommandsTest, ResizeRenewsTheHistoryAndShowsTheNewSize) {
+    editor.on_map_selected(2);
+    paint_open_map();
+    runner.then(properties("", 6, 5));
+    editor.on_map_properties(2);
+    EXPECT_EQ(editor.get_map()->get_width(), 6);
+    EXPECT_EQ(editor.get_map()->get_height(), 5);
+    EXPECT_EQ(window.drawingarea.get_map_width(), 6);
+    EXPECT_FALSE(editor.get_map_changes()->can_undo());
+    EXPECT_FALSE(window.get_undo_button().get_sensitive());
+}
+
+TEST_F(EditorMapCommandsTest, CancelledPropertiesChangeNothing) {
+    runner.then([](Gtk::Dialog& dialog) {
+        find_descendant<Gtk::Entry>(dialog)->set_text("Never");
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    });
+    editor.on_map_properties(1);
+    EXPECT_EQ(map_rows(editor)[0].name, "One");
+    EXPECT_FALSE(editor.has_unsaved_changes());
+}
+
+TEST_F(EditorMapCommandsTest, CommandsOnAMapThatIsNotLoadedSaySo) {
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_properties(9);
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_shift(9);
+    ASSERT_EQ(runner.messages().size(), 2u);
+    EXPECT_NE(runner.messages()[0].find("“Nine” could not be loaded"), std::string::npos);
+    EXPECT_FALSE(editor.has_unsaved_changes());
+
+    // Delete works on the row alone.
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_delete(9);
+    EXPECT_EQ(map_rows(editor).size(), 3u);
+}
+
+TEST_F(EditorMapCommandsTest, DeleteRemovesTheSubtreeAndTakesTheOpenMapAway) {
+    editor.on_map_selected(7);
+    paint_open_map();
+    std::string question;
+    runner.then([&](Gtk::Dialog& dialog) {
+        EXPECT_EQ(dialog.get_title(), "Delete Map?");
+        question = find_descendant<Gtk::Label>(*dialog.get_content_area())->get_text();
+        return static_cast<int>(Gtk::RESPONSE_OK);
+    });
+    editor.on_map_delete(1);
+    EXPECT_EQ(question, "Map \"One\" will be deleted. Proceed?");
+    EXPECT_EQ(map_rows(editor), (std::vector<Entry>{{9, "Nine", 1}}));
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+    EXPECT_FALSE(window.drawingarea.get_tileset());
+    EXPECT_EQ(editor.get_map(), nullptr);
+    EXPECT_FALSE(window.get_undo_button().get_sensitive());
+    EXPECT_TRUE(editor.get_loaded_maps().empty());
+
+    // Save, Undo and Redo now have nothing to act on; the files of the deleted maps stay.
+    editor.on_undo();
+    editor.save_changes();
+    EXPECT_TRUE(project.exists("data/maps/map7.xml"));
+    EXPECT_EQ(project.read("data/maps/maptree.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<maptree>\n"
+              "\t<map id=\"9\" name=\"Nine\" />\n</maptree>\n");
+}
+
+TEST_F(EditorMapCommandsTest, CancelledDeleteKeepsEverything) {
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.on_map_delete(2);
+    EXPECT_EQ(map_rows(editor).size(), 4u);
+    EXPECT_TRUE(editor.get_loaded_maps().contains(7));
+}
+
+TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
+    editor.on_map_selected(1);
+    paint_open_map();
+    runner.then([](Gtk::Dialog& dialog) {
+        auto& shift = dynamic_cast<MapShiftDialog&>(dialog);
+        shift.updateDirection(DIRECTION_RIGHT);
+        find_descendant<Gtk::SpinButton>(dialog)->set_value(2);
+        return static_cast<int>(Gtk::RESPONSE_OK);
+    });
+    editor.on_map_shift(1);
+    // Row 0 held 2 (painted), 2, 3, 4; shifted right by 2 it holds 0, 0, 2, 2.
+    const TileGrid& lower = editor.get_map()->get_lower_layer();
+    EXPECT_EQ(std::vector<int32_t>(lower.cells.begin(), lower.cells.begin() + 4),
+              (std::vector<int32_t>{0, 0, 2, 2}));
+    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_FALSE(window.get_undo_button().get_sensitive());
+    EXPECT_FALSE(window.get_redo_button().get_sensitive());
+
+    editor.save_changes();
+    EXPECT_NE(project.read("data/maps/map1.xml").find("0 0 2 2"), std::string::npos);
+}
+
+}  // namespace

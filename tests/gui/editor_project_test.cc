@@ -1,0 +1,327 @@
+// The Editor opening, closing, reverting and creating projects, and building the map tree.
+#include <gtest/gtest.h>
+
+#include "app/editor.h"
+#include "editor_test_support.h"
+#include "ui/main_window.h"
+#include "ui/maptree_tree_view.h"
+#include "ui/project_create_dialog.h"
+
+namespace {
+
+using maptree_file::Entry;
+
+// The rows of the map tree: every row's id, label and depth (0 for top-level rows).
+std::vector<Entry> tree_rows(Editor& editor) {
+    std::vector<Entry> rows;
+    editor.get_main_window().treeview.get_store()->for_each_row(
+        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
+            rows.push_back(
+                {MaptreeTreeStore::get_map_id(row), MaptreeTreeStore::get_label(row).raw(), depth});
+        });
+    return rows;
+}
+
+bool open_group_sensitive(Editor& editor) {
+    return editor.get_main_window().get_actions().open_group->get_sensitive();
+}
+
+class EditorProjectTest : public testing::Test {
+  protected:
+    ScriptedRunner runner;
+    Editor editor{&runner};
+    TestProject project;
+
+    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
+};
+
+TEST_F(EditorProjectTest, OpeningReadsSettingsTitleTreeAndMaps) {
+    project.write_basics("Quest & Co", 2, 3);
+    project.write("graphics/tilesets/world.png", "x");
+    project.write_maptree({{1, "attr name", 1}, {3, "Town", 2}, {5, "Inn", 3}, {4, "Lost", 1}});
+    project.write_map(1, TestProject::numbered_map("World"));
+    project.write_map(3, TestProject::numbered_map("Town"));
+    project.write_map(5, TestProject::numbered_map("Inn"));
+
+    editor.open_project(project.project_file());
+
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_TRUE(open_group_sensitive(editor));
+    MainWindow& window = editor.get_main_window();
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_8);
+    EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_EVENT);
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+    EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"world.png"});
+    // The map file's name wins over the attribute; a missing file keeps the attribute.
+    EXPECT_EQ(
+        tree_rows(editor),
+        (std::vector<Entry>{
+            {0, "Quest & Co", 0}, {1, "World", 1}, {3, "Town", 2}, {5, "Inn", 3}, {4, "Lost", 1}}));
+    EXPECT_TRUE(window.treeview.row_expanded(Gtk::TreeModel::Path("0")));
+    EXPECT_FALSE(window.treeview.row_expanded(Gtk::TreeModel::Path("0:0")));
+    EXPECT_EQ(editor.get_loaded_maps().ids(), (std::vector<int>{1, 3, 5}));
+    EXPECT_FALSE(editor.has_unsaved_changes());
+}
+
+TEST_F(EditorProjectTest, StartPositionsComeFromTheGameFile) {
+    project.write_basics();
+    project.write("data/game.xml",
+                  "<game><title>T</title><party><map>3</map><x_coordinate>10</x_coordinate>"
+                  "<y_coordinate>7</y_coordinate></party><ship><map>2</map>"
+                  "<x_coordinate>-2</x_coordinate></ship></game>");
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(editor.get_party().get_map_id(), 3);
+    EXPECT_EQ(editor.get_party().get_x(), 10);
+    EXPECT_EQ(editor.get_party().get_y(), 7);
+    EXPECT_EQ(editor.get_ship().get_map_id(), 2);
+    EXPECT_EQ(editor.get_ship().get_x(), -2);
+    EXPECT_EQ(editor.get_boat().get_map_id(), 0);
+    editor.close_project();
+    EXPECT_EQ(editor.get_party().get_map_id(), 0);
+}
+
+TEST_F(EditorProjectTest, SettingsOutsideTheirRangeLeaveTheDefaults) {
+    for (const auto& [layer, scale] : {std::pair{3, 4}, {-1, -1}, {0, 0}}) {
+        project.write_basics("Q", layer, scale);
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+        EXPECT_EQ(editor.get_main_window().get_current_layer(), LAYER_TYPE_LOWER);
+        EXPECT_EQ(editor.get_main_window().get_current_scale(), SCALE_1_1);
+        editor.close_project();
+    }
+}
+
+TEST_F(EditorProjectTest, FailedOpenShowsTheErrorAndLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(TestProject&)> spoil;
+        std::string message_part;
+    } cases[] = {
+        {"missing project file", [](TestProject& p) { g_remove(p.project_file().c_str()); },
+         "game.rproject"},
+        {"empty project file", [](TestProject& p) { p.write("game.rproject", " \n"); },
+         "The project file “" + project.project_file() + "” holds no XML element."},
+        {"empty game file", [](TestProject& p) { p.write("data/game.xml", ""); },
+         "The game file “" + project.file("data/game.xml") + "” holds no XML element."},
+        {"broken map tree", [](TestProject& p) { p.write("data/maps/maptree.xml", "<a><b></a>"); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project.write_basics("Q", 2, 3);
+        project.write("graphics/tilesets/world.png", "x");
+        project.write_maptree({{1, "A", 1}});
+        project.write_map(1, TestProject::numbered_map("A"));
+        c.spoil(project);
+        runner.then_answer(Gtk::RESPONSE_OK);
+        const size_t shown = runner.shown().size();
+        editor.open_project(project.project_file());
+
+        ASSERT_EQ(runner.shown().size(), shown + 1);
+        const std::string message = runner.shown().back().text;
+        EXPECT_NE(message.find(c.message_part), std::string::npos) << message;
+        EXPECT_FALSE(editor.is_project_open());
+        EXPECT_FALSE(open_group_sensitive(editor));
+        EXPECT_TRUE(tree_rows(editor).empty());
+        EXPECT_TRUE(editor.get_tilesets().empty());
+        EXPECT_TRUE(editor.get_loaded_maps().empty());
+        EXPECT_EQ(editor.get_game_title(), "");
+        EXPECT_EQ(editor.get_main_window().get_current_layer(), LAYER_TYPE_LOWER);
+        EXPECT_EQ(editor.get_main_window().get_current_scale(), SCALE_1_1);
+    }
+    // And the next open works as if nothing had happened.
+    project.write_basics("Q");
+    project.write_maptree({{1, "A", 1}});
+    editor.open_project(project.project_file());
+    EXPECT_EQ(tree_rows(editor), (std::vector<Entry>{{0, "Q", 0}, {1, "A", 1}}));
+}
+
+TEST_F(EditorProjectTest, MapTreeWithoutElementsOrWithoutFileGivesTheRootRowOnly) {
+    const char* const texts[] = {"", "<maptree></maptree>", nullptr};
+    for (const char* text : texts) {
+        project.write_basics("Only Root");
+        if (text) {
+            project.write("data/maps/maptree.xml", text);
+        } else {
+            g_remove(project.file("data/maps/maptree.xml").c_str());
+        }
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open()) << (text ? text : "no file");
+        EXPECT_EQ(tree_rows(editor), (std::vector<Entry>{{0, "Only Root", 0}}));
+        editor.close_project();
+    }
+}
+
+TEST_F(EditorProjectTest, BrokenMapFileLeavesItsRowWithTheAttributeName) {
+    project.write_basics();
+    project.write_maptree({{2, "From attribute", 1}});
+    project.write("data/maps/map2.xml", "<map><name>x</name>");
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(tree_rows(editor)[1], (Entry{2, "From attribute", 1}));
+    EXPECT_FALSE(editor.get_loaded_maps().contains(2));
+}
+
+TEST_F(EditorProjectTest, CloseResetsTheWindow) {
+    project.write_basics("Q", 1, 2);
+    project.write_maptree({{1, "A", 1}});
+    project.write_map(1, TestProject::numbered_map("A"));
+    editor.open_project(project.project_file());
+    MainWindow& window = editor.get_main_window();
+    window.set_current_drawing_tool(DRAWING_TOOL_FILL);
+    window.set_fullscreen_status(true);
+    window.set_show_title_status(true);
+    editor.on_map_selected(1);
+    ASSERT_EQ(editor.get_current_map_id(), 1);
+
+    editor.close_project();
+
+    EXPECT_FALSE(editor.is_project_open());
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+    EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_LOWER);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_1);
+    EXPECT_EQ(window.get_current_drawing_tool(), DRAWING_TOOL_PEN);
+    EXPECT_FALSE(window.get_fullscreen_status());
+    EXPECT_FALSE(window.get_show_title_status());
+    EXPECT_TRUE(tree_rows(editor).empty());
+    EXPECT_FALSE(window.palette.get_tileset());
+    EXPECT_FALSE(window.drawingarea.get_tileset());
+    EXPECT_EQ(statusbar_text(window.get_statusbar_current_frame()), "");
+}
+
+TEST_F(EditorProjectTest, RevertReadsTheFilesAgain) {
+    project.write_basics();
+    project.write("graphics/tilesets/a.png", "x");
+    project.write_maptree({{1, "A", 1}});
+    project.write_map(1, TestProject::numbered_map("A"));
+    editor.open_project(project.project_file());
+    editor.on_map_selected(1);
+
+    // Nothing changed: no question.
+    editor.reload_project();
+    EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+
+    editor.on_map_selected(1);
+    runner.then_answer(Gtk::RESPONSE_OK);  // Delete Map?
+    editor.on_map_delete(1);
+    ASSERT_TRUE(editor.has_unsaved_changes());
+
+    runner.then([](Gtk::Dialog& dialog) {
+        EXPECT_EQ(button_labels(dialog), (std::vector<std::string>{"Cancel", "Revert"}));
+        return Gtk::RESPONSE_CANCEL;
+    });
+    editor.reload_project();
+    EXPECT_EQ(tree_rows(editor).size(), 1u);
+
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
+    editor.reload_project();
+    EXPECT_EQ(runner.messages().back(),
+              "Revert to the saved project? Unsaved changes will be lost.");
+    EXPECT_EQ(tree_rows(editor).size(), 2u);
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"a.png"});
+}
+
+}  // namespace
+
+namespace {
+
+// Fills the project creation dialog as a user would: the game name and the folder.
+int fill_creation(Gtk::Dialog& dialog, const std::string& folder, const std::string& name) {
+    auto* create = dynamic_cast<ProjectCreateDialog*>(&dialog);
+    EXPECT_NE(create, nullptr);
+    if (!create) return Gtk::RESPONSE_CANCEL;
+    find_descendant<Gtk::Entry>(dialog)->set_text(name);
+    auto* chooser = find_descendant<Gtk::FileChooserWidget>(dialog);
+    chooser->select_filename(folder);
+    EXPECT_TRUE(iterate_until([&] { return create->get_project_path() == folder; }))
+        << create->get_project_path();
+    return Gtk::RESPONSE_OK;
+}
+
+TEST_F(EditorProjectTest, OpenDialogOffersProjectFilesAndOpensTheChosenOne) {
+    project.write_basics("Chosen");
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.open_project_from_dialog();
+    EXPECT_FALSE(editor.is_project_open());
+
+    runner.then([&](Gtk::Dialog& dialog) {
+        auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(dialog);
+        EXPECT_EQ(dialog.get_title(), "Open Project");
+        EXPECT_EQ(chooser.get_filter()->get_name(), "Orvendel Project (*.rproject)");
+        chooser.set_filename(project.project_file());
+        EXPECT_TRUE(
+            iterate_until([&] { return chooser.get_filename() == project.project_file(); }));
+        return static_cast<int>(Gtk::RESPONSE_ACCEPT);
+    });
+    editor.open_project_from_dialog();
+    EXPECT_TRUE(editor.is_project_open());
+    EXPECT_EQ(editor.get_game_title(), "Chosen");
+}
+
+TEST_F(EditorProjectTest, AboutAndDatabaseDialogsRunOnce) {
+    runner.then([](Gtk::Dialog& dialog) {
+        auto& about = dynamic_cast<Gtk::AboutDialog&>(dialog);
+        EXPECT_EQ(about.get_program_name(), "Orvendel Editor");
+        EXPECT_EQ(about.get_version(), "0.1.0");
+        EXPECT_EQ(about.get_comments(), "A role playing game editor");
+        EXPECT_EQ(about.get_license_type(), Gtk::LICENSE_GPL_3_0);
+        EXPECT_FALSE(about.get_authors().empty());
+        return static_cast<int>(Gtk::RESPONSE_CLOSE);
+    });
+    editor.on_about();
+    runner.then([](Gtk::Dialog& dialog) {
+        EXPECT_EQ(dialog.get_title(), "Database");
+        return 1;  // Cancel
+    });
+    editor.show_database();
+}
+
+class EditorCreationTest : public EditorProjectTest {};
+
+TEST_F(EditorCreationTest, NewProjectInAnEmptyFolderOpensAndSaves) {
+    const std::string folder = project.file("quest");
+    g_mkdir(folder.c_str(), 0755);
+    runner.then([&](Gtk::Dialog& d) { return fill_creation(d, folder, "Tom & <Jerry>"); });
+    editor.create_project();
+
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_TRUE(project.exists("quest/quest.rproject"));
+    EXPECT_EQ(project.read("quest/data/game.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<game>\n"
+              "\t<title>Tom &amp; &lt;Jerry&gt;</title>\n</game>");
+    EXPECT_EQ(tree_rows(editor), (std::vector<Entry>{{0, "Tom & <Jerry>", 0}}));
+    EXPECT_TRUE(editor.get_tilesets().empty());
+
+    editor.save_changes();
+    EXPECT_TRUE(runner.messages().empty());
+    EXPECT_EQ(project.read("quest/data/maps/maptree.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<maptree />\n");
+}
+
+TEST_F(EditorCreationTest, RefusedFolderLetsTheUserChooseAgain) {
+    const std::string full = project.file("full");
+    project.write("full/.hidden", "x");
+    const std::string empty = project.file("empty");
+    g_mkdir(empty.c_str(), 0755);
+    runner.then([&](Gtk::Dialog& d) { return fill_creation(d, full, "Game"); });
+    runner.then_answer(Gtk::RESPONSE_OK);  // the error
+    runner.then([&](Gtk::Dialog& d) { return fill_creation(d, empty, "Game"); });
+    editor.create_project();
+
+    EXPECT_EQ(runner.messages(),
+              std::vector<std::string>{"Initial project directory is not empty!"});
+    EXPECT_TRUE(editor.is_project_open());
+    EXPECT_TRUE(project.exists("empty/empty.rproject"));
+    EXPECT_FALSE(project.exists("full/full.rproject"));
+}
+
+TEST_F(EditorCreationTest, CancelCreatesNothing) {
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.create_project();
+    EXPECT_FALSE(editor.is_project_open());
+}
+
+}  // namespace

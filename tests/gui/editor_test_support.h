@@ -1,0 +1,192 @@
+#pragma once
+
+// Shared by the Editor's GUI tests: a dialog runner that answers in the test's place, a
+// project folder written by the test, and small helpers to look inside widgets.
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_runner.h"
+#include "core/map.h"
+#include "core/maptree_file.h"
+#include "core/project_creation.h"
+#include "core/xml_writer.h"
+
+// Answers the editor's modal dialogs from a queue of handlers, one per dialog, and records
+// what each dialog said. A dialog nobody expected fails the test and is cancelled.
+class ScriptedRunner : public DialogRunner {
+  public:
+    using Handler = std::function<int(Gtk::Dialog&)>;
+
+    struct Shown {
+        std::string title;
+        std::string text;  // a message dialog's text, "" otherwise
+    };
+
+    void then(Handler handler) { handlers_.push_back(std::move(handler)); }
+    void then_answer(int response) {
+        then([response](Gtk::Dialog&) { return response; });
+    }
+    bool all_answered() const { return handlers_.empty(); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    // The texts of the message dialogs shown so far.
+    std::vector<std::string> messages() const {
+        std::vector<std::string> texts;
+        for (const Shown& s : shown_) {
+            if (!s.text.empty()) texts.push_back(s.text);
+        }
+        return texts;
+    }
+
+    int run(Gtk::Dialog& dialog) override {
+        Shown shown{dialog.get_title(), ""};
+        if (auto* message = dynamic_cast<Gtk::MessageDialog*>(&dialog)) {
+            shown.text = message->property_text().get_value();
+        }
+        shown_.push_back(shown);
+        if (handlers_.empty()) {
+            ADD_FAILURE() << "unexpected dialog \"" << shown.title << "\" " << shown.text;
+            return Gtk::RESPONSE_CANCEL;
+        }
+        Handler handler = std::move(handlers_.front());
+        handlers_.pop_front();
+        return handler(dialog);
+    }
+
+  private:
+    std::deque<Handler> handlers_;
+    std::vector<Shown> shown_;
+};
+
+// The labels of a message dialog's buttons, in order.
+inline std::vector<std::string> button_labels(Gtk::Dialog& dialog) {
+    std::vector<std::string> labels;
+    for (Gtk::Widget* child : dialog.get_action_area()->get_children()) {
+        if (auto* button = dynamic_cast<Gtk::Button*>(child)) labels.push_back(button->get_label());
+    }
+    return labels;
+}
+
+// The first descendant of `widget` of type T, depth first, or nullptr.
+template <typename T>
+T* find_descendant(Gtk::Widget& widget) {
+    if (auto* found = dynamic_cast<T*>(&widget)) return found;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+        for (Gtk::Widget* child : container->get_children()) {
+            if (T* found = find_descendant<T>(*child)) return found;
+        }
+    }
+    return nullptr;
+}
+
+// Runs the main loop until `done` holds or about five seconds passed.
+inline bool iterate_until(const std::function<bool()>& done) {
+    const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (!done()) {
+        if (g_get_monotonic_time() > deadline) return false;
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+    return true;
+}
+
+// The text of the newest message of a status bar, or "".
+inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
+    if (auto* label = find_descendant<Gtk::Label>(*statusbar.get_message_area())) {
+        return label->get_text();
+    }
+    return "";
+}
+
+// A project folder made by the test, removed afterwards.
+class TestProject {
+  public:
+    TestProject() {
+        gchar* made = g_dir_make_tmp("orv-editor-XXXXXX", nullptr);
+        dir_ = made ? made : "";
+        g_free(made);
+    }
+    ~TestProject() { remove_tree(dir_); }
+    TestProject(const TestProject&) = delete;
+    TestProject& operator=(const TestProject&) = delete;
+
+    const std::string& dir() const { return dir_; }
+    std::string file(const std::string& relative) const { return dir_ + "/" + relative; }
+    std::string project_file() const { return file("game.rproject"); }
+
+    void write(const std::string& relative, const std::string& text) const {
+        const std::string full = file(relative);
+        g_mkdir_with_parents(Glib::path_get_dirname(full).c_str(), 0755);
+        Glib::file_set_contents(full, text);
+    }
+    std::string read(const std::string& relative) const {
+        return Glib::file_get_contents(file(relative));
+    }
+    bool exists(const std::string& relative) const {
+        return Glib::file_test(file(relative), Glib::FILE_TEST_EXISTS);
+    }
+
+    // A project file, a game file titled `title`, data/maps/ and graphics/tilesets/.
+    void write_basics(const std::string& title = "Test Quest", int layer = 0, int scale = 0) const {
+        write("game.rproject",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
+              "\t<current_layer>" +
+                  std::to_string(layer) +
+                  "</current_layer>\n\t<current_map>0</current_map>\n"
+                  "\t<current_scale>" +
+                  std::to_string(scale) + "</current_scale>\n</project>");
+        write("data/game.xml", project_creation::game_file_text(title));
+        g_mkdir_with_parents(file("data/maps").c_str(), 0755);
+        g_mkdir_with_parents(file("graphics/tilesets").c_str(), 0755);
+    }
+    void write_maptree(const std::vector<maptree_file::Entry>& entries) const {
+        write("data/maps/maptree.xml", XmlWriter::to_text(*maptree_file::to_node(entries)));
+    }
+    void write_map(int id, const Map& map) const {
+        write("data/maps/map" + std::to_string(id) + ".xml", XmlWriter::to_text(*map.save_data()));
+    }
+    // A map of `width` × `height` cells whose lower layer holds 1, 2, 3 ... row by row.
+    static Map numbered_map(const std::string& name, int width = 4, int height = 3) {
+        Map map(name);
+        map.set_size(width, height);
+        TileGrid lower = map.get_lower_layer();
+        for (size_t i = 0; i < lower.cells.size(); ++i) lower.cells[i] = static_cast<int>(i) + 1;
+        map.set_lower_layer(lower);
+        return map;
+    }
+
+  private:
+    static void remove_tree(const std::string& path) {
+        if (path.empty()) return;
+        if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR) &&
+            !Glib::file_test(path, Glib::FILE_TEST_IS_SYMLINK)) {
+            g_chmod(path.c_str(), 0755);
+            try {
+                Glib::Dir dir(path);
+                for (const std::string& name : dir) remove_tree(path + "/" + name);
+            } catch (const Glib::FileError&) {
+            }
+        }
+        g_remove(path.c_str());
+    }
+    std::string dir_;
+};
+
+// Every descendant of `widget` of type T, depth first.
+template <typename T>
+std::vector<T*> find_descendants(Gtk::Widget& widget) {
+    std::vector<T*> found;
+    if (auto* self = dynamic_cast<T*>(&widget)) found.push_back(self);
+    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+        for (Gtk::Widget* child : container->get_children()) {
+            for (T* below : find_descendants<T>(*child)) found.push_back(below);
+        }
+    }
+    return found;
+}
