@@ -111,10 +111,12 @@ class Map : public Model {
     // width and height lie in 2 … 499 and otherwise lays both layers out as 20 × 15.
     void load_data(const XmlNode* data) override;
     std::unique_ptr<XmlNode> save_data() const override;
-    // Throw Glib::MarkupError for text that is not a document, and the path forms
-    // Glib::FileError for a file that cannot be read or replaced.
-    void load_from_text(std::string_view text);
-    void load_from_file(const std::string& path);
+    // Answer whether the text held an element to load from (without one the record is left as it
+    // was, after the "broken map!" warning). Throw Glib::MarkupError for text that is not a
+    // document, and the path form Glib::FileError for a file that cannot be read.
+    bool load_from_text(std::string_view text);
+    bool load_from_file(const std::string& path);
+    // The path form throws Glib::FileError when the file cannot be replaced.
     std::string save_to_text() const;
     void save_to_file(const std::string& path) const;
 

@@ -214,16 +214,18 @@ std::unique_ptr<XmlNode> Map::save_data() const {
     return map;
 }
 
-void Map::load_from_text(std::string_view text) {
+bool Map::load_from_text(std::string_view text) {
     XmlReader reader;
     reader.parse_text(text);
     load_data(reader.get_root());
+    return reader.get_root() != nullptr;
 }
 
-void Map::load_from_file(const std::string& path) {
+bool Map::load_from_file(const std::string& path) {
     XmlReader reader;
     reader.parse_file(path);
     load_data(reader.get_root());
+    return reader.get_root() != nullptr;
 }
 
 std::string Map::save_to_text() const { return XmlWriter::to_text(*save_data()); }

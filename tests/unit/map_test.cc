@@ -359,6 +359,15 @@ TEST(MapFile, NoElementIsReportedAndChangesNothing) {
     EXPECT_EQ(map, before);
 }
 
+TEST(MapFile, DocumentWithoutAnElementIsReportedAndChangesNothing) {
+    Map map = unusual_map();
+    CapturedLog log;
+    EXPECT_FALSE(map.load_from_text("<?xml version=\"1.0\" ?><!-- nothing -->"));
+    EXPECT_TRUE(log.contains("model_map:275: broken map!"));
+    EXPECT_EQ(map, unusual_map());
+    EXPECT_TRUE(map.load_from_text("<map />"));
+}
+
 TEST(MapFile, TextThatIsNoDocumentThrowsAndChangesNothing) {
     for (const char* text : {"<map><name>x</name>", "<map><name>x</nome></map>", "", "  "}) {
         Map map = unusual_map();
