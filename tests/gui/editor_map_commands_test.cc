@@ -4,6 +4,7 @@
 #include "app/editor.h"
 #include "core/undo_stack.h"
 #include "editor_test_support.h"
+#include "maptree_test_tree.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
 #include "ui/map_properties_dialog.h"
@@ -239,6 +240,34 @@ TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
 
     editor.save_changes();
     EXPECT_NE(project.read("data/maps/map1.xml").find("0 0 2 2"), std::string::npos);
+}
+
+TEST_F(EditorMapCommandsTest, MovedMapsKeepTheirRowsForLaterCommands) {
+    // Drag Two (with its sub-map Seven) from below One to the end of the top level.
+    auto store = window.treeview.get_store();
+    window.show_all();
+    ASSERT_TRUE(store->row_draggable(Gtk::TreeModel::Path("0:0:0")));
+    const Gtk::TreeRowReference dragged(store, Gtk::TreeModel::Path("0:0:0"));
+    ASSERT_TRUE(
+        store->drag_data_received(Gtk::TreeModel::Path("0:2"), row_drag_data(store, "0:0:0")));
+    ASSERT_TRUE(store->drag_data_delete(dragged.get_path()));
+    EXPECT_EQ(map_rows(editor),
+              (std::vector<Entry>{{1, "One", 1}, {9, "Nine", 1}, {2, "Two", 1}, {7, "Seven", 2}}));
+    EXPECT_EQ(editor.get_current_map_id(), 2);  // the moved row is selected and shown
+    EXPECT_TRUE(editor.has_unsaved_changes());
+
+    runner.then(properties("Moved"));
+    editor.on_map_properties(7);
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_delete(1);
+    EXPECT_EQ(map_rows(editor),
+              (std::vector<Entry>{{9, "Nine", 1}, {2, "Two", 1}, {7, "Moved", 2}}));
+    EXPECT_TRUE(editor.get_loaded_maps().contains(7));
+    editor.save_changes();
+    EXPECT_EQ(project.read("data/maps/maptree.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<maptree>\n"
+              "\t<map id=\"9\" name=\"Nine\" />\n\t<map id=\"2\" name=\"Two\">\n"
+              "\t\t<map id=\"7\" name=\"Moved\" />\n\t</map>\n</maptree>\n");
 }
 
 }  // namespace

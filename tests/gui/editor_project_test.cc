@@ -138,7 +138,12 @@ TEST_F(EditorProjectTest, FailedOpenShowsTheErrorAndLeavesNothingBehind) {
 }
 
 TEST_F(EditorProjectTest, MapTreeWithoutElementsOrWithoutFileGivesTheRootRowOnly) {
-    const char* const texts[] = {"", "<maptree></maptree>", nullptr};
+    const char* const texts[] = {"",
+                                 " \n\t",
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n",
+                                 "<!-- nothing yet -->",
+                                 "<maptree></maptree>",
+                                 nullptr};
     for (const char* text : texts) {
         project.write_basics("Only Root");
         if (text) {
@@ -151,6 +156,15 @@ TEST_F(EditorProjectTest, MapTreeWithoutElementsOrWithoutFileGivesTheRootRowOnly
         EXPECT_EQ(tree_rows(editor), (std::vector<Entry>{{0, "Only Root", 0}}));
         editor.close_project();
     }
+}
+
+TEST_F(EditorProjectTest, UnlistableTilesetDirectoryStillOpens) {
+    project.write_basics("Q");
+    g_rmdir(project.file("graphics/tilesets").c_str());
+    project.write("graphics/tilesets", "a file where the directory belongs");
+    editor.open_project(project.project_file());
+    EXPECT_TRUE(editor.is_project_open());
+    EXPECT_TRUE(editor.get_tilesets().empty());
 }
 
 TEST_F(EditorProjectTest, BrokenMapFileLeavesItsRowWithTheAttributeName) {
