@@ -73,7 +73,9 @@ void MapPropertiesDialogBasicPage::commit_typed_values() {
 
 void MapPropertiesDialogBasicPage::updateModel(Map& map) const {
     map.set_name(name_entry.get_text());
-    map.set_tileset(tileset_combo.get_active_id());
+    // A map whose tileset image is missing from the project keeps its name when the user picks
+    // none, so that confirming other settings never loses which tileset the map was painted with.
+    if (tileset_combo.get_active_row_number() >= 0) map.set_tileset(tileset_combo.get_active_id());
     Size size = getSize();
     if (size.width != map.get_width() || size.height != map.get_height())
         map.set_size(size.width, size.height);

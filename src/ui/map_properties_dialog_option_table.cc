@@ -107,17 +107,29 @@ MapPropertiesDialogOptionTable::TravelOption MapPropertiesDialogOptionTable::com
     }
 }
 
+// A combo with no active entry shows a value the map holds but the dialog does not offer (a
+// file from elsewhere); confirming other settings keeps that value instead of replacing it.
 void MapPropertiesDialogOptionTable::updateModel(Map& map) const {
-    map.set_scroll_type(wrapping_combo.get_active_row_number());
-    map.set_bgm_type(bgm_combo.get_active_row_number());
-    map.set_backdrop_type(backdrop_combo.get_active_row_number());
-    TravelOption teleport = combobox_to_model(teleport_combo.get_active_row_number());
-    map.set_teleport_type(teleport.type);
-    map.set_teleport_allow(teleport.allow);
-    TravelOption escape = combobox_to_model(escape_combo.get_active_row_number());
-    map.set_escape_type(escape.type);
-    map.set_escape_allow(escape.allow);
-    TravelOption save = combobox_to_model(save_combo.get_active_row_number());
-    map.set_save_type(save.type);
-    map.set_save_allow(save.allow);
+    auto chosen = [](const Gtk::ComboBox& combo, auto set) {
+        int row = combo.get_active_row_number();
+        if (row >= 0) set(row);
+    };
+    chosen(wrapping_combo, [&](int row) { map.set_scroll_type(row); });
+    chosen(bgm_combo, [&](int row) { map.set_bgm_type(row); });
+    chosen(backdrop_combo, [&](int row) { map.set_backdrop_type(row); });
+    chosen(teleport_combo, [&](int row) {
+        TravelOption teleport = combobox_to_model(row);
+        map.set_teleport_type(teleport.type);
+        map.set_teleport_allow(teleport.allow);
+    });
+    chosen(escape_combo, [&](int row) {
+        TravelOption escape = combobox_to_model(row);
+        map.set_escape_type(escape.type);
+        map.set_escape_allow(escape.allow);
+    });
+    chosen(save_combo, [&](int row) {
+        TravelOption save = combobox_to_model(row);
+        map.set_save_type(save.type);
+        map.set_save_allow(save.allow);
+    });
 }

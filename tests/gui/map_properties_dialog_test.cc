@@ -297,7 +297,8 @@ TEST(MapPropertiesDialogTest, ParentChoiceStoresAllowTrue) {
     EXPECT_TRUE(map.get_escape_allow());
 }
 
-TEST(MapPropertiesDialogTest, UnknownTilesetAndValuesLeaveNoEntryActive) {
+// Values the dialog does not offer show no entry, and confirming other changes keeps them.
+TEST(MapPropertiesDialogTest, UnknownTilesetAndValuesLeaveNoEntryActiveAndSurviveOk) {
     Map map("Odd");
     map.set_tileset("gone.png");
     map.set_teleport_type(9);
@@ -307,12 +308,20 @@ TEST(MapPropertiesDialogTest, UnknownTilesetAndValuesLeaveNoEntryActive) {
     EXPECT_EQ(f.tileset->get_active_row_number(), -1);
     EXPECT_EQ(f.teleport->get_active_row_number(), -1);
     EXPECT_EQ(f.wrapping->get_active_row_number(), -1);
+    f.name->set_text("Renamed");
     press(dialog, Gtk::RESPONSE_OK);
     dialog.updateModel();
-    EXPECT_EQ(map.get_tileset(), "");
-    EXPECT_EQ(map.get_teleport_type(), -1);
+    EXPECT_EQ(map.get_name(), "Renamed");
+    EXPECT_EQ(map.get_tileset(), "gone.png");
+    EXPECT_EQ(map.get_teleport_type(), 9);
     EXPECT_TRUE(map.get_teleport_allow());
-    EXPECT_EQ(map.get_scroll_type(), -1);
+    EXPECT_EQ(map.get_scroll_type(), 4);
+
+    f.tileset->set_active_id("cave.png");
+    f.wrapping->set_active(1);
+    dialog.updateModel();
+    EXPECT_EQ(map.get_tileset(), "cave.png");
+    EXPECT_EQ(map.get_scroll_type(), 1);
 }
 
 TEST(MapPropertiesDialogTest, SizeFieldsOfferOnlySizesTheResizeAccepts) {
