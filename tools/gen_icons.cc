@@ -338,6 +338,14 @@ void draw_map(Pen& p) {
     p.stroke(kRed, 1.3);
 }
 
+// The project row of the map tree.
+void draw_folder(Pen& p) {
+    p.polygon({{1.5, 3.5}, {6, 3.5}, {7.5, 5}, {14.5, 5}, {14.5, 13.5}, {1.5, 13.5}});
+    p.shape({0.85, 0.68, 0.32});
+    p.polygon({{1.5, 7}, {14.5, 7}, {14.5, 13.5}, {1.5, 13.5}});
+    p.shape({0.98, 0.83, 0.45});
+}
+
 // The application: a small tile map under a pencil.
 void draw_orvendel(Pen& p) {
     p.rounded_rect(1, 1, 14, 14, 2.5);
@@ -364,7 +372,7 @@ void draw_orvendel(Pen& p) {
 
 struct Icon {
     const char* name;
-    const char* context;  // "actions" or "apps"
+    const char* context;  // "actions", "apps" or "places"
     std::function<void(Pen&)> draw;
 };
 
@@ -392,6 +400,8 @@ const std::vector<Icon>& icons() {
         {"old_circle", "actions", draw_circle},
         {"old_fill", "actions", draw_fill},
         {"old_map", "actions", draw_map},
+        // The map tree's project row asks the theme for this name.
+        {"gtk-directory", "places", draw_folder},
     };
     return list;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "editor_test_support.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -80,6 +81,52 @@ TEST(EditorTest, ConstructionAddsTheIconDirectoriesAndKeepsTheWindowHiddenUntilR
     EXPECT_TRUE(window.get_visible());
     EXPECT_TRUE(window.get_actions().get("ActionOpen")->is_sensitive());
     EXPECT_FALSE(window.get_actions().get("ActionSave")->is_sensitive());
+    window.hide();
+}
+
+// The project row's label, or "" while the tree is empty.
+std::string root_label(Editor& editor) {
+    auto store = editor.get_main_window().treeview.get_store();
+    auto rows = store->children();
+    return rows.empty() ? "" : std::string(MaptreeTreeStore::get_label(rows.begin()));
+}
+
+TEST(EditorTest, RunOpensOnlyTheFirstFileArgument) {
+    TestProject first, second;
+    first.write_basics("First Quest", 0, 3);
+    first.write_maptree({});
+    second.write_basics("Second Quest", 0, 2);
+    second.write_maptree({});
+    ScriptedRunner runner;
+    Editor editor(&runner);
+
+    editor.run({first.project_file(), second.project_file()});
+
+    MainWindow& window = editor.get_main_window();
+    EXPECT_TRUE(window.get_visible());
+    EXPECT_TRUE(window.get_actions().get("ActionSave")->is_sensitive());
+    EXPECT_EQ(root_label(editor), "First Quest");
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_8);
+    EXPECT_TRUE(runner.shown().empty());
+    window.hide();
+}
+
+TEST(EditorTest, AnUnreadableFirstFileIsReportedAndTheSecondIsNotTried) {
+    TestProject second;
+    second.write_basics("Second Quest");
+    second.write_maptree({});
+    ScriptedRunner runner;
+    runner.then_answer(Gtk::RESPONSE_OK);
+    Editor editor(&runner);
+
+    editor.run({second.file("missing.rproject"), second.project_file()});
+
+    EXPECT_EQ(runner.messages().size(), 1u);
+    EXPECT_TRUE(runner.all_answered());
+    MainWindow& window = editor.get_main_window();
+    EXPECT_FALSE(window.get_actions().get("ActionSave")->is_sensitive());
+    EXPECT_TRUE(window.get_actions().get("ActionOpen")->is_sensitive());
+    EXPECT_EQ(root_label(editor), "");
     window.hide();
 }
 

@@ -166,11 +166,11 @@ TEST_F(MainWindowTest, ActionsHaveTheirLabelsTooltipsIconsAndGroups) {
 
 TEST_F(MainWindowTest, EveryIconIsFoundAtMenuAndToolBarSizes) {
     auto theme = Gtk::IconTheme::get_default();
-    std::vector<std::string> names = {"orvendel", "old_map"};
+    std::vector<std::string> names = {"orvendel", "old_map", "gtk-directory"};
     for (const ActionRow& row : kActionTable) names.push_back(row.icon);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        if (name.rfind("gtk-", 0) == 0) {
+        if (name.rfind("gtk-", 0) == 0 && name != "gtk-directory") {
             auto icon_set = Gtk::IconSet::lookup_default(Gtk::StockID(name));
             ASSERT_TRUE(icon_set);
             auto image =
