@@ -57,7 +57,6 @@ int main(int argc, char* argv[]) {
     g_mkdir_with_parents(Glib::build_filename(dir, "graphics", "tilesets").c_str(), 0755);
     try {
         project_file::Settings settings;
-        settings.current_scale = 1;  // opens at zoom 1/2, where the village fits the window
         XmlWriter::write_file(
             *project_file::settings_node(settings),
             Glib::build_filename(dir, Glib::path_get_basename(dir) + ".rproject"));
