@@ -80,6 +80,9 @@ bool is_stock(const Glib::ustring& icon) { return icon.substr(0, 4) == "gtk-"; }
 // and tool bars would show unscaled (and a tool bar then widens every button to match).
 // Registering that image as the item's only source lets the toolkit scale it to each size.
 void fit_oversized_stock_icons() {
+    static bool done = false;  // the toolkit keeps the factory for the rest of the process
+    if (done) return;
+    done = true;
     auto context = Gtk::StyleContext::create();
     auto factory = Gtk::IconFactory::create();
     int menu_width = 0, menu_height = 0;
