@@ -1,0 +1,66 @@
+// Any text as a map file. The record must keep its size within bounds and its layers in step
+// with it; saving and loading again must give the same record and the same text.
+#include <glibmm/error.h>
+
+#include "core/map.h"
+#include "fuzz_support.h"
+
+namespace {
+
+void check_shape(const Map& map) {
+    FUZZ_CHECK(map.get_width() >= Map::MIN_SIZE && map.get_width() <= Map::MAX_SIZE);
+    FUZZ_CHECK(map.get_height() >= Map::MIN_SIZE && map.get_height() <= Map::MAX_SIZE);
+    for (const TileGrid* layer : {&map.get_lower_layer(), &map.get_upper_layer()}) {
+        FUZZ_CHECK(layer->columns == map.get_width());
+        FUZZ_CHECK(layer->rows == map.get_height());
+        FUZZ_CHECK(layer->size() == static_cast<size_t>(map.get_width()) * map.get_height());
+        for (int32_t id : layer->cells) FUZZ_CHECK(id >= 0);
+    }
+}
+
+Map reloaded(const Map& map, std::string& text) {
+    text = map.save_to_text();
+    Map again;
+    again.load_from_text(text);  // the writer's text always reads
+    check_shape(again);
+    return again;
+}
+
+// Reading removes tabs and line feeds and turns carriage returns into line feeds, so texts with
+// those characters settle only after a second round.
+bool has_removed_characters(const Map& map) {
+    for (const std::string* text :
+         {&map.get_name(), &map.get_tileset(), &map.get_panorama_filename(),
+          &map.get_bgm_filename(), &map.get_backdrop_filename()}) {
+        if (text->find_first_of("\t\n\r") != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_quiet_logging();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Map map;
+    bool loaded = true;
+    try {
+        map.load_from_text(fuzz_text(data, size));
+    } catch (const Glib::Error&) {
+        loaded = false;  // the record keeps what it held, which need not be a loaded form
+    }
+    check_shape(map);
+    std::string first_text, second_text, third_text;
+    Map second = reloaded(map, first_text);
+    if (loaded && !has_removed_characters(map)) {
+        FUZZ_CHECK(second == map);
+    }
+    Map third = reloaded(second, second_text);
+    Map fourth = reloaded(third, third_text);
+    FUZZ_CHECK(fourth == third);
+    FUZZ_CHECK(fourth.save_to_text() == third_text);
+    return 0;
+}
