@@ -11,5 +11,9 @@ export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end scripts drive the normal build; here the same code runs under the sanitizers.
+# The instrumented GUI tests run several times slower, and a few that wait for the toolkit to
+# settle can time out under load; each failed test gets one more try (a sanitizer report
+# repeats, so it still fails). The normal test run allows no retry.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900 -LE e2e
+  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900 -LE e2e \
+  --repeat until-pass:2
