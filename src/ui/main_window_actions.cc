@@ -142,6 +142,8 @@ void MainWindowActions::create_actions() {
             radio->property_value() = entry.value;
             action = radio;
         }
+        // Menus leave icons out by default; every command shows its own.
+        action->set_always_show_image(true);
         // Stock items bring default accelerators; the window has none beyond the mnemonics,
         // so every action is added with an empty one.
         if (entry.group == Group::OPEN) open_group->add(action, Gtk::AccelKey(""));

@@ -188,6 +188,21 @@ TEST_F(MainWindowTest, EveryIconIsFoundAtMenuAndToolBarSizes) {
     }
 }
 
+TEST_F(MainWindowTest, MenuItemsOfPlainCommandsShowTheirIcons) {
+    std::vector<Gtk::MenuItem*> items;
+    collect_menu_items(window.get_menubar(), items);
+    int with_image = 0;
+    for (auto* item : items) {
+        auto* image_item = dynamic_cast<Gtk::ImageMenuItem*>(item);
+        if (!image_item) continue;  // titles, separators and check or radio items
+        ++with_image;
+        EXPECT_TRUE(image_item->get_always_show_image()) << item->get_label();
+        EXPECT_TRUE(image_item->get_image()) << item->get_label();
+    }
+    // New, Open, Close, Quit, Save, Revert, Database, Material, Music, Play test, Content, About
+    EXPECT_EQ(with_image, 12);
+}
+
 TEST_F(MainWindowTest, ProjectStatusGovernsWhichActionsAreSensitive) {
     const auto expect_sensitive = [&](const std::set<std::string>& sensitive) {
         for (const auto& a : window.get_actions().all())
