@@ -19,14 +19,20 @@ class TreeBuilder : public Glib::Markup::Parser {
         if (!current_) {
             if (root_) {
                 throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
-                                        "Document holds more than one top-level element (\"" +
-                                            element_name.raw() + "\" after \"" + root_->name +
-                                            "\")");
+                                        "Document holds more than one top-level element (“" +
+                                            element_name.raw() + "” after “" + root_->name + "”)");
             }
             root_ = std::make_unique<XmlNode>(element_name.raw());
             current_ = root_.get();
+            depth_ = 1;
             return;
         }
+        if (depth_ >= XmlReader::MAX_DEPTH) {
+            throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
+                                    "Elements are nested more than " +
+                                        std::to_string(XmlReader::MAX_DEPTH) + " levels deep");
+        }
+        ++depth_;
         auto node = std::make_unique<XmlNode>(element_name.raw());
         for (const auto& [key, value] : attributes)
             node->attributes.emplace(key.raw(), value.raw());
@@ -34,7 +40,9 @@ class TreeBuilder : public Glib::Markup::Parser {
     }
 
     void on_end_element(Glib::Markup::ParseContext&, const Glib::ustring&) override {
-        if (current_) current_ = current_->parent();
+        if (!current_) return;
+        current_ = current_->parent();
+        --depth_;
     }
 
     void on_text(Glib::Markup::ParseContext&, const Glib::ustring& text) override {
@@ -47,6 +55,7 @@ class TreeBuilder : public Glib::Markup::Parser {
 
     std::unique_ptr<XmlNode>& root_;
     XmlNode* current_ = nullptr;
+    int depth_ = 0;  // elements open, the top-level one included
 };
 
 }  // namespace

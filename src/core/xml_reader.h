@@ -28,11 +28,16 @@ struct XmlReadResult {
 // attributes are dropped), and for each element its last run of text, entities decoded.
 // Comments, processing instructions, the declaration and CDATA sections are dropped.
 //
-// A document that is not well-formed, is empty, ends inside an element or holds a second
-// top-level element is an error (Glib::MarkupError); the tree read up to that point stays
-// available, and a second top-level element never reaches it.
+// A document that is not well-formed, is empty, ends inside an element, holds a second
+// top-level element or nests elements more than MAX_DEPTH levels deep is an error
+// (Glib::MarkupError); the tree read up to that point stays available, and a second top-level
+// element never reaches it.
 class XmlReader {
   public:
+    // No data file comes near it; the limit keeps a crafted file from building a tree whose
+    // indentation alone would make the written text grow with the square of its depth.
+    static constexpr int MAX_DEPTH = 1000;
+
     // Reads the file at `path` (file-system encoding, UTF-8). Throws Glib::FileError when the file
     // cannot be read and Glib::MarkupError when its text is not a document.
     void parse_file(const std::string& path);

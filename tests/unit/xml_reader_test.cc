@@ -146,16 +146,32 @@ TEST_F(XmlReaderFileTest, EachReadStartsANewTree) {
     EXPECT_EQ(reader.get_root(), nullptr);
 }
 
-TEST(XmlReaderTest, DeeplyNestedDocumentReadsWithoutRecursion) {
-    constexpr int kDepth = 100000;
+std::string nested(int depth) {
     std::string text;
-    for (int i = 0; i < kDepth; ++i) text += "<e>";
-    for (int i = 0; i < kDepth; ++i) text += "</e>";
-    XmlReadResult result = XmlReader::read_text(text);
-    ASSERT_TRUE(result.ok()) << result.error->what();
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+}
+
+TEST(XmlReaderTest, NestingIsLimited) {
+    XmlReadResult deepest = XmlReader::read_text(nested(XmlReader::MAX_DEPTH));
+    ASSERT_TRUE(deepest.ok()) << deepest.error->what();
     int depth = 0;
-    for (const XmlNode* node = result.root.get(); node; node = node->first_child()) ++depth;
-    EXPECT_EQ(depth, kDepth);
+    for (const XmlNode* node = deepest.root.get(); node; node = node->first_child()) ++depth;
+    EXPECT_EQ(depth, XmlReader::MAX_DEPTH);
+
+    for (int too_deep : {XmlReader::MAX_DEPTH + 1, 200000}) {
+        XmlReadResult result = XmlReader::read_text(nested(too_deep));
+        ASSERT_FALSE(result.ok()) << too_deep;
+        EXPECT_EQ(result.error->code(), Glib::MarkupError::INVALID_CONTENT);
+        EXPECT_NE(result.error->what().raw().find("1000 levels"), std::string::npos);
+    }
+    // Depth counts open elements only: many siblings at the deepest level are fine.
+    std::string wide = nested(XmlReader::MAX_DEPTH - 1);
+    std::string leaves;
+    for (int i = 0; i < 5000; ++i) leaves += "<leaf/>";
+    wide.insert(3 * (XmlReader::MAX_DEPTH - 1), leaves);
+    EXPECT_TRUE(XmlReader::read_text(wide).ok());
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST(XmlWriterTest, GeneratingTwiceGivesTheSameText) {
 
 TEST(XmlWriterTest, DeepAndWideTreesAreIndentedAndClosedInOrder) {
     // Indentation makes the text grow with the square of the depth, so the depth stays modest.
-    constexpr int kDepth = 2000;
+    constexpr int kDepth = XmlReader::MAX_DEPTH - 1;  // levels below the root
     XmlNode deep("e");
     XmlNode* node = &deep;
     for (int i = 0; i < kDepth; ++i) node = &node->add_child("e");
