@@ -7,6 +7,44 @@ namespace {
 // Menu hints and the layer name share the status bars' default context.
 constexpr guint kStatusContext = 0;
 
+// Tool bar contents in order; an empty name stands for a separator.
+constexpr const char* kMainToolBar[] = {
+    "ActionNew",
+    "ActionOpen",
+    "ActionClose",
+    "",
+    "ActionCreateGameDisk",
+    "",
+    "ActionSave",
+    "ActionRevert",
+    "",
+    "ActionLowerLayer",
+    "ActionUpperLayer",
+    "ActionEventLayer",
+    "",
+    "Action11Scale",
+    "Action12Scale",
+    "Action14Scale",
+    "Action18Scale",
+    "",
+    "ActionDatabase",
+    "ActionMaterial",
+    "ActionMusic",
+    "",
+    "ActionPlaytest",
+    "",
+    "ActionFullScreen",
+    "ActionShowTitle",
+    "",
+    "ActionContent",
+};
+constexpr const char* kDrawingToolBar[] = {
+    "ActionUndo",         "ActionRedo",      "",
+    "ActionSelect",       "ActionZoom",      "ActionPen",
+    "ActionEraserNormal", "ActionRectangle", "ActionCircle",
+    "ActionFill",
+};
+
 }  // namespace
 
 MainWindow::MainWindow(EditorCommands& editor) : editor(editor) {
@@ -95,41 +133,10 @@ void MainWindow::add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& actio
 }
 
 void MainWindow::build_toolbars() {
-    // An empty name stands for a separator.
-    for (auto name : {"ActionNew",
-                      "ActionOpen",
-                      "ActionClose",
-                      "",
-                      "ActionCreateGameDisk",
-                      "",
-                      "ActionSave",
-                      "ActionRevert",
-                      "",
-                      "ActionLowerLayer",
-                      "ActionUpperLayer",
-                      "ActionEventLayer",
-                      "",
-                      "Action11Scale",
-                      "Action12Scale",
-                      "Action14Scale",
-                      "Action18Scale",
-                      "",
-                      "ActionDatabase",
-                      "ActionMaterial",
-                      "ActionMusic",
-                      "",
-                      "ActionPlaytest",
-                      "",
-                      "ActionFullScreen",
-                      "ActionShowTitle",
-                      "",
-                      "ActionContent"})
-        add_tool_item(toolbar_main, name);
+    for (const char* name : kMainToolBar) add_tool_item(toolbar_main, name);
     toolbar_main.get_style_context()->add_class("primary-toolbar");
 
-    for (auto name : {"ActionUndo", "ActionRedo", "", "ActionSelect", "ActionZoom", "ActionPen",
-                      "ActionEraserNormal", "ActionRectangle", "ActionCircle", "ActionFill"})
-        add_tool_item(toolbar_drawing, name);
+    for (const char* name : kDrawingToolBar) add_tool_item(toolbar_drawing, name);
     toolbar_drawing.set_toolbar_style(Gtk::TOOLBAR_ICONS);
     toolbar_drawing.set_icon_size(Gtk::ICON_SIZE_SMALL_TOOLBAR);
     toolbar_drawing.set_show_arrow(true);
