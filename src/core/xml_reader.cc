@@ -1,5 +1,6 @@
 #include "core/xml_reader.h"
 
+#include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
@@ -62,6 +63,16 @@ class TreeBuilder : public Glib::Markup::Parser {
 
 void XmlReader::parse_file(const std::string& path) {
     root_.reset();
+    // Opening a pipe waits for a writer and a device such as /dev/zero never ends, so anything
+    // that exists but is neither a regular file nor a directory (whose read fails by itself) is
+    // refused before it is opened.
+    if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
+        !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR) &&
+        !Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
+        throw Glib::FileError(
+            Glib::FileError::FAILED,
+            "“" + Glib::filename_display_name(path) + "” is not a regular file and was not read.");
+    }
     std::string text = Glib::file_get_contents(path);
     parse_cleaned(text);
 }

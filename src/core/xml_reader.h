@@ -39,7 +39,8 @@ class XmlReader {
     static constexpr int MAX_DEPTH = 1000;
 
     // Reads the file at `path` (file-system encoding, UTF-8). Throws Glib::FileError when the file
-    // cannot be read and Glib::MarkupError when its text is not a document.
+    // cannot be read (a pipe or a device is not even opened) and Glib::MarkupError when its text
+    // is not a document.
     void parse_file(const std::string& path);
     // Reads a document from memory. Throws Glib::MarkupError.
     void parse_text(std::string_view text);

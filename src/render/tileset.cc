@@ -1,6 +1,7 @@
 #include "render/tileset.h"
 
 #include <cairomm/context.h>
+#include <glibmm/fileutils.h>
 
 #include <atomic>
 #include <cstring>
@@ -43,6 +44,12 @@ uint32_t read_be32(const unsigned char* p) {
 // Reads a PNG through cairo after checking its declared size, so that neither a broken file
 // nor a gigantic one gets decoded. Returns null and sets `error` on failure.
 Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
+    // Opening a pipe would wait for a writer and a device may never end: only files are read.
+    if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
+        !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
+        error = "The tileset image \"" + path + "\" is not a file.";
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "The tileset image \"" + path + "\" could not be opened.";
