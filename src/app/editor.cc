@@ -149,7 +149,7 @@ void Editor::load_maptree_data() {
     if (document.error) {
         const bool empty = document.root == nullptr && document.error->domain() == G_MARKUP_ERROR &&
                            document.error->code() == G_MARKUP_ERROR_EMPTY;
-        if (!empty) throw *document.error;
+        if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
     }
     const auto entries = maptree_file::read_entries(document.root.get());
     rows->add_maps(entries, [this](const maptree_file::Entry& entry) -> Glib::ustring {

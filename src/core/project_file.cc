@@ -30,6 +30,14 @@ std::unique_ptr<XmlNode> settings_node(const Settings& settings) {
     return root;
 }
 
+void throw_read_error(const Glib::Error& error, const std::string& path, const std::string& what) {
+    // A file error already names the file; a markup error only says where in the text.
+    if (error.domain() != G_MARKUP_ERROR) throw error;
+    throw Glib::MarkupError(static_cast<Glib::MarkupError::Code>(error.code()),
+                            "The " + what + " “" + Glib::filename_display_name(path) +
+                                "” could not be read: " + error.what().raw());
+}
+
 std::unique_ptr<XmlNode> read_document(const std::string& path, const std::string& what) {
     XmlReadResult result = XmlReader::read_file(path);
     if (result.root == nullptr) {
@@ -40,7 +48,7 @@ std::unique_ptr<XmlNode> read_document(const std::string& path, const std::strin
             Glib::MarkupError::EMPTY,
             "The " + what + " “" + Glib::filename_display_name(path) + "” holds no XML element.");
     }
-    if (result.error) throw *result.error;
+    if (result.error) throw_read_error(*result.error, path, what);
     return std::move(result.root);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glibmm/error.h>
+
 #include <memory>
 #include <string>
 
@@ -28,5 +30,11 @@ std::string text_of(const XmlNode& root, const std::string& name);
 // throws a Glib::MarkupError whose message names `what` and the file ("The project file
 // “/p/x.rproject” holds no XML element.").
 std::unique_ptr<XmlNode> read_document(const std::string& path, const std::string& what);
+
+// Throws `error`, met reading the file at `path`, so that its message names the file: a markup
+// error becomes "The map tree file “/p/data/maps/maptree.xml” could not be read: " followed by
+// its own message (domain and code kept); other errors already name it and are thrown as they are.
+[[noreturn]] void throw_read_error(const Glib::Error& error, const std::string& path,
+                                   const std::string& what);
 
 }  // namespace project_file
