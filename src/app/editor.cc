@@ -318,6 +318,7 @@ void Editor::open_map(int map_id) {
         return;
     }
     std::string tileset_file;
+    Glib::ustring tileset_error;
     const std::string& tileset = map->get_tileset();
     if (project_layout::is_safe_tileset_name(tileset)) {
         tileset_file = project_layout::tileset_file(project_path, tileset);
@@ -326,10 +327,16 @@ void Editor::open_map(int map_id) {
             "editor:%d: the tileset name \"%s\" of map %d names no file of the tileset "
             "directory; the map is shown without tiles",
             __LINE__, tileset.c_str(), map_id);
+        // The user sees an empty palette and needs to know why.
+        tileset_error = Glib::ustring::compose(
+            "The tileset name “%1” names no image in graphics/tilesets; the map is shown "
+            "without tiles.",
+            tileset);
     }
-    const std::string tileset_error =
+    const std::string read_error =
         presenter->show(*map, tileset_file, main_window->get_current_layer(),
                         main_window->get_current_scale(), main_window->get_current_drawing_tool());
+    if (tileset_error.empty()) tileset_error = read_error;
     current_map_id = map_id;
     show_map_status(tileset_error);
     update_undo_redo_buttons();
