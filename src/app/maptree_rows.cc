@@ -7,19 +7,13 @@
 
 namespace {
 constexpr int kIconSize = 16;
-
-// Newer icon themes know the project row's folder picture only as "folder".
-Glib::RefPtr<Gdk::Pixbuf> folder_icon() {
-    auto theme = Gtk::IconTheme::get_default();
-    return resources_load_icon_as_pixbuf(
-        theme && !theme->has_icon("gtk-directory") ? "folder" : "gtk-directory", kIconSize);
-}
 }  // namespace
 
 MaptreeRows::MaptreeRows(MaptreeTreeView& view) : view_(view) {}
 
 void MaptreeRows::add_root(const Glib::ustring& title) {
-    view_.get_store()->append_row(Gtk::TreeModel::iterator(), 0, folder_icon(), title);
+    view_.get_store()->append_row(Gtk::TreeModel::iterator(), 0,
+                                  resources_load_icon_as_pixbuf("gtk-directory", kIconSize), title);
 }
 
 Gtk::TreeModel::iterator MaptreeRows::row(int map_id) const {
