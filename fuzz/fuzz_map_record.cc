@@ -46,11 +46,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Map map;
-    bool loaded = true;
+    // Without an element (or on an error) the record keeps what it held, which need not be a
+    // form that loading gives.
+    bool loaded = false;
     try {
-        map.load_from_text(fuzz_text(data, size));
+        loaded = map.load_from_text(fuzz_text(data, size));
     } catch (const Glib::Error&) {
-        loaded = false;  // the record keeps what it held, which need not be a loaded form
     }
     check_shape(map);
     std::string first_text, second_text, third_text;

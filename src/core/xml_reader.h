@@ -28,10 +28,11 @@ struct XmlReadResult {
 // attributes are dropped), and for each element its last run of text, entities decoded.
 // Comments, processing instructions, the declaration and CDATA sections are dropped.
 //
-// A document that is not well-formed, is empty, ends inside an element, holds a second
-// top-level element or nests elements more than MAX_DEPTH levels deep is an error
+// A document that is not well-formed, is empty or white space only, ends inside an element,
+// holds a second top-level element or nests elements more than MAX_DEPTH levels deep is an error
 // (Glib::MarkupError); the tree read up to that point stays available, and a second top-level
-// element never reaches it.
+// element never reaches it. A document of only a declaration or comments reads without error
+// and without a root.
 class XmlReader {
   public:
     // No data file comes near it; the limit keeps a crafted file from building a tree whose

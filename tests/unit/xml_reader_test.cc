@@ -96,6 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"text_after_root", "<a/>junk", Glib::MarkupError::PARSE, "a"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.label; });
 
+TEST(XmlReaderTest, DocumentWithoutElementsHasNoRoot) {
+    for (const char* text : {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n", "<!-- only -->"}) {
+        XmlReadResult result = XmlReader::read_text(text);
+        EXPECT_TRUE(result.ok()) << text;
+        EXPECT_EQ(result.root, nullptr) << text;
+    }
+}
+
 TEST(XmlReaderTest, ErrorPositionsCountInTheCleanedText) {
     XmlReadResult result = XmlReader::read_text("<a>\n\t<b>\n\t\t&bogus;</b>\n</a>\n");
     ASSERT_FALSE(result.ok());
