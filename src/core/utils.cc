@@ -4,35 +4,48 @@
 #include <cstring>
 #include <limits>
 
+namespace {
+
+// Calls `keep(run, length)` for each run of `text` between tabs and line feeds, in order. The
+// removed characters are found with memchr (vectorised), so cleaning costs about one copy.
+template <typename Keep>
+void for_each_kept_run(std::string_view text, Keep keep) {
+    const char* const end = text.data() + text.size();
+    auto find = [end](const char* from, char c) {
+        const void* found = std::memchr(from, c, static_cast<size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* next_tab = find(text.data(), '\t');
+    const char* next_line = find(text.data(), '\n');
+    const char* in = text.data();
+    while (true) {
+        const char* run_end = std::min(next_tab, next_line);
+        if (run_end != in) keep(in, static_cast<size_t>(run_end - in));
+        if (run_end == end) break;
+        if (run_end == next_tab) next_tab = find(run_end + 1, '\t');
+        if (run_end == next_line) next_line = find(run_end + 1, '\n');
+        in = run_end + 1;
+    }
+}
+
+}  // namespace
+
 std::string utils_clean_file_content(std::string_view content) {
-    std::string cleaned(content);
-    utils_clean_file_content_in_place(cleaned);
+    std::string cleaned;
+    cleaned.reserve(content.size());
+    for_each_kept_run(content,
+                      [&cleaned](const char* run, size_t length) { cleaned.append(run, length); });
     return cleaned;
 }
 
 void utils_clean_file_content_in_place(std::string& content) {
-    // Finds the removed characters with memchr (vectorised) and moves the runs between them, so
-    // the cost is close to one copy of the text.
-    char* const begin = content.data();
-    char* const end = begin + content.size();
-    auto find = [end](char* from, char c) {
-        void* found = std::memchr(from, c, static_cast<size_t>(end - from));
-        return found ? static_cast<char*>(found) : end;
-    };
-    char* next_tab = find(begin, '\t');
-    char* next_line = find(begin, '\n');
-    char* out = std::min(next_tab, next_line);
-    char* in = out;
-    while (in != end) {
-        if (in == next_tab) next_tab = find(in + 1, '\t');
-        if (in == next_line) next_line = find(in + 1, '\n');
-        ++in;
-        char* run_end = std::min(next_tab, next_line);
-        std::memmove(out, in, static_cast<size_t>(run_end - in));
-        out += run_end - in;
-        in = run_end;
-    }
-    content.resize(static_cast<size_t>(out - begin));
+    char* out = content.data();
+    // Each run moves towards the front, never past text still to be read.
+    for_each_kept_run(content, [&out](const char* run, size_t length) {
+        std::memmove(out, run, length);
+        out += length;
+    });
+    content.resize(static_cast<size_t>(out - content.data()));
 }
 
 std::string string_replace(std::string_view text, std::string_view old,

@@ -74,17 +74,16 @@ void XmlReader::parse_file(const std::string& path) {
             "“" + Glib::filename_display_name(path) + "” is not a regular file and was not read.");
     }
     std::string text = Glib::file_get_contents(path);
+    utils_clean_file_content_in_place(text);
     parse_cleaned(text);
 }
 
 void XmlReader::parse_text(std::string_view text) {
-    std::string copy(text);
-    parse_cleaned(copy);
+    root_.reset();
+    parse_cleaned(utils_clean_file_content(text));
 }
 
-void XmlReader::parse_cleaned(std::string& text) {
-    root_.reset();
-    utils_clean_file_content_in_place(text);
+void XmlReader::parse_cleaned(const std::string& text) {
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
     Glib::Markup::ParseContext context(builder);

@@ -56,7 +56,7 @@ class XmlReader {
     static XmlReadResult read_text(std::string_view text);
 
   private:
-    void parse_cleaned(std::string& text);
+    void parse_cleaned(const std::string& text);
 
     std::unique_ptr<XmlNode> root_;
 };
