@@ -190,13 +190,18 @@ void Editor::save_maptree_data() {
 }
 
 bool Editor::save_project() {
+    // The file error names a temporary file; the user needs to know which map it was.
+    Glib::ustring what;
     try {
         for (int map_id : maps.ids()) {
-            if (maps.is_changed(map_id) || map_id == current_map_id) save_map_data(map_id);
+            if (!maps.is_changed(map_id) && map_id != current_map_id) continue;
+            what = Glib::ustring::compose("The map “%1”", maps.map(map_id)->get_name());
+            save_map_data(map_id);
         }
+        what = "The map tree";
         save_maptree_data();
     } catch (const Glib::Error& error) {
-        prompts->show_error(error.what());
+        prompts->show_error(what + " could not be saved: " + error.what());
         return false;
     }
     tree_changed = false;
