@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <map>
-
 #include "app/editor.h"
 #include "editor_test_support.h"
+#include "project_snapshot.h"
 #include "render/tileset.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
@@ -16,32 +15,6 @@
 namespace {
 
 using maptree_file::Entry;
-
-// Every file below `dir` with its content; directories and other entries are marked by kind.
-void snapshot(const std::string& dir, const std::string& prefix,
-              std::map<std::string, std::string>& files) {
-    Glib::Dir listing(dir);
-    for (const std::string& name : listing) {
-        const std::string path = dir + "/" + name;
-        const std::string key = prefix + name;
-        if (Glib::file_test(path, Glib::FILE_TEST_IS_SYMLINK)) {
-            files[key] = "<symlink>";
-        } else if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
-            files[key] = "<dir>";
-            snapshot(path, key + "/", files);
-        } else if (Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
-            files[key] = Glib::file_get_contents(path);
-        } else {
-            files[key] = "<other>";
-        }
-    }
-}
-
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-    std::map<std::string, std::string> files;
-    snapshot(dir, "", files);
-    return files;
-}
 
 std::vector<Entry> tree_rows(Editor& editor) {
     std::vector<Entry> rows;

@@ -1,0 +1,35 @@
+#pragma once
+
+// What a project folder holds, to compare before and after an editor command.
+
+#include <glibmm/fileutils.h>
+
+#include <map>
+#include <string>
+
+// Every entry below `dir` by relative path: a file's content, or "<dir>", "<symlink>" or
+// "<other>" (pipes, devices) for the rest.
+inline void snapshot_into(const std::string& dir, const std::string& prefix,
+                          std::map<std::string, std::string>& entries) {
+    Glib::Dir listing(dir);
+    for (const std::string& name : listing) {
+        const std::string path = dir + "/" + name;
+        const std::string key = prefix + name;
+        if (Glib::file_test(path, Glib::FILE_TEST_IS_SYMLINK)) {
+            entries[key] = "<symlink>";
+        } else if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
+            entries[key] = "<dir>";
+            snapshot_into(path, key + "/", entries);
+        } else if (Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
+            entries[key] = Glib::file_get_contents(path);
+        } else {
+            entries[key] = "<other>";
+        }
+    }
+}
+
+inline std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    snapshot_into(dir, "", entries);
+    return entries;
+}
