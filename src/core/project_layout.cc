@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
+#include <glibmm/stringutils.h>
 
 namespace project_layout {
 
@@ -37,7 +38,18 @@ std::vector<std::string> list_tilesets(const std::string& project_path) {
     if (!Glib::file_test(dir, Glib::FILE_TEST_EXISTS)) return names;
     try {
         Glib::Dir listing(dir);
-        for (const std::string& name : listing) names.push_back(name);
+        for (const std::string& name : listing) {
+            // A map file stores its tileset's name as text; a name that is not UTF-8 would make
+            // the map file unreadable once saved.
+            if (!g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
+                g_warning(
+                    "project_layout:%d: the tileset file name \"%s\" is not UTF-8 and is "
+                    "not offered",
+                    __LINE__, Glib::strescape(name).c_str());
+                continue;
+            }
+            names.push_back(name);
+        }
     } catch (const Glib::FileError& error) {
         g_warning("editor:292: Could not open tileset directory: %s", error.what().c_str());
         names.clear();

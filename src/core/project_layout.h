@@ -19,7 +19,8 @@ std::string tileset_file(const std::string& project_path, const std::string& til
 // slash or a backslash would reach another file and is refused.
 bool is_safe_tileset_name(const std::string& tileset_name);
 
-// Every entry of graphics/tilesets/ in listing order, "." and ".." excluded. A missing directory
+// Every entry of graphics/tilesets/ in listing order, "." and ".." excluded, and names that are
+// not UTF-8 left out with a warning (a map file could not store them). A missing directory
 // gives an empty list silently; one that exists but cannot be listed logs a warning and also
 // gives an empty list.
 std::vector<std::string> list_tilesets(const std::string& project_path);
