@@ -14,7 +14,8 @@
 #endif
 
 #ifdef ORV_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime's allocator interface, whose header not every compiler ships.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
