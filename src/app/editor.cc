@@ -354,8 +354,13 @@ void Editor::close_map() {
 
 void Editor::reload_map() {
     const int map_id = current_map_id;
+    // Showing the same map again must not make the user pick the palette's tiles anew.
+    const Rect picked = main_window->palette.get_tile_selector();
     close_map();
     open_map(map_id);
+    if (main_window->palette.is_tile_selection_enabled()) {
+        main_window->palette.set_tile_selector(picked);
+    }
 }
 
 void Editor::show_map_status(const Glib::ustring& message) {

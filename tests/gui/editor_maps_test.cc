@@ -131,6 +131,19 @@ TEST_F(EditorMapsTest, PaintingReachesTheRecordTheButtonsAndTheFile) {
     EXPECT_EQ(read_map_file(project.file("data/maps/map1.xml")).get_lower_layer().at(0, 0), 1);
 }
 
+TEST_F(EditorMapsTest, UndoAndRedoKeepThePalettesPick) {
+    editor.on_map_selected(1);
+    paint(2, 1, 0, 0);
+    window.palette.set_tile_selector(Rect{1, 2, 2, -2});
+    editor.on_undo();
+    EXPECT_EQ(window.palette.get_tile_selector(), (Rect{1, 2, 2, -2}));
+    editor.on_redo();
+    EXPECT_EQ(window.palette.get_tile_selector(), (Rect{1, 2, 2, -2}));
+    // Another map starts without a pick.
+    editor.on_map_selected(2);
+    EXPECT_EQ(window.palette.get_tile_selector(), Rect{});
+}
+
 TEST_F(EditorMapsTest, UpperLayerPaintingIsKeptApart) {
     window.set_current_layer(LAYER_TYPE_UPPER);
     editor.on_map_selected(1);
