@@ -31,6 +31,10 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
     if (!path.empty()) {
         set_project_path(path);
         path_chooser.select_filename(path);
+    } else {
+        // The chooser would start among recent files, where a typed folder name counts for
+        // nothing; a real folder to browse from avoids that.
+        path_chooser.set_current_folder(Glib::get_home_dir());
     }
 
     compability_check.signal_toggled().connect(
@@ -47,5 +51,7 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
 
 void ProjectCreateDialog::on_response(int response_id) {
     was_confirmed = response_id == Gtk::RESPONSE_OK;
+    // A folder typed into the location bar changes no selection; the chooser still knows it.
+    if (was_confirmed) set_project_path(path_chooser.get_filename());
     if (!was_confirmed) hide();
 }

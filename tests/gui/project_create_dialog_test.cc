@@ -81,6 +81,25 @@ TEST_F(ProjectCreateDialogTest, GivenPathIsTheInitialChoice) {
     EXPECT_EQ(dialog.get_project_path(), dirs[1]);
 }
 
+TEST_F(ProjectCreateDialogTest, OkTakesTheFolderTheChooserShows) {
+    ProjectCreateDialog dialog(nullptr);
+    EXPECT_TRUE(pump_until([&] { return chooser(dialog).get_current_folder() != ""; }));
+    EXPECT_EQ(chooser(dialog).get_current_folder(), Glib::get_home_dir());
+    // The folder typed into the location bar, as Ctrl+L and typing leave it.
+    g_signal_emit_by_name(chooser(dialog).gobj(), "location-popup", "");
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    Gtk::Entry* location = nullptr;
+    for (auto* entry : all_of<Gtk::Entry>(chooser(dialog))) {
+        if (G_OBJECT_TYPE_NAME(entry->gobj()) == std::string("GtkFileChooserEntry"))
+            location = entry;
+    }
+    ASSERT_NE(location, nullptr);
+    location->set_text(dirs[0] + "/");
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    button_for(dialog, Gtk::RESPONSE_OK)->clicked();
+    EXPECT_EQ(dialog.get_project_path(), dirs[0]);
+}
+
 TEST_F(ProjectCreateDialogTest, OkStaysOnScreenForAnotherTryOtherAnswersHide) {
     ProjectCreateDialog dialog(nullptr);
     button_for(dialog, Gtk::RESPONSE_OK)->clicked();
