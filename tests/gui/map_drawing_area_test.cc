@@ -429,10 +429,14 @@ TEST_F(MapScrollTest, ScrollingRendersTheCellsThatComeIntoView) {
     Rect second = canvas.get_renderer().last_visible_rect();
     EXPECT_EQ(second.x, 2);
     EXPECT_EQ(second.y, 3);
-    EXPECT_EQ(second.width, first.width);
     EXPECT_FALSE(canvas.get_renderer().is_drawn(0, 0));
     int page_width = int(widgets.scroll.get_hadjustment()->get_page_size());
     int page_height = int(widgets.scroll.get_vadjustment()->get_page_size());
+    // The surfaces follow the page (whose size the scroll bars may still have changed since the
+    // first draw): they cover it and no more than a page beyond it.
+    EXPECT_GE((second.x + second.width) * 32, 64 + page_width);
+    EXPECT_GE((second.y + second.height) * 32, 96 + page_height);
+    EXPECT_LT(second.width, first.width + page_width / 32 + 2);
     for (int y = 96; y < 96 + page_height; y += 8)
         for (int x = 64; x < 64 + page_width; x += 8)
             ASSERT_EQ(pixel(shot, x, y), colour(x / 32, y / 32)) << x << ", " << y;
