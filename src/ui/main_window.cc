@@ -49,7 +49,8 @@ constexpr const char* kDrawingToolBar[] = {
 
 MainWindow::MainWindow(EditorCommands& editor) : editor(editor) {
     if (auto icon = resources_load_icon_as_pixbuf("orvendel", 48)) set_icon(icon);
-    set_default_size(500, 400);
+    // Room for the whole main tool bar, the palette, the tree and a useful part of a map.
+    set_default_size(1024, 720);
 
     build_menus();
     build_toolbars();

@@ -505,8 +505,10 @@ TEST_F(MainWindowTest, ShownWindowHasItsIconSizeAndDividerHalfway) {
     EXPECT_EQ(window.get_icon()->get_width(), 48);
     int width = 0, height = 0;
     window.get_default_size(width, height);
-    EXPECT_EQ(width, 500);
-    EXPECT_EQ(height, 400);
+    int toolbar_minimum = 0, toolbar_natural = 0;
+    window.get_toolbar_main().get_preferred_width(toolbar_minimum, toolbar_natural);
+    EXPECT_GE(width, toolbar_natural) << "the main tool bar would hide items behind its arrow";
+    EXPECT_GE(height, 600);
     EXPECT_EQ(window.get_title(), "");
 
     window.show_all();
