@@ -1,5 +1,6 @@
-// Undoing and redoing one painting of a 6 × 6 block on a 499 × 499 map: the action's difference
-// covers the whole layer, so both directions pass over a quarter of a million cells.
+// Undoing and redoing one painting of a 6 × 6 block on a 499 × 499 map. The action keeps only
+// the rectangle of the cells that changed, so both directions touch 36 cells, not the quarter
+// of a million of the layer.
 #include <benchmark/benchmark.h>
 
 #include <random>

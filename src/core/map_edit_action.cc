@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/map.h"
@@ -19,11 +20,60 @@ int32_t wrapping_add(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// The smallest rectangle holding every cell where `differs(i)` holds for index i of a grid of
+// `rows` × `columns`; width 0 when there is none.
+template <typename Differs>
+Rect bounding_rect(int rows, int columns, Differs differs) {
+    int left = columns, top = rows, right = -1, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
+        const size_t first = static_cast<size_t>(y) * columns;
+        for (int x = 0; x < columns; ++x) {
+            if (!differs(first + x)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0) return Rect{};
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The cells of `area` of `grid`, each given by `value(index in grid)`.
+template <typename Value>
+TileGrid cut(const Rect& area, int columns, Value value) {
+    TileGrid part(area.height, area.width);
+    for (int r = 0; r < area.height; ++r) {
+        const size_t first = static_cast<size_t>(area.y + r) * columns + area.x;
+        for (int c = 0; c < area.width; ++c) part.at(c, r) = value(first + c);
+    }
+    return part;
+}
+
 }  // namespace
 
 MapEditAction::MapEditAction(LayerType layer, TileGrid difference, int changed_cells)
-    : difference_(std::move(difference)), layer_(layer), changed_cells_(changed_cells) {
-    std::printf("action changed: %d/%d\n", changed_cells_, difference_.rows * difference_.columns);
+    : rows_(difference.rows),
+      columns_(difference.columns),
+      layer_(layer),
+      changed_cells_(changed_cells) {
+    const auto& cells = difference.cells;
+    if (cells.size() == static_cast<size_t>(rows_) * columns_) {
+        area_ = bounding_rect(rows_, columns_, [&](size_t i) { return cells[i] != 0; });
+        area_difference_ = cut(area_, columns_, [&](size_t i) { return cells[i]; });
+    }
+    std::printf("action changed: %d/%d\n", changed_cells_, rows_ * columns_);
+}
+
+MapEditAction::MapEditAction(LayerType layer, int rows, int columns, const Rect& area,
+                             TileGrid area_difference, int changed_cells)
+    : rows_(rows),
+      columns_(columns),
+      area_(area),
+      area_difference_(std::move(area_difference)),
+      layer_(layer),
+      changed_cells_(changed_cells) {
+    std::printf("action changed: %d/%d\n", changed_cells_, rows_ * columns_);
 }
 
 std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const TileGrid& before,
@@ -34,13 +84,26 @@ std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const
                   before.columns, before.rows, after.columns, after.rows);
         return nullptr;
     }
-    TileGrid difference(before.rows, before.columns);
+    const auto& old_cells = before.cells;
+    const auto& new_cells = after.cells;
     int changed = 0;
-    for (size_t i = 0; i < before.cells.size(); ++i) {
-        difference.cells[i] = wrapping_sub(before.cells[i], after.cells[i]);
-        changed += difference.cells[i] != 0;
-    }
-    return std::make_shared<MapEditAction>(layer, std::move(difference), changed);
+    const Rect area = bounding_rect(before.rows, before.columns, [&](size_t i) {
+        const bool differs = old_cells[i] != new_cells[i];
+        changed += differs;
+        return differs;
+    });
+    TileGrid difference = cut(area, before.columns,
+                              [&](size_t i) { return wrapping_sub(old_cells[i], new_cells[i]); });
+    return std::shared_ptr<MapEditAction>(new MapEditAction(layer, before.rows, before.columns,
+                                                            area, std::move(difference), changed));
+}
+
+TileGrid MapEditAction::get_difference() const {
+    TileGrid whole(rows_, columns_);
+    for (int r = 0; r < area_.height; ++r)
+        for (int c = 0; c < area_.width; ++c)
+            whole.at(area_.x + c, area_.y + r) = area_difference_.at(c, r);
+    return whole;
 }
 
 TileGrid* MapEditAction::target(Map& map, const char* where) const {
@@ -49,33 +112,32 @@ TileGrid* MapEditAction::target(Map& map, const char* where) const {
         g_warning("%s: unsupported MapEditAction!", where);
         return nullptr;
     }
-    if (grid->rows != difference_.rows || grid->columns != difference_.columns ||
-        grid->cells.size() != difference_.cells.size()) {
+    if (grid->rows != rows_ || grid->columns != columns_ ||
+        grid->cells.size() != static_cast<size_t>(rows_) * columns_) {
         g_warning("action_map_edit: an edit of %dx%d cells does not fit a layer of %dx%d cells",
-                  difference_.columns, difference_.rows, grid->columns, grid->rows);
+                  columns_, rows_, grid->columns, grid->rows);
         return nullptr;
     }
     return grid;
 }
 
-void MapEditAction::apply(Map& map) {
-    TileGrid* grid = target(map, "action_map_edit:65");
-    if (grid == nullptr) return;
-    int32_t* cells = grid->cells.data();
-    const int32_t* difference = difference_.cells.data();
-    for (size_t i = 0, n = difference_.cells.size(); i < n; ++i) {
-        cells[i] = wrapping_sub(cells[i], difference[i]);
+void MapEditAction::add_to(TileGrid& grid, int sign) const {
+    for (int r = 0; r < area_.height; ++r) {
+        int32_t* cells = grid.cells.data() + grid.index(area_.x, area_.y + r);
+        const int32_t* difference = area_difference_.cells.data() + area_difference_.index(0, r);
+        for (int c = 0; c < area_.width; ++c) {
+            cells[c] = sign > 0 ? wrapping_add(cells[c], difference[c])
+                                : wrapping_sub(cells[c], difference[c]);
+        }
     }
 }
 
+void MapEditAction::apply(Map& map) {
+    if (TileGrid* grid = target(map, "action_map_edit:65")) add_to(*grid, -1);
+}
+
 void MapEditAction::unapply(Map& map) {
-    TileGrid* grid = target(map, "action_map_edit:90");
-    if (grid == nullptr) return;
-    int32_t* cells = grid->cells.data();
-    const int32_t* difference = difference_.cells.data();
-    for (size_t i = 0, n = difference_.cells.size(); i < n; ++i) {
-        cells[i] = wrapping_add(cells[i], difference[i]);
-    }
+    if (TileGrid* grid = target(map, "action_map_edit:90")) add_to(*grid, +1);
 }
 
 }  // namespace UndoManager

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/enums.h"
+#include "core/rect.h"
 #include "core/tile_grid.h"
 #include "core/undo_action.h"
 
@@ -10,6 +11,9 @@ namespace UndoManager {
 
 // A change of the tiles of one layer, kept as the per-cell difference old − new. The difference
 // is taken modulo 2^32, so applying and unapplying are exact inverses for every tile id.
+// Only the smallest rectangle holding every non-zero cell of the difference is stored: a
+// painting changes a few cells of a layer that may have a quarter of a million, and a long
+// history must not keep a whole layer per step.
 class MapEditAction : public Action {
   public:
     // `difference` must have the shape of the layer the action will change; `changed_cells` is
@@ -25,14 +29,25 @@ class MapEditAction : public Action {
     void unapply(Map& map) override;
 
     LayerType get_layer() const { return layer_; }
-    const TileGrid& get_difference() const { return difference_; }
+    // The whole difference, in the shape of the layer.
+    TileGrid get_difference() const;
     int get_changed_cells() const { return changed_cells_; }
 
   private:
+    // `area` (cells of the layer) holds every non-zero cell; `area_difference` is its part of
+    // the difference.
+    MapEditAction(LayerType layer, int rows, int columns, const Rect& area,
+                  TileGrid area_difference, int changed_cells);
+
     // The map's layer that the action fits, or nullptr after a warning naming `where`.
     TileGrid* target(Map& map, const char* where) const;
+    // Adds `sign` × the difference to every cell of `grid` (modulo 2^32).
+    void add_to(TileGrid& grid, int sign) const;
 
-    TileGrid difference_;
+    int rows_;
+    int columns_;
+    Rect area_;
+    TileGrid area_difference_;
     LayerType layer_;
     int changed_cells_;
 };

@@ -70,6 +70,35 @@ TEST(MapEditAction, FromChangeCountsCellsAndInvertsExactly) {
     EXPECT_EQ(map.get_upper_layer(), before);
 }
 
+// The action keeps only the part of the difference around the changed cells; whichever corner
+// of the layer they lie in, applying and unapplying must still reach them all.
+TEST(MapEditAction, ChangesAtTheLayersEdgesAreKept) {
+    const std::vector<std::vector<Point>> cases = {
+        {{0, 0}}, {{4, 3}}, {{4, 0}, {0, 3}}, {{2, 1}, {3, 1}}, {{0, 0}, {4, 3}, {1, 2}}};
+    for (const auto& cells : cases) {
+        TileGrid before(4, 5, 3);
+        TileGrid after = before;
+        for (const Point& p : cells) after.at(p.x, p.y) = 7 + p.x + 10 * p.y;
+        TileGrid difference(4, 5);
+        for (size_t i = 0; i < difference.cells.size(); ++i)
+            difference.cells[i] = before.cells[i] - after.cells[i];
+        MapEditAction made(LAYER_TYPE_LOWER, difference, static_cast<int>(cells.size()));
+        const auto taken = MapEditAction::from_change(LAYER_TYPE_LOWER, before, after);
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->get_changed_cells(), static_cast<int>(cells.size()));
+        for (MapEditAction* action : {&made, taken.get()}) {
+            EXPECT_EQ(action->get_difference(), difference);
+            Map map("m");
+            map.set_size(5, 4);
+            map.set_lower_layer(before);
+            action->apply(map);
+            EXPECT_EQ(map.get_lower_layer(), after);
+            action->unapply(map);
+            EXPECT_EQ(map.get_lower_layer(), before);
+        }
+    }
+}
+
 TEST(MapEditAction, ZeroDifferenceChangesNothing) {
     Map map("m");
     map.set_lower_layer(TileGrid(15, 20, 9));
