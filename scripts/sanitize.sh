@@ -4,10 +4,14 @@
 # own libraries are listed in tests/lsan.supp.
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BENCH=OFF
+# -O1 with line tables only: quicker to build and run than a plain debug build, and reports
+# still name the file and line.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DORV_SANITIZE=ON -DORV_BENCH=OFF
 cmake --build build-asan -j "$(nproc)"
-# Full unwinding lets the suppressions see which library a leaked block came from.
-export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0
+# The toolkit's libraries have no frame pointers, so only full unwinding lets the suppressions
+# see which library a leaked block came from; ten frames are enough for that and cost far less.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end scripts drive the normal build; here the same code runs under the sanitizers.
