@@ -170,6 +170,20 @@ class Session {
         }
     }
 
+    // The pointer moved to canvas pixel (x, y), through the canvas's handlers.
+    void move_pointer(double x, double y) {
+        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
+        event->motion.window = GDK_WINDOW(g_object_ref(canvas_.get_window()->gobj()));
+        event->motion.send_event = TRUE;
+        event->motion.time = GDK_CURRENT_TIME;
+        event->motion.x = x;
+        event->motion.y = y;
+        gdk_event_set_device(
+            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+        canvas_.event(event);
+        gdk_event_free(event);
+    }
+
   private:
     BigProject project_;
     Editor editor_;
@@ -256,6 +270,18 @@ void paint_once(int round) {
     session->click(5 * size + 1, 5 * size + 1);
 }
 
+// The hover frame of a 6 × 6 palette block following the pointer one cell to the right, with
+// the redraw: only the frame's old and new cells should be drawn again.
+void BM_PointerMotionAndDraw(benchmark::State& state) {
+    session->window().palette.set_tile_selector(Rect{0, 0, 6, 6});
+    const int size = session->canvas().get_tile_size();
+    int column = 0;
+    for (auto _ : state) {
+        session->move_pointer((column++ % 30) * size + size / 2, 5 * size + size / 2);
+        session->wait_for_frame();
+    }
+}
+
 // The press and release handlers: the painting is in the canvas, the record and its stack.
 void BM_PaintBlock(benchmark::State& state) {
     session->window().set_current_drawing_tool(DRAWING_TOOL_PEN);
@@ -320,6 +346,7 @@ BENCHMARK(BM_ZoomOutAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ZoomInAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollPageAndDraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ScrollColumnAndDraw)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PointerMotionAndDraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PaintBlock)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PaintBlockAndDraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_UndoAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -341,12 +368,12 @@ class TargetReporter : public benchmark::ConsoleReporter {
     // Prints one line per step; answers whether every step measured is within its target.
     bool summarize() const {
         const std::pair<const char*, double> targets_ms[] = {
-            {"BM_OpenProject", 300},       {"BM_SelectMapAndDraw", 300},
-            {"BM_ZoomOutAndDraw", 100},    {"BM_ZoomInAndDraw", 100},
-            {"BM_ScrollPageAndDraw", 50},  {"BM_ScrollColumnAndDraw", 50},
-            {"BM_PaintBlock", 16},         {"BM_PaintBlockAndDraw", 50},
-            {"BM_UndoAndDraw", 50},        {"BM_RedoAndDraw", 50},
-            {"BM_SaveAfterPainting", 300},
+            {"BM_OpenProject", 300},         {"BM_SelectMapAndDraw", 300},
+            {"BM_ZoomOutAndDraw", 100},      {"BM_ZoomInAndDraw", 100},
+            {"BM_ScrollPageAndDraw", 50},    {"BM_ScrollColumnAndDraw", 50},
+            {"BM_PointerMotionAndDraw", 50}, {"BM_PaintBlock", 16},
+            {"BM_PaintBlockAndDraw", 50},    {"BM_UndoAndDraw", 50},
+            {"BM_RedoAndDraw", 50},          {"BM_SaveAfterPainting", 300},
         };
         bool within = true;
         for (const auto& [name, target] : targets_ms) {
