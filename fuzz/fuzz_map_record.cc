@@ -1,11 +1,33 @@
 // Any text as a map file. The record must keep its size within bounds and its layers in step
-// with it; saving and loading again must give the same record and the same text.
+// with it; saving and loading again must give the same record and the same text. The tile list
+// reader, whose fast path reads eight bytes at a time, must agree with reading each piece alone.
 #include <glibmm/error.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/map.h"
+#include "core/map_tile_list.h"
+#include "core/utils.h"
 #include "fuzz_support.h"
 
 namespace {
+
+void check_tile_list(std::string_view text) {
+    const int columns = 1 + static_cast<int>(text.size() % 7);
+    const int rows = 1 + static_cast<int>(text.size() % 23);
+    const TileGrid layer = map_tile_list_parse(text, rows, columns);
+    size_t start = 0;
+    for (int32_t cell : layer.cells) {
+        if (start > text.size()) {
+            FUZZ_CHECK(cell == 0);
+            continue;
+        }
+        const size_t space = std::min(text.find(' ', start), text.size());
+        FUZZ_CHECK(cell == std::max(0, int_parse(text.substr(start, space - start))));
+        start = space + 1;
+    }
+}
 
 void check_shape(const Map& map) {
     FUZZ_CHECK(map.get_width() >= Map::MIN_SIZE && map.get_width() <= Map::MAX_SIZE);
@@ -45,6 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    check_tile_list(std::string_view(reinterpret_cast<const char*>(data), size));
     Map map;
     // Without an element (or on an error) the record keeps what it held, which need not be a
     // form that loading gives.

@@ -21,5 +21,5 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
   build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix=build-fuzz/"$target"- "$corpus" fuzz/corpus/"$target"
+    -artifact_prefix=build-fuzz/"$target"- "$corpus" $(ls -d fuzz/corpus/"$target" 2>/dev/null)
 done
