@@ -164,7 +164,8 @@ Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_autotile(int key) const {
 Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_tile(int tile_id, LayerType layer) const {
     auto tile = transparent_surface(T, T);
     auto sheet = layer == LAYER_TYPE_LOWER ? lower_layer_tiles_ : upper_layer_tiles_;
-    if (sheet) {
+    // An id past the sheet would put the copy's pixel offset past the int range.
+    if (sheet && is_valid_tile_id(tile_id, layer)) {
         const Point p = get_tile_position(tile_id);
         copy_area(sheet, T * p.x, T * p.y, T, T, tile, 0, 0);
     }
@@ -172,7 +173,9 @@ Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_tile(int tile_id, LayerType laye
 }
 
 Point Tileset::get_tile_position(int tile_id) {
-    return Point{(tile_id - 1) % SHEET_COLUMNS, (tile_id - 1) / SHEET_COLUMNS};
+    // In 64 bits, so that the smallest int has a position too.
+    const int64_t index = int64_t{tile_id} - 1;
+    return Point{static_cast<int>(index % SHEET_COLUMNS), static_cast<int>(index / SHEET_COLUMNS)};
 }
 
 int Tileset::get_sheet_rows(LayerType layer) {
