@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "app/map_presenter.h"
 #include "app/maptree_rows.h"
@@ -438,7 +439,13 @@ bool Editor::refuse_unloaded_map(int map_id, const char* command) {
 void Editor::on_map_new(int parent_id) {
     if (!project_open || parent_id < 0 || !rows->contains(parent_id)) return;
     // Rows whose file could not be read keep their ids too, so both count.
-    const int map_id = std::max(maps.largest_id(), rows->largest_id()) + 1;
+    const int largest = std::max(maps.largest_id(), rows->largest_id());
+    // A map tree file may hold any id, the largest int included.
+    if (largest == std::numeric_limits<int>::max()) {
+        prompts->show_error("No map id is left for a new map: the map tree holds the largest one.");
+        return;
+    }
+    const int map_id = largest + 1;
     auto map = std::make_shared<Map>("Map" + std::to_string(map_id));
     MapPropertiesDialog dialog(main_window.get(), *map, tilesets);
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;

@@ -375,6 +375,25 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     EXPECT_EQ(status(), "");
 }
 
+// An id of 20 digits reads as the largest int; a new map cannot take the next one.
+TEST_F(EditorBadInputTest, NewMapAfterTheLargestIdIsRefused) {
+    write_valid_project();
+    project.write("data/maps/maptree.xml",
+                  "<maptree><map id=\"1\"/><map id=\"99999999999999999999\" name=\"Last\"/>"
+                  "</maptree>");
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(tree_rows(editor).back(), (Entry{INT32_MAX, "Last", 1}));
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_new(0);
+    EXPECT_EQ(runner.messages(),
+              std::vector<std::string>{
+                  "No map id is left for a new map: the map tree holds the largest one."});
+    EXPECT_EQ(tree_rows(editor).size(), 3u);
+    EXPECT_EQ(editor.get_loaded_maps().ids(), std::vector<int>{1});
+    EXPECT_FALSE(editor.has_unsaved_changes());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, EditorBadInputTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              // Names built from the description alone can repeat ("..", ".").
