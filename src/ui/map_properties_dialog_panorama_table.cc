@@ -75,8 +75,13 @@ Gtk::Box& MapPropertiesDialogPanoramaTable::build_scrolling_frames() {
 // A picture larger than the preview is scaled down as it is read, so that a big panorama
 // neither stretches the dialog beyond the screen nor is held in memory at full size.
 void MapPropertiesDialogPanoramaTable::load_preview(const std::string& filename) {
+    // No panorama chosen is not a broken picture: the frame simply stays empty.
+    if (filename.empty()) {
+        panorama_image.clear();
+        return;
+    }
     int width = 0, height = 0;
-    if (!filename.empty() && gdk_pixbuf_get_file_info(filename.c_str(), &width, &height)) {
+    if (gdk_pixbuf_get_file_info(filename.c_str(), &width, &height)) {
         try {
             if (width <= preview_width && height <= preview_height)
                 panorama_image.set(Gdk::Pixbuf::create_from_file(filename));

@@ -1,5 +1,6 @@
 #include "ui/map_properties_dialog.h"
 
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include "core/map.h"
@@ -203,6 +204,28 @@ TEST(MapPropertiesDialogTest, PanoramaSensitivityHoldsFromTheStart) {
     EXPECT_FALSE(f.panorama_chooser->get_sensitive());
     EXPECT_FALSE(f.horizontal_loop->get_sensitive());
     EXPECT_FALSE(f.vertical_speed->get_sensitive());
+}
+
+TEST(MapPropertiesDialogTest, PanoramaPreviewIsEmptyMissingOrThePicture) {
+    gchar* made = g_dir_make_tmp("orv-panorama-XXXXXX", nullptr);
+    ASSERT_NE(made, nullptr);
+    const std::string dir = made;
+    g_free(made);
+    const std::string picture = dir + "/sky.png";
+    Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 30)->write_to_png(picture);
+    struct Case {
+        std::string filename;
+        Gtk::ImageType type;
+    };
+    for (const Case& c : {Case{"", Gtk::IMAGE_EMPTY}, Case{dir + "/gone.png", Gtk::IMAGE_STOCK},
+                          Case{picture, Gtk::IMAGE_PIXBUF}}) {
+        Map map("Sky");
+        map.set_panorama_filename(c.filename);
+        MapPropertiesDialog dialog(nullptr, map, tilesets);
+        EXPECT_EQ(Fields(dialog).panorama_image->get_storage_type(), c.type) << c.filename;
+    }
+    g_remove(picture.c_str());
+    g_rmdir(dir.c_str());
 }
 
 TEST(MapPropertiesDialogTest, ChoosersAreSensitiveOnlyForSpecify) {
