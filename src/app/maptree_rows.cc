@@ -32,12 +32,17 @@ void MaptreeRows::add_maps(const std::vector<maptree_file::Entry>& entries,
     const auto icon = resources_load_icon_as_pixbuf("old_map", kIconSize);
     // last[d] is the row filled last at depth d; the project row is depth 0.
     std::vector<Gtk::TreeModel::iterator> last{root};
+    std::vector<std::pair<int, Gtk::TreeModel::iterator>> added;
+    added.reserve(entries.size());
     for (const auto& entry : entries) {
         const size_t depth = std::clamp<size_t>(entry.depth, 1, last.size());
         last.resize(depth);
-        auto added = store->append_row(last.back(), entry.id, icon, label(entry));
-        references_[entry.id] = Gtk::TreeRowReference(store, store->get_path(added));
-        last.push_back(added);
+        added.emplace_back(entry.id, store->append_row(last.back(), entry.id, icon, label(entry)));
+        last.push_back(added.back().second);
+    }
+    // Every reference hears of every later insertion, so they are made once all rows stand.
+    for (const auto& [id, row] : added) {
+        references_[id] = Gtk::TreeRowReference(store, store->get_path(row));
     }
 }
 
@@ -115,6 +120,7 @@ void MaptreeRows::renew_reference(int map_id, const Gtk::TreeRowReference& refer
 }
 
 void MaptreeRows::clear() {
-    references_.clear();
+    // Without rows the references are all invalid, and dropping them costs nothing more.
     view_.clear();
+    references_.clear();
 }

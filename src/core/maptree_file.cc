@@ -40,6 +40,12 @@ std::vector<Entry> read_entries(const XmlNode* root) {
                 "with its sub-maps",
                 id_text ? id_text->c_str() : "none");
             keep = false;
+        } else if (depth > MAX_DEPTH) {
+            g_warning(
+                "maptree_file:58: map %d lies deeper than %d levels and was skipped with "
+                "its sub-maps",
+                id, MAX_DEPTH);
+            keep = false;
         } else if (!seen.insert(id).second) {
             keep = false;
         }

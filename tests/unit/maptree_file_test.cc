@@ -59,9 +59,15 @@ TEST(MaptreeFile, WrittenTextIsExactAndReadsBack) {
     EXPECT_EQ(read(text), entries);
 }
 
-TEST(MaptreeFile, DeepNestingIsWalkedWithoutRecursion) {
+TEST(MaptreeFile, DeepNestingIsWalkedWithoutRecursionAndCutAtTheLimit) {
+    const int depth = 100000;
     std::vector<Entry> entries;
-    for (int i = 1; i <= 20000; ++i) entries.push_back({i, "m", i});
+    for (int i = 1; i <= depth; ++i) entries.push_back({i, "m", i});
+    entries.push_back({depth + 1, "top", 1});
     auto node = maptree_file::to_node(entries);
-    EXPECT_EQ(maptree_file::read_entries(node.get()), entries);
+    auto read = maptree_file::read_entries(node.get());
+    ASSERT_EQ(read.size(), static_cast<size_t>(maptree_file::MAX_DEPTH) + 1);
+    EXPECT_EQ(read[maptree_file::MAX_DEPTH - 1],
+              (Entry{maptree_file::MAX_DEPTH, "m", maptree_file::MAX_DEPTH}));
+    EXPECT_EQ(read.back(), (Entry{depth + 1, "top", 1}));
 }
