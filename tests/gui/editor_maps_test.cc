@@ -173,18 +173,33 @@ TEST_F(EditorMapsTest, SaveWritesEveryChangedMapAndTheOpenOne) {
               "\t<map id=\"3\" name=\"Three\" />\n</maptree>\n");
 }
 
-TEST_F(EditorMapsTest, FailedSaveShowsTheErrorAndKeepsTheChanges) {
+TEST_F(EditorMapsTest, FailedSaveStopsAtTheFirstFailureAndKeepsTheChanges) {
+    editor.on_map_selected(3);
+    paint(1, 0, 0, 0);
     editor.on_map_selected(1);
     paint(1, 0, 0, 0);
-    // A directory where the map file should go makes writing it fail.
+    const std::string map3 = project.read("data/maps/map3.xml");
+    const std::string tree = project.read("data/maps/maptree.xml");
+    // A directory where the first map's file should go makes writing it fail.
     g_remove(project.file("data/maps/map1.xml").c_str());
     g_mkdir(project.file("data/maps/map1.xml").c_str(), 0755);
     runner.then_answer(Gtk::RESPONSE_OK);
     editor.save_changes();
+
     ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_NE(runner.messages()[0].find("map1.xml"), std::string::npos) << runner.messages()[0];
     EXPECT_TRUE(editor.get_loaded_maps().is_changed(1));
+    EXPECT_TRUE(editor.get_loaded_maps().is_changed(3));
+    EXPECT_EQ(project.read("data/maps/map3.xml"), map3);
+    EXPECT_EQ(project.read("data/maps/maptree.xml"), tree);
     EXPECT_TRUE(undo_sensitive());
     EXPECT_TRUE(editor.has_unsaved_changes());
+
+    // Once the obstacle is gone, Save writes both.
+    g_rmdir(project.file("data/maps/map1.xml").c_str());
+    editor.save_changes();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(read_map_file(project.file("data/maps/map3.xml")).get_lower_layer().at(0, 0), 2);
 }
 
 TEST_F(EditorMapsTest, SavedTreeReadsBackToTheSameRows) {
