@@ -47,6 +47,8 @@ void MapTreeMenu::add_stock_item(const Gtk::StockID& stock, const Glib::ustring&
                                  Gdk::ModifierType accel_mods) {
     auto* item = Gtk::make_managed<Gtk::ImageMenuItem>(stock);
     item->set_label(label);
+    // Menus leave images out by default; these commands show theirs, as the window's do.
+    item->set_always_show_image(true);
     item->set_sensitive(sensitive);
     if (accel_key != 0) {
         item->add_accelerator("activate", accel_group, accel_key, accel_mods, Gtk::ACCEL_VISIBLE);

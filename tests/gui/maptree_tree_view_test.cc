@@ -246,6 +246,13 @@ TEST_F(MaptreeTreeViewTest, MenuItemsStatesAndAccelerators) {
     }
     EXPECT_EQ(map_menu().get_children().size(), 10u);
     EXPECT_EQ(root_menu().get_children().size(), 3u);
+    for (Gtk::Menu* menu : {&map_menu(), &root_menu()}) {
+        for (Gtk::Widget* child : menu->get_children()) {
+            if (auto* image_item = dynamic_cast<Gtk::ImageMenuItem*>(child)) {
+                EXPECT_TRUE(image_item->get_always_show_image()) << image_item->get_label();
+            }
+        }
+    }
 }
 
 // The greyed-out commands cannot be chosen, but they are wired like the others.
