@@ -1,7 +1,10 @@
 #include "core/xml_writer.h"
 
+#include <glib.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/markup.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -26,12 +29,47 @@ const char* entity_for(char c) {
     }
 }
 
-// Close to the document's length (escapes aside), so the text is allocated once.
-size_t estimated_size(const XmlNode& root) {
+bool is_ascii(const std::string& text) {
+    // Eight bytes at a time: a layer's tile list is long and always plain ASCII.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    uint64_t seen = 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        seen |= word;
+    }
+    for (; p != end; ++p) seen |= static_cast<unsigned char>(*p);
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
+// The reader refuses text that is not UTF-8, so a document holding some would never read back.
+void check_utf8(const std::string& text, const XmlNode& node) {
+    if (is_ascii(text) || g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        return;
+    }
+    const bool name_ok =
+        g_utf8_validate(node.name.data(), static_cast<gssize>(node.name.size()), nullptr);
+    throw Glib::MarkupError(
+        Glib::MarkupError::BAD_UTF8,
+        (name_ok ? "The element “" + node.name + "”" : std::string("An element")) +
+            " holds text that is not valid UTF-8, so the document was not "
+            "written.");
+}
+
+// Checks every text of the tree and returns close to the document's length (escapes aside), so
+// that nothing is written when a text is refused and the text is allocated once.
+size_t checked_size(const XmlNode& root) {
     size_t size = kDeclaration.size() + 2;
     for (const XmlNode* node = &root; node;) {
+        check_utf8(node->name, *node);
+        check_utf8(node->content, *node);
         size += 2 * node->name.size() + node->content.size() + 16;
-        for (const auto& [key, value] : node->attributes) size += key.size() + value.size() + 4;
+        for (const auto& [key, value] : node->attributes) {
+            check_utf8(key, *node);
+            check_utf8(value, *node);
+            size += key.size() + value.size() + 4;
+        }
         if (!node->is_leaf()) {
             node = node->first_child();
             continue;
@@ -45,8 +83,9 @@ size_t estimated_size(const XmlNode& root) {
 }  // namespace
 
 void XmlWriter::generate(const XmlNode& root) {
+    const size_t size = checked_size(root);
     text_.clear();
-    text_.reserve(estimated_size(root));
+    text_.reserve(size);
     text_.append(kDeclaration);
     next_line(0);
     // Walks the tree through its links instead of recursing, so depth costs no stack.

@@ -19,7 +19,9 @@
 // attribute values and texts are written as entities, everything else unchanged.
 class XmlWriter {
   public:
-    // Rebuilds text() from the tree below `root`.
+    // Rebuilds text() from the tree below `root`. Throws Glib::MarkupError (BAD_UTF8), leaving
+    // text() as it was, when a name or text of the tree is not valid UTF-8: the reader would
+    // refuse such a document.
     void generate(const XmlNode& root);
     // The document produced by the last generate(); "" before the first.
     const std::string& text() const { return text_; }
@@ -28,9 +30,10 @@ class XmlWriter {
     // old file is then untouched and the writer can try again.
     void write(const std::string& path) const;
 
-    // The document text of `root`.
+    // The document text of `root`; throws like generate().
     static std::string to_text(const XmlNode& root);
-    // Generates and writes in one step; throws Glib::FileError like write().
+    // Generates and writes in one step; throws like generate() and write(), and writes nothing
+    // when generating fails.
     static void write_file(const XmlNode& root, const std::string& path);
 
   private:

@@ -19,7 +19,7 @@ class XmlReaderTreeTest : public testing::TestWithParam<ReadCase> {};
 TEST_P(XmlReaderTreeTest, BuildsTheTree) {
     const ReadCase& c = GetParam();
     XmlReadResult result = XmlReader::read_text(c.text);
-    EXPECT_TRUE(result.ok()) << result.error->what();
+    EXPECT_TRUE(result.ok()) << result.error->what().raw();
     EXPECT_EQ(xml_dump(result.root.get()), c.tree);
 }
 
@@ -65,7 +65,7 @@ TEST_P(XmlReaderErrorTest, ReportsAMarkupErrorAndKeepsThePartialTree) {
         reader.parse_text(c.text);
         ADD_FAILURE() << "no error for " << c.label;
     } catch (const Glib::MarkupError& error) {
-        EXPECT_EQ(error.code(), c.code) << error.what();
+        EXPECT_EQ(error.code(), c.code) << error.what().raw();
         EXPECT_FALSE(error.what().empty());
     }
     EXPECT_EQ(xml_dump(reader.get_root()), c.partial_tree);
@@ -107,7 +107,8 @@ TEST(XmlReaderTest, DocumentWithoutElementsHasNoRoot) {
 TEST(XmlReaderTest, ErrorPositionsCountInTheCleanedText) {
     XmlReadResult result = XmlReader::read_text("<a>\n\t<b>\n\t\t&bogus;</b>\n</a>\n");
     ASSERT_FALSE(result.ok());
-    EXPECT_NE(result.error->what().raw().find("line 1"), std::string::npos) << result.error->what();
+    EXPECT_NE(result.error->what().raw().find("line 1"), std::string::npos)
+        << result.error->what().raw();
 }
 
 class XmlReaderFileTest : public testing::Test {
@@ -121,7 +122,7 @@ TEST_F(XmlReaderFileTest, ReadsAFile) {
     Glib::file_set_contents(path("one.xml"),
                             "<?xml version=\"1.0\" ?>\n<a>\n\t<b k=\"v\">x</b>\n</a>\n");
     XmlReadResult result = XmlReader::read_file(path("one.xml"));
-    ASSERT_TRUE(result.ok()) << result.error->what();
+    ASSERT_TRUE(result.ok()) << result.error->what().raw();
     EXPECT_EQ(xml_dump(result.root.get()), "a[b(k=v)\"x\"]");
 }
 
@@ -163,7 +164,7 @@ std::string nested(int depth) {
 
 TEST(XmlReaderTest, NestingIsLimited) {
     XmlReadResult deepest = XmlReader::read_text(nested(XmlReader::MAX_DEPTH));
-    ASSERT_TRUE(deepest.ok()) << deepest.error->what();
+    ASSERT_TRUE(deepest.ok()) << deepest.error->what().raw();
     int depth = 0;
     for (const XmlNode* node = deepest.root.get(); node; node = node->first_child()) ++depth;
     EXPECT_EQ(depth, XmlReader::MAX_DEPTH);

@@ -1,6 +1,7 @@
 #include "core/xml_writer.h"
 
 #include <glibmm/fileutils.h>
+#include <glibmm/markup.h>
 #include <gtest/gtest.h>
 
 #include "core/xml_reader.h"
@@ -94,7 +95,7 @@ TEST(XmlWriterTest, WriteReadWriteIsByteIdentical) {
     auto root = map_like_tree();
     std::string first = XmlWriter::to_text(*root);
     XmlReadResult read = XmlReader::read_text(first);
-    ASSERT_TRUE(read.ok()) << read.error->what();
+    ASSERT_TRUE(read.ok()) << read.error->what().raw();
     EXPECT_EQ(xml_dump(read.root.get()), xml_dump(root.get()));
     EXPECT_EQ(XmlWriter::to_text(*read.root), first);
 }
@@ -143,6 +144,41 @@ TEST(XmlWriterTest, DeepAndWideTreesAreIndentedAndClosedInOrder) {
     XmlNode wide("w");
     for (size_t i = 0; i < kWidth; ++i) wide.add_child("c");
     EXPECT_EQ(XmlWriter::to_text(wide).size(), kDeclaration.size() + 4 + kWidth * 7 + 5);
+}
+
+TEST(XmlWriterTest, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
+    XmlTempDir dir;
+    XmlNode good("a", "old");
+    XmlWriter writer;
+    writer.generate(good);
+    const std::string before = writer.text();
+    for (auto spoil : std::vector<std::function<void(XmlNode&)>>{
+             [](XmlNode& n) { n.content = "caf\xe9"; },  // Latin-1
+             [](XmlNode& n) { n.set_attribute("k", "\xff"); },
+             [](XmlNode& n) { n.set_attribute("\xc3", "v"); },
+             [](XmlNode& n) { n.add_child("tileset", "\xed\xa0\x80.png"); },  // surrogate
+             [](XmlNode& n) {
+                 n.name =
+                     "l\xe9"
+                     "af";
+             }}) {
+        XmlNode bad("map");
+        spoil(bad.add_child("leaf"));
+        try {
+            writer.generate(bad);
+            ADD_FAILURE() << "invalid UTF-8 was written";
+        } catch (const Glib::MarkupError& error) {
+            EXPECT_EQ(error.code(), Glib::MarkupError::BAD_UTF8);
+            EXPECT_NE(error.what().raw().find("not valid UTF-8"), std::string::npos)
+                << error.what().raw();
+        }
+        EXPECT_EQ(writer.text(), before);
+        EXPECT_THROW(XmlWriter::write_file(bad, dir.file("map1.xml")), Glib::MarkupError);
+        EXPECT_FALSE(Glib::file_test(dir.file("map1.xml"), Glib::FILE_TEST_EXISTS));
+    }
+    // Valid text outside ASCII is written unchanged.
+    XmlNode accented("a", "caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_NE(XmlWriter::to_text(accented).find("caf\xc3\xa9 \xe2\x82\xac"), std::string::npos);
 }
 
 TEST(XmlWriterFileTest, WritesTheTextToAFile) {
