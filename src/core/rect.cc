@@ -66,6 +66,15 @@ Rect Rect::unite(const Rect& r) const {
     return Rect{clamp32(left), clamp32(top), clamp32(right - left), clamp32(bottom - top)};
 }
 
+Rect Rect::intersect(const Rect& r) const {
+    int64_t left = std::max(x, r.x);
+    int64_t top = std::max(y, r.y);
+    int64_t right = std::min(int64_t{x} + width, int64_t{r.x} + r.width);
+    int64_t bottom = std::min(int64_t{y} + height, int64_t{r.y} + r.height);
+    if (right <= left || bottom <= top) return Rect{};
+    return Rect{clamp32(left), clamp32(top), clamp32(right - left), clamp32(bottom - top)};
+}
+
 bool Rect::contains(const Point& p) const {
     // Same rule as utils_is_in_range, widened so that x + width − 1 cannot overflow.
     auto in_range = [](int64_t v, int64_t a, int64_t b) {

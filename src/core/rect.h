@@ -33,6 +33,8 @@ struct Rect {
     bool overlaps(const Rect& rect) const;
     // The smallest rectangle holding both.
     Rect unite(const Rect& rect) const;
+    // The cells the two share (sizes taken as they are); (0, 0, 0, 0) when they share none.
+    Rect intersect(const Rect& rect) const;
     // Whether cell `p` lies in the rectangle.
     bool contains(const Point& p) const;
 

@@ -1,18 +1,8 @@
 #include "render/canvas_composer.h"
 
-#include <algorithm>
-
 #include "render/tile_drawing.h"
 
 namespace {
-
-Rect intersect(const Rect& a, const Rect& b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return Rect{};
-    return Rect{left, top, right - left, bottom - top};
-}
 
 bool has_painting(const Painting* painting) { return painting && !painting->empty(); }
 
@@ -50,7 +40,7 @@ void paint_upper_with_painting(const Cairo::RefPtr<Cairo::Context>& ctx,
     const int size = renderer.tile_size();
     const Rect placed{(hover.x - visible.x) * size, (hover.y - visible.y) * size,
                       painting.surface->get_width(), painting.surface->get_height()};
-    const Rect part = intersect(placed, Rect{0, 0, upper->get_width(), upper->get_height()});
+    const Rect part = placed.intersect(Rect{0, 0, upper->get_width(), upper->get_height()});
     if (part.width == 0) {
         paint_surface(ctx, upper, origin, Cairo::OPERATOR_OVER);
         return;

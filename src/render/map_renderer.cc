@@ -15,14 +15,6 @@ namespace {
 constexpr int BYTES_PER_PIXEL = 4;  // both RGB24 and ARGB32
 constexpr int MAX_SURFACE_SIDE = 32767;
 
-Rect intersect(const Rect& a, const Rect& b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return Rect{};
-    return Rect{left, top, right - left, bottom - top};
-}
-
 bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 // Where the pixels of one surface are, for copying cells without a cairo call per cell.
@@ -121,7 +113,7 @@ bool MapRenderer::set_layer_scheme(LayerType layer, const TileGrid& grid) {
     TileGrid& target = scheme(layer);
     const TileGrid old = target;
     target = grid;
-    const Rect shown = intersect(last_visible_rect_, Rect{0, 0, width_, height_});
+    const Rect shown = last_visible_rect_.intersect(Rect{0, 0, width_, height_});
     for (int y = shown.y; y < shown.y + shown.height; ++y)
         for (int x = shown.x; x < shown.x + shown.width; ++x)
             if (old.at(x, y) != grid.at(x, y) && is_drawn(x, y))
@@ -134,7 +126,7 @@ void MapRenderer::set_scale(Scale scale, const Rect& visible) {
     clear_surfaces();
     tile_size_ = cell_size(scale);
     if (tile_size_ == 0) return;
-    const Rect shown = intersect(visible, Rect{0, 0, width_, height_});
+    const Rect shown = visible.intersect(Rect{0, 0, width_, height_});
     lower_layer_surface_ = Cairo::ImageSurface::create(
         Cairo::FORMAT_RGB24, shown.width * tile_size_, shown.height * tile_size_);
     upper_layer_surface_ = Cairo::ImageSurface::create(
@@ -170,7 +162,7 @@ Rect MapRenderer::visible_rect(int width, int height, int tile_size, const Viewp
 
 bool MapRenderer::render(const Rect& visible) {
     if (!lower_layer_surface_ || tile_size_ == 0) return false;
-    const Rect shown = intersect(visible, Rect{0, 0, width_, height_});
+    const Rect shown = visible.intersect(Rect{0, 0, width_, height_});
     if (shown == last_visible_rect_) return false;
     update_surfaces(shown);
     clean_surfaces(shown);
@@ -261,7 +253,7 @@ void MapRenderer::clean_surfaces(const Rect& visible) {
 
 void MapRenderer::clean_tiles_rect(const Rect& rect) {
     if (drawn_tiles_.size() != static_cast<size_t>(width_) * height_) return;
-    const Rect cells = intersect(rect, Rect{0, 0, width_, height_});
+    const Rect cells = rect.intersect(Rect{0, 0, width_, height_});
     for (int y = cells.y; y < cells.y + cells.height; ++y)
         std::fill_n(drawn_tiles_.begin() + static_cast<ptrdiff_t>(y) * width_ + cells.x,
                     cells.width, 0);
@@ -309,9 +301,9 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     // Keep to cells of the map that land on the surfaces.
     const int surface_columns = lower_layer_surface_->get_width() / tile_size_;
     const int surface_rows = lower_layer_surface_->get_height() / tile_size_;
-    Rect cells = intersect(rect, Rect{0, 0, width_, height_});
-    cells = intersect(
-        cells, Rect{rect.x - column_offset, rect.y - row_offset, surface_columns, surface_rows});
+    Rect cells = rect.intersect(Rect{0, 0, width_, height_});
+    cells = cells.intersect(
+        Rect{rect.x - column_offset, rect.y - row_offset, surface_columns, surface_rows});
     if (is_empty(cells)) return;
     column_offset += cells.x - rect.x;
     row_offset += cells.y - rect.y;
@@ -374,7 +366,7 @@ LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid
     TileGrid& grid = scheme(layer);
     if (grid.size() != static_cast<size_t>(width_) * height_) return edit;
     const Rect block{x, y, ids.columns, ids.rows};
-    edit.area = intersect(block, Rect{0, 0, width_, height_});
+    edit.area = block.intersect(Rect{0, 0, width_, height_});
     if (edit.empty()) {
         edit.area = Rect{};
         return edit;
@@ -391,7 +383,7 @@ LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid
     }
     // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
     // Every cell of the last visible rectangle is on the surfaces once render() has run.
-    const Rect shown = intersect(edit.area, last_visible_rect_);
+    const Rect shown = edit.area.intersect(last_visible_rect_);
     if (!is_empty(shown))
         paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true);
     return edit;

@@ -61,6 +61,22 @@ TEST(RectTest, UnionHoldsBoth) {
               Rect(kMin, kMin, kMax, kMax));
 }
 
+TEST(RectTest, IntersectionKeepsTheSharedCells) {
+    struct Case {
+        Rect a, b, shared;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{0, 0, 5, 5}, {3, 2, 4, 4}, {3, 2, 2, 3}},
+                           {{0, 0, 5, 5}, {1, 1, 1, 1}, {1, 1, 1, 1}},
+                           {{0, 0, 5, 5}, {5, 0, 2, 2}, {0, 0, 0, 0}},
+                           {{0, 0, 5, 5}, {-2, -2, 3, 3}, {0, 0, 1, 1}},
+                           {{0, 0, 0, 0}, {0, 0, 5, 5}, {0, 0, 0, 0}},
+                           {{kMax - 1, 0, kMax, 1}, {0, 0, kMax, 1}, {kMax - 1, 0, 1, 1}}}) {
+        EXPECT_EQ(c.a.intersect(c.b), c.shared) << c.a << " / " << c.b;
+        EXPECT_EQ(c.b.intersect(c.a), c.shared) << c.b << " / " << c.a;
+    }
+}
+
 TEST(RectTest, ContainsTestsTheCoveredCells) {
     Rect r{0, 0, 3, 3};
     EXPECT_TRUE(r.contains({2, 2}));
