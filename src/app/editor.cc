@@ -483,6 +483,8 @@ void Editor::on_map_delete(int map_id) {
     dialog.add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
     dialog.add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
     Gtk::Label question(Glib::ustring::compose("Map \"%1\" will be deleted. Proceed?", name));
+    // The dialog itself puts no space between its edges and the text.
+    question.property_margin() = 12;
     dialog.get_content_area()->pack_start(question, false, true, 0);
     question.show();
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;

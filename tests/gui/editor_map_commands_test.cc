@@ -192,7 +192,16 @@ TEST_F(EditorMapCommandsTest, DeleteRemovesTheSubtreeAndTakesTheOpenMapAway) {
     std::string question;
     runner.then([&](Gtk::Dialog& dialog) {
         EXPECT_EQ(dialog.get_title(), "Delete Map?");
-        question = find_descendant<Gtk::Label>(*dialog.get_content_area())->get_text();
+        Gtk::Label& label = *find_descendant<Gtk::Label>(*dialog.get_content_area());
+        question = label.get_text();
+        // The text keeps clear of the dialog's edges.
+        dialog.show();
+        while (Gtk::Main::events_pending()) Gtk::Main::iteration();
+        int x = 0, y = 0;
+        label.translate_coordinates(dialog, 0, 0, x, y);
+        EXPECT_GE(x, 6);
+        EXPECT_GE(y, 6);
+        EXPECT_GE(dialog.get_allocated_width() - x - label.get_allocated_width(), 6);
         return static_cast<int>(Gtk::RESPONSE_OK);
     });
     editor.on_map_delete(1);
