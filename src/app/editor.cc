@@ -480,6 +480,7 @@ void Editor::on_map_delete(int map_id) {
     const Map* map = maps.map(map_id);
     const Glib::ustring name = map ? Glib::ustring(map->get_name()) : rows->label(map_id);
     Gtk::Dialog dialog("Delete Map?", *main_window, true);
+    dialog.property_destroy_with_parent() = true;
     dialog.add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
     dialog.add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
     Gtk::Label question(Glib::ustring::compose("Map \"%1\" will be deleted. Proceed?", name));

@@ -12,6 +12,7 @@ constexpr int kResponseCloseWithoutSaving = 1;
 void EditorPrompts::show_error(const std::string& message, Gtk::Window* parent) {
     Gtk::MessageDialog dialog(parent ? *parent : parent_, message, false, Gtk::MESSAGE_ERROR,
                               Gtk::BUTTONS_OK, true);
+    dialog.property_destroy_with_parent() = true;
     runner_.run(dialog);
 }
 
