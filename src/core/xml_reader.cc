@@ -87,10 +87,21 @@ void XmlReader::parse_cleaned(const std::string& text) {
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
     Glib::Markup::ParseContext context(builder);
-    context.parse(text.data(), text.data() + text.size());
-    // Signalling the end turns a cut-off or empty document into an error instead of a silently
-    // partial tree that a later save would write back.
-    context.end_parse();
+    try {
+        context.parse(text.data(), text.data() + text.size());
+        // Signalling the end turns a cut-off or empty document into an error instead of a
+        // silently partial tree that a later save would write back.
+        context.end_parse();
+    } catch (const Glib::MarkupError& error) {
+        // The markup parser quotes the offending bytes, which for text that is not UTF-8 makes
+        // the message itself invalid: dialogs and labels would show nothing of it.
+        const std::string message = error.what();
+        if (g_utf8_validate(message.data(), static_cast<gssize>(message.size()), nullptr)) throw;
+        gchar* valid = g_utf8_make_valid(message.data(), static_cast<gssize>(message.size()));
+        const std::string repaired(valid);
+        g_free(valid);
+        throw Glib::MarkupError(error.code(), repaired);
+    }
 }
 
 XmlReadResult XmlReader::read_file(const std::string& path) {
