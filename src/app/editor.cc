@@ -164,9 +164,19 @@ bool Editor::load_map_data(int map_id) {
     const std::string path = project_layout::map_file(project_path, map_id);
     if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return false;
     XmlReadResult document = XmlReader::read_file(path);
-    if (document.error || document.root == nullptr) {
-        g_warning("editor:587: map %d could not be loaded: %s", map_id,
-                  document.error ? document.error->what().c_str() : "no XML element");
+    std::string reason;
+    if (document.error) {
+        reason = document.error->what();
+    } else if (document.root == nullptr) {
+        reason = "its file holds no XML element";
+    } else if (!Map::states_loadable_size(*document.root)) {
+        // Loaded, its tiles would be laid out anew at the default size, and the next Save
+        // would write them so.
+        reason = "its file gives a width or height outside 2 to 499 cells";
+    }
+    if (!reason.empty()) {
+        g_warning("editor:587: map %d could not be loaded: %s", map_id, reason.c_str());
+        map_load_errors[map_id] = reason;
         return false;
     }
     auto map = std::make_shared<Map>("");
@@ -196,7 +206,7 @@ bool Editor::save_project() {
     try {
         for (int map_id : maps.ids()) {
             if (!maps.is_changed(map_id) && map_id != current_map_id) continue;
-            what = Glib::ustring::compose("The map “%1”", maps.map(map_id)->get_name());
+            what = "The map “" + maps.map(map_id)->get_name() + "”";
             save_map_data(map_id);
         }
         what = "The map tree";
@@ -249,6 +259,7 @@ void Editor::discard_project() {
     airship = Vehicle("airship");
     close_map();
     maps.clear();
+    map_load_errors.clear();
     rows->clear();
     current_map_id = 0;
     main_window->palette.clear();
@@ -318,8 +329,12 @@ void Editor::open_map(int map_id) {
     if (map_id <= 0) return;
     Map* map = maps.map(map_id);
     if (map == nullptr) {
+        const auto error = map_load_errors.find(map_id);
         show_map_status(
-            Glib::ustring::compose("The map “%1” could not be loaded.", rows->label(map_id)));
+            error == map_load_errors.end()
+                ? Glib::ustring::compose("The map “%1” could not be loaded.", rows->label(map_id))
+                : Glib::ustring::compose("The map “%1” could not be loaded: %2",
+                                         rows->label(map_id), Glib::ustring(error->second)));
         update_undo_redo_buttons();
         return;
     }
@@ -337,7 +352,7 @@ void Editor::open_map(int map_id) {
         tileset_error = Glib::ustring::compose(
             "The tileset name “%1” names no image in graphics/tilesets; the map is shown "
             "without tiles.",
-            tileset);
+            Glib::ustring(tileset));
     }
     const std::string read_error =
         presenter->show(*map, tileset_file, main_window->get_current_layer(),
@@ -493,7 +508,10 @@ void Editor::on_map_delete(int map_id) {
     const auto doomed = rows->subtree_ids(map_id);
     // The canvas and the history must never act on a record that is gone.
     if (std::find(doomed.begin(), doomed.end(), current_map_id) != doomed.end()) close_map();
-    for (int removed : rows->remove_subtree(map_id)) maps.remove(removed);
+    for (int removed : rows->remove_subtree(map_id)) {
+        maps.remove(removed);
+        map_load_errors.erase(removed);
+    }
     tree_changed = true;
     update_undo_redo_buttons();
 }

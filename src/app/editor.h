@@ -2,6 +2,7 @@
 
 #include <gtkmm.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ class Editor : public EditorCommands {
     Vehicle airship{"airship"};
     int current_map_id = 0;
     LoadedMaps maps;
+    // Why the file of a map row could not be loaded, for the rows whose file exists.
+    std::map<int, std::string> map_load_errors;
     // A map was created, deleted, moved or renamed since the map tree file was read or written.
     bool tree_changed = false;
 };

@@ -110,6 +110,10 @@ class Map : public Model {
     // The map file: a `map` element tree, and its text. Loading keeps a size only when both
     // width and height lie in 2 … 499 and otherwise lays both layers out as 20 × 15.
     void load_data(const XmlNode* data) override;
+    // Whether the size `data` states is one loading keeps: width and height both in 2 … 499, or
+    // neither stated. A record loaded from any other would lay the file's tiles out at the
+    // default size instead.
+    static bool states_loadable_size(const XmlNode& data);
     std::unique_ptr<XmlNode> save_data() const override;
     // Answer whether the text held an element to load from (without one the record is left as it
     // was, after the "broken map!" warning). Throw Glib::MarkupError for text that is not a

@@ -185,6 +185,23 @@ void Map::load_data(const XmlNode* data) {
     save_time_ = not_negative(v.save_time);
 }
 
+bool Map::states_loadable_size(const XmlNode& data) {
+    // The last element of each name counts, as in load_data.
+    const XmlNode* width = nullptr;
+    const XmlNode* height = nullptr;
+    for (const XmlNode& child : data.children()) {
+        if (child.name == "width")
+            width = &child;
+        else if (child.name == "height")
+            height = &child;
+    }
+    if (width == nullptr && height == nullptr) return true;
+    const auto in_range = [](const XmlNode* node) {
+        return node != nullptr && integer(*node) >= MIN_SIZE && integer(*node) <= MAX_SIZE;
+    };
+    return in_range(width) && in_range(height);
+}
+
 std::unique_ptr<XmlNode> Map::save_data() const {
     auto map = std::make_unique<XmlNode>("map");
     map->add_child("name", name_);

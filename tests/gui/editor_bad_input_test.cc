@@ -125,9 +125,16 @@ void add_number_cases(std::vector<Case>& all) {
              {"width past the largest map", "<width>500</width>"},
              {"width without digits", "<width>wide</width>"},
          }) {
-        all.push_back({"map file with a " + what, map_with(element), Outcome::MAP_SHOWN, "",
-                       size_is(Map::DEFAULT_WIDTH, Map::DEFAULT_HEIGHT)});
+        // Loading would lay the file's tiles out at the default size, and Save would keep them so.
+        all.push_back({"map file with a " + what, map_with(element), Outcome::MAP_NOT_LOADED,
+                       "could not be loaded: its file gives a width or height outside 2 to 499"});
     }
+    all.push_back({"map file without width and height",
+                   [](TestProject& p) {
+                       p.write("data/maps/map1.xml",
+                               "<map><name>One</name><tileset>t.png</tileset></map>");
+                   },
+                   Outcome::MAP_SHOWN, "", size_is(Map::DEFAULT_WIDTH, Map::DEFAULT_HEIGHT)});
     // Tile ids: negative ones read as empty cells, others are kept and drawn as nothing.
     all.push_back({"map file with absurd tile ids",
                    map_with("<layers><lower>-5 " + twenty_digits + " 163 -" + twenty_digits +
@@ -180,7 +187,8 @@ void add_number_cases(std::vector<Case>& all) {
 // Tileset names that would reach a file outside graphics/tilesets/: the map shows without tiles,
 // even where the named file is a valid image.
 void add_tileset_name_cases(std::vector<Case>& all) {
-    for (const char* name : {"../x.png", "/etc/passwd", "a/b.png", "..", ".", "a\\b.png"}) {
+    for (const char* name :
+         {"../x.png", "/etc/passwd", "a/b.png", "..", ".", "a\\b.png", "../café.png"}) {
         all.push_back({std::string("tileset name ") + name,
                        [name](TestProject& p) {
                            write_png(p.file("graphics/x.png"), 480, 256);
@@ -222,7 +230,7 @@ std::vector<Case> cases() {
     }
     for (const Spoiling& s : broken_texts("map")) {
         all.push_back({std::string("map file ") + s.what, write("data/maps/map1.xml", s.text),
-                       Outcome::MAP_NOT_LOADED, "could not be loaded"});
+                       Outcome::MAP_NOT_LOADED, "could not be loaded: "});
     }
     const auto delete_file = [](std::string relative) {
         return [relative](TestProject& p) { g_remove(p.file(relative).c_str()); };
@@ -366,6 +374,11 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
             break;
     }
     if (c.check && editor.is_project_open()) c.check(editor);
+    // A message that is not UTF-8 shows as nothing at all.
+    for (const std::string& message : runner.messages()) {
+        EXPECT_TRUE(g_utf8_validate(message.c_str(), -1, nullptr)) << message;
+    }
+    EXPECT_TRUE(g_utf8_validate(status().c_str(), -1, nullptr)) << status();
     EXPECT_TRUE(runner.all_answered());
     EXPECT_EQ(snapshot(project.dir()), before);
 

@@ -77,14 +77,14 @@ std::vector<Obstacle> obstacles() {
          {"data/maps", "maps-aside"},
          "The map “One” could not be saved: "},
         directory_at("data/maps/map1.xml", "The map “One” could not be saved: "),
-        directory_at("data/maps/map2.xml", "The map “Two” could not be saved: "),
+        directory_at("data/maps/map2.xml", "The map “Två” could not be saved: "),
         directory_at("data/maps/maptree.xml", "The map tree could not be saved: "),
         // Map 1 and the tree fit below the limit, the big map 2 does not.
         {"disk full while writing map 2",
          [](TestProject&) { FileSizeLimit::set(4096); },
          [](TestProject&) { FileSizeLimit::lift(); },
          {},
-         "The map “Two” could not be saved: "},
+         "The map “Två” could not be saved: "},
     };
 }
 
@@ -97,9 +97,9 @@ class EditorSaveFailureTest : public testing::TestWithParam<Obstacle> {
 
     void SetUp() override {
         project.write_basics("Quest");
-        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
+        project.write_maptree({{1, "One", 1}, {2, "Två", 1}});
         project.write_map(1, TestProject::numbered_map("One", 3, 2));
-        project.write_map(2, TestProject::numbered_map("Two", 60, 60));
+        project.write_map(2, TestProject::numbered_map("Två", 60, 60));
         editor.open_project(project.project_file());
         ASSERT_TRUE(editor.is_project_open());
     }
