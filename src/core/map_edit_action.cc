@@ -52,7 +52,7 @@ TileGrid cut(const Rect& area, int columns, Value value) {
 
 }  // namespace
 
-MapEditAction::MapEditAction(LayerType layer, TileGrid difference, int changed_cells)
+MapEditAction::MapEditAction(LayerType layer, const TileGrid& difference, int changed_cells)
     : rows_(difference.rows),
       columns_(difference.columns),
       layer_(layer),

@@ -18,7 +18,7 @@ class MapEditAction : public Action {
   public:
     // `difference` must have the shape of the layer the action will change; `changed_cells` is
     // the number of its non-zero cells.
-    MapEditAction(LayerType layer, TileGrid difference, int changed_cells);
+    MapEditAction(LayerType layer, const TileGrid& difference, int changed_cells);
 
     // The action that turns `before` into `after` on `layer`; nullptr (with a warning) when the
     // two grids differ in shape.
