@@ -47,6 +47,8 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
     compability_check.set_active(true);
     compability_check.set_sensitive(false);
     show_all();
+    // The chooser would take the focus from the field a user fills in first.
+    name_entry.grab_focus();
 }
 
 void ProjectCreateDialog::on_response(int response_id) {

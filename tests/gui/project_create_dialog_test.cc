@@ -50,6 +50,7 @@ TEST_F(ProjectCreateDialogTest, DefaultsAndFixedCompatibilityBox) {
     ProjectCreateDialog dialog(nullptr);
     EXPECT_EQ(dialog.get_title(), "New Project");
     EXPECT_EQ(name_entry(dialog).get_text(), "Orvendel Game");
+    EXPECT_EQ(dialog.get_focus(), &name_entry(dialog));
     EXPECT_EQ(dialog.get_project_name(), "Orvendel Game");
     EXPECT_EQ(dialog.get_project_path(), "");
     EXPECT_TRUE(dialog.get_project_compability());
