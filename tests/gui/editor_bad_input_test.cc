@@ -335,7 +335,7 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     const Case& c = GetParam();
     write_valid_project();
     c.spoil(project);
-    const auto before = snapshot(project.dir());
+    const auto before = snapshot(project.path());
     if (c.outcome == Outcome::OPEN_FAILS) runner.then_answer(Gtk::RESPONSE_OK);
 
     editor.open_project(project.project_file());
@@ -380,7 +380,7 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     }
     EXPECT_TRUE(g_utf8_validate(status().c_str(), -1, nullptr)) << status();
     EXPECT_TRUE(runner.all_answered());
-    EXPECT_EQ(snapshot(project.dir()), before);
+    EXPECT_EQ(snapshot(project.path()), before);
 
     // Closing after any of these leaves the editor as it started, and a repaired project opens.
     editor.close_project();

@@ -126,7 +126,7 @@ class EditorSaveFailureTest : public testing::TestWithParam<Obstacle> {
 TEST_P(EditorSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     const Obstacle& obstacle = GetParam();
     make_changes();
-    const auto old_files = snapshot(project.dir());
+    const auto old_files = snapshot(project.path());
 
     obstacle.put(project);
     runner.then_answer(Gtk::RESPONSE_OK);
@@ -134,13 +134,13 @@ TEST_P(EditorSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     ASSERT_EQ(runner.messages().size(), 1u);
     EXPECT_EQ(runner.messages()[0].rfind(obstacle.message_start, 0), 0u) << runner.messages()[0];
     EXPECT_TRUE(editor.has_unsaved_changes());
-    const auto failed_files = snapshot(project.dir());
+    const auto failed_files = snapshot(project.path());
 
     obstacle.remove(project);
     editor.save_changes();
     EXPECT_EQ(runner.messages().size(), 1u) << runner.messages().back();
     EXPECT_FALSE(editor.has_unsaved_changes());
-    const auto new_files = snapshot(project.dir());
+    const auto new_files = snapshot(project.path());
     EXPECT_NE(new_files.at("data/maps/map1.xml"), old_files.at("data/maps/map1.xml"));
     EXPECT_NE(new_files.at("data/maps/map2.xml"), old_files.at("data/maps/map2.xml"));
     EXPECT_TRUE(new_files.count("data/maps/map3.xml"));

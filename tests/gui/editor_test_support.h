@@ -3,7 +3,6 @@
 // Shared by the Editor's GUI tests: a dialog runner that answers in the test's place, a
 // project folder written by the test, and small helpers to look inside widgets.
 
-#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
@@ -17,6 +16,7 @@
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
 #include "core/xml_writer.h"
+#include "temp_dir.h"
 
 // Answers the editor's modal dialogs from a queue of handlers, one per dialog, and records
 // what each dialog said. A dialog nobody expected fails the test and is cancelled.
@@ -105,32 +105,11 @@ inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
 }
 
 // A project folder made by the test, removed afterwards.
-class TestProject {
+class TestProject : public TempDir {
   public:
-    TestProject() {
-        gchar* made = g_dir_make_tmp("orv-editor-XXXXXX", nullptr);
-        dir_ = made ? made : "";
-        g_free(made);
-    }
-    ~TestProject() { remove_tree(dir_); }
-    TestProject(const TestProject&) = delete;
-    TestProject& operator=(const TestProject&) = delete;
+    TestProject() : TempDir("orv-editor-XXXXXX") {}
 
-    const std::string& dir() const { return dir_; }
-    std::string file(const std::string& relative) const { return dir_ + "/" + relative; }
     std::string project_file() const { return file("game.rproject"); }
-
-    void write(const std::string& relative, const std::string& text) const {
-        const std::string full = file(relative);
-        g_mkdir_with_parents(Glib::path_get_dirname(full).c_str(), 0755);
-        Glib::file_set_contents(full, text);
-    }
-    std::string read(const std::string& relative) const {
-        return Glib::file_get_contents(file(relative));
-    }
-    bool exists(const std::string& relative) const {
-        return Glib::file_test(file(relative), Glib::FILE_TEST_EXISTS);
-    }
 
     // A project file, a game file titled `title`, data/maps/ and graphics/tilesets/.
     void write_basics(const std::string& title = "Test Quest", int layer = 0, int scale = 0) const {
@@ -142,8 +121,8 @@ class TestProject {
                   "\t<current_scale>" +
                   std::to_string(scale) + "</current_scale>\n</project>");
         write("data/game.xml", project_creation::game_file_text(title));
-        g_mkdir_with_parents(file("data/maps").c_str(), 0755);
-        g_mkdir_with_parents(file("graphics/tilesets").c_str(), 0755);
+        make_dir("data/maps");
+        make_dir("graphics/tilesets");
     }
     void write_maptree(const std::vector<maptree_file::Entry>& entries) const {
         write("data/maps/maptree.xml", XmlWriter::to_text(*maptree_file::to_node(entries)));
@@ -160,22 +139,6 @@ class TestProject {
         map.set_lower_layer(lower);
         return map;
     }
-
-  private:
-    static void remove_tree(const std::string& path) {
-        if (path.empty()) return;
-        if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR) &&
-            !Glib::file_test(path, Glib::FILE_TEST_IS_SYMLINK)) {
-            g_chmod(path.c_str(), 0755);
-            try {
-                Glib::Dir dir(path);
-                for (const std::string& name : dir) remove_tree(path + "/" + name);
-            } catch (const Glib::FileError&) {
-            }
-        }
-        g_remove(path.c_str());
-    }
-    std::string dir_;
 };
 
 // Every descendant of `widget` of type T, depth first.

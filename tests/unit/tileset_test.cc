@@ -1,14 +1,11 @@
 #include "render/tileset.h"
 
-#include <glib.h>
-#include <glib/gstdio.h>
-#include <glibmm/fileutils.h>
-#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 using namespace render_test;
 
@@ -149,21 +146,10 @@ TEST(Tileset, SmallImageLeavesTheMissingPartsTransparent) {
 
 class TilesetFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char* dir = g_dir_make_tmp("tileset-test-XXXXXX", nullptr);
-        ASSERT_TRUE(dir);
-        dir_ = dir;
-        g_free(dir);
-    }
-    void TearDown() override {
-        Glib::Dir entries(dir_);
-        for (const auto& name : entries) g_remove(Glib::build_filename(dir_, name).c_str());
-        g_rmdir(dir_.c_str());
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
     std::string write(const std::string& name, const std::string& content) {
-        const std::string path = Glib::build_filename(dir_, name);
-        Glib::file_set_contents(path, content);
-        return path;
+        dir_.write(name, content);
+        return dir_.file(name);
     }
     std::string png_bytes() {
         std::string bytes;
@@ -173,7 +159,7 @@ class TilesetFile : public ::testing::Test {
         });
         return bytes;
     }
-    std::string dir_;
+    TempDir dir_{"tileset-test-XXXXXX"};
 };
 
 TEST_F(TilesetFile, PngIsReadAndSliced) {
@@ -191,8 +177,8 @@ TEST_F(TilesetFile, BadFilesGiveATransparentTilesetAndSayWhy) {
         const char* what;
         std::string path;
     } cases[] = {
-        {"missing", Glib::build_filename(dir_, "none.png")},
-        {"directory", dir_},
+        {"missing", dir_.file("none.png")},
+        {"directory", dir_.path()},
         {"empty", write("empty.png", "")},
         {"text", write("text.png", "not a picture at all, just words")},
         {"truncated", write("cut.png", png.substr(0, png.size() / 2))},

@@ -4,6 +4,7 @@
 #include <glibmm/markup.h>
 #include <gtest/gtest.h>
 
+#include "temp_dir.h"
 #include "xml_test_util.h"
 
 namespace {
@@ -115,7 +116,7 @@ class XmlReaderFileTest : public testing::Test {
   protected:
     std::string path(const char* name) const { return dir_.file(name); }
 
-    XmlTempDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(XmlReaderFileTest, ReadsAFile) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <glib.h>
-#include <glib/gstdio.h>
-#include <glibmm/fileutils.h>
-
 #include <string>
 
 #include "core/xml_node.h"
@@ -34,33 +30,3 @@ inline std::string xml_dump(const XmlNode* node) {
     }
     return out;
 }
-
-// A fresh directory for one test; its files (one level) and itself are removed afterwards.
-class XmlTempDir {
-  public:
-    XmlTempDir() {
-        gchar* made = g_dir_make_tmp("orv-xml-XXXXXX", nullptr);
-        path_ = made ? made : "";
-        g_free(made);
-    }
-    ~XmlTempDir() {
-        if (path_.empty()) return;
-        try {
-            Glib::Dir dir(path_);
-            for (const std::string& name : dir) {
-                std::string full = file(name);
-                if (g_remove(full.c_str()) != 0) g_rmdir(full.c_str());
-            }
-        } catch (const Glib::FileError&) {
-        }
-        g_rmdir(path_.c_str());
-    }
-    XmlTempDir(const XmlTempDir&) = delete;
-    XmlTempDir& operator=(const XmlTempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};

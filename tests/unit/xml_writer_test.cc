@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/xml_reader.h"
+#include "temp_dir.h"
 #include "xml_test_util.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST(XmlWriterTest, DeepAndWideTreesAreIndentedAndClosedInOrder) {
 }
 
 TEST(XmlWriterTest, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
-    XmlTempDir dir;
+    TempDir dir;
     XmlNode good("a", "old");
     XmlWriter writer;
     writer.generate(good);
@@ -182,7 +183,7 @@ TEST(XmlWriterTest, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(XmlWriterFileTest, WritesTheTextToAFile) {
-    XmlTempDir dir;
+    TempDir dir;
     auto root = map_like_tree();
     XmlWriter::write_file(*root, dir.file("map1.xml"));
     EXPECT_EQ(Glib::file_get_contents(dir.file("map1.xml")), XmlWriter::to_text(*root));
@@ -193,7 +194,7 @@ TEST(XmlWriterFileTest, WritesTheTextToAFile) {
 }
 
 TEST(XmlWriterFileTest, FailureIsReportedAndLeavesTheOldFile) {
-    XmlTempDir dir;
+    TempDir dir;
     XmlNode root("a", "new");
     XmlWriter writer;
     writer.generate(root);
