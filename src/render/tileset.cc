@@ -1,6 +1,7 @@
 #include "render/tileset.h"
 
 #include <cairomm/context.h>
+#include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
 
 #include <atomic>
@@ -44,28 +45,30 @@ uint32_t read_be32(const unsigned char* p) {
 // Reads a PNG through cairo after checking its declared size, so that neither a broken file
 // nor a gigantic one gets decoded. Returns null and sets `error` on failure.
 Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
+    // The message is shown in the status bar, which needs UTF-8 whatever the folders are named.
+    const std::string shown = Glib::filename_display_name(path);
     // Opening a pipe would wait for a writer and a device may never end: only files are read.
     if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
         !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
-        error = "The tileset image \"" + path + "\" is not a file.";
+        error = "The tileset image \"" + shown + "\" is not a file.";
         return {};
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "The tileset image \"" + path + "\" could not be opened.";
+        error = "The tileset image \"" + shown + "\" could not be opened.";
         return {};
     }
     unsigned char header[HEADER_SIZE];
     if (!in.read(reinterpret_cast<char*>(header), HEADER_SIZE) ||
         std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
-        error = "The tileset image \"" + path + "\" is not a PNG image.";
+        error = "The tileset image \"" + shown + "\" is not a PNG image.";
         return {};
     }
     const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
     const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
     if (width == 0 || height == 0 || width > Tileset::MAX_IMAGE_SIDE ||
         height > Tileset::MAX_IMAGE_SIDE) {
-        error = "The tileset image \"" + path + "\" is " + std::to_string(width) + " x " +
+        error = "The tileset image \"" + shown + "\" is " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels; at most " +
                 std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
         return {};
@@ -94,7 +97,7 @@ Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string
     } else {
         cairo_surface_destroy(surface);
     }
-    error = "The tileset image \"" + path + "\" could not be read as a PNG image.";
+    error = "The tileset image \"" + shown + "\" could not be read as a PNG image.";
     return {};
 }
 

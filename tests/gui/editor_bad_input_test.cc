@@ -407,6 +407,28 @@ TEST_F(EditorBadInputTest, NewMapAfterTheLargestIdIsRefused) {
     EXPECT_FALSE(editor.has_unsaved_changes());
 }
 
+// A project folder whose name is not UTF-8: messages naming its files still show.
+TEST_F(EditorBadInputTest, MessagesShowWhateverTheFolderIsCalled) {
+    const std::string folder = "bad\xff";
+    project.write(folder + "/game.rproject", "<project/>");
+    project.write(folder + "/data/game.xml", "<game><title>Q</title></game>");
+    project.write(folder + "/data/maps/maptree.xml", "<maptree><map id=\"1\"/></maptree>");
+    project.write(folder + "/data/maps/map1.xml", map_text_with("<tileset>gone.png</tileset>"));
+    editor.open_project(project.file(folder + "/game.rproject"));
+    ASSERT_TRUE(editor.is_project_open());
+    editor.on_map_selected(1);
+    EXPECT_NE(status().find("could not be opened"), std::string::npos) << status();
+    EXPECT_TRUE(g_utf8_validate(status().c_str(), -1, nullptr)) << status();
+    editor.close_project();
+
+    project.write(folder + "/data/game.xml", "<game><title>Q</title>");
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.open_project(project.file(folder + "/game.rproject"));
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_NE(runner.messages()[0].find("game.xml"), std::string::npos) << runner.messages()[0];
+    EXPECT_TRUE(g_utf8_validate(runner.messages()[0].c_str(), -1, nullptr));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, EditorBadInputTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              // Names built from the description alone can repeat ("..", ".").
