@@ -16,16 +16,6 @@ namespace {
 
 using maptree_file::Entry;
 
-std::vector<Entry> tree_rows(Editor& editor) {
-    std::vector<Entry> rows;
-    editor.get_main_window().treeview.get_store()->for_each_row(
-        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
-            rows.push_back(
-                {MaptreeTreeStore::get_map_id(row), MaptreeTreeStore::get_label(row).raw(), depth});
-        });
-    return rows;
-}
-
 void write_png(const std::string& path, int width, int height) {
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
     auto ctx = Cairo::Context::create(surface);
@@ -303,13 +293,8 @@ std::vector<Case> cases() {
     return all;
 }
 
-class EditorBadInputTest : public testing::TestWithParam<Case> {
+class EditorBadInputTest : public testing::TestWithParam<Case>, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-    MainWindow& window = editor.get_main_window();
-
     // Map 1 "One" (labelled "Tree One" in the tree) of 3 × 2 cells on the tileset t.png.
     void write_valid_project() {
         project.write_basics("Quest");

@@ -16,15 +16,10 @@ namespace {
 
 using maptree_file::Entry;
 
+// The rows of the maps, without the project row.
 std::vector<Entry> map_rows(Editor& editor) {
-    std::vector<Entry> rows;
-    editor.get_main_window().treeview.get_store()->for_each_row(
-        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
-            if (depth > 0) {
-                rows.push_back({MaptreeTreeStore::get_map_id(row),
-                                MaptreeTreeStore::get_label(row).raw(), depth});
-            }
-        });
+    std::vector<Entry> rows = tree_rows(editor);
+    std::erase_if(rows, [](const Entry& row) { return row.depth == 0; });
     return rows;
 }
 
@@ -56,13 +51,8 @@ ScriptedRunner::Handler properties(const std::string& name, int width = 0, int h
     };
 }
 
-class EditorMapCommandsTest : public testing::Test {
+class EditorMapCommandsTest : public testing::Test, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-    MainWindow& window = editor.get_main_window();
-
     void SetUp() override {
         project.write_basics("Quest");
         // Map 9 has a row but no file.

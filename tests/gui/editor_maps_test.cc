@@ -40,13 +40,8 @@ int sheet_alpha(TilePaletteDrawingArea& palette) {
     return sheet->get_data()[3];
 }
 
-class EditorMapsTest : public testing::Test {
+class EditorMapsTest : public testing::Test, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-    MainWindow& window = editor.get_main_window();
-
     void SetUp() override {
         project.write_basics("Quest");
         write_red_tileset(project.file("graphics/tilesets/world.png"));

@@ -11,27 +11,12 @@ namespace {
 
 using maptree_file::Entry;
 
-// The rows of the map tree: every row's id, label and depth (0 for top-level rows).
-std::vector<Entry> tree_rows(Editor& editor) {
-    std::vector<Entry> rows;
-    editor.get_main_window().treeview.get_store()->for_each_row(
-        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
-            rows.push_back(
-                {MaptreeTreeStore::get_map_id(row), MaptreeTreeStore::get_label(row).raw(), depth});
-        });
-    return rows;
-}
-
 bool open_group_sensitive(Editor& editor) {
     return editor.get_main_window().get_actions().open_group->get_sensitive();
 }
 
-class EditorProjectTest : public testing::Test {
+class EditorProjectTest : public testing::Test, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-
     void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
 };
 

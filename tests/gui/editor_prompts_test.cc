@@ -13,13 +13,8 @@ namespace {
 const char* const kSaveQuestion = "Save changes to the project before closing?";
 constexpr int kCloseWithoutSaving = 1;  // the first button's response
 
-class EditorPromptsTest : public testing::Test {
+class EditorPromptsTest : public testing::Test, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-    MainWindow& window = editor.get_main_window();
-
     void SetUp() override {
         project.write_basics("Quest");
         project.write_maptree({{1, "One", 1}, {2, "Two", 1}});

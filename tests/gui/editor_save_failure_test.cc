@@ -88,13 +88,8 @@ std::vector<Obstacle> obstacles() {
     };
 }
 
-class EditorSaveFailureTest : public testing::TestWithParam<Obstacle> {
+class EditorSaveFailureTest : public testing::TestWithParam<Obstacle>, protected EditorHarness {
   protected:
-    ScriptedRunner runner;
-    Editor editor{&runner};
-    TestProject project;
-    MainWindow& window = editor.get_main_window();
-
     void SetUp() override {
         project.write_basics("Quest");
         project.write_maptree({{1, "One", 1}, {2, "Två", 1}});

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "app/dialog_runner.h"
+#include "app/editor.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
 #include "core/xml_writer.h"
 #include "temp_dir.h"
+#include "ui/main_window.h"
+#include "ui/maptree_tree_view.h"
 
 // Answers the editor's modal dialogs from a queue of handlers, one per dialog, and records
 // what each dialog said. A dialog nobody expected fails the test and is cancelled.
@@ -152,4 +155,24 @@ std::vector<T*> find_descendants(Gtk::Widget& widget) {
         }
     }
     return found;
+}
+
+// The editor with a ScriptedRunner answering its dialogs and a project folder of its own, for a
+// test fixture to build on.
+struct EditorHarness {
+    ScriptedRunner runner;
+    Editor editor{&runner};
+    TestProject project;
+    MainWindow& window = editor.get_main_window();
+};
+
+// The rows of the editor's map tree: every row's id, label and depth (0 for top-level rows).
+inline std::vector<maptree_file::Entry> tree_rows(Editor& editor) {
+    std::vector<maptree_file::Entry> rows;
+    editor.get_main_window().treeview.get_store()->for_each_row(
+        [&](const Gtk::TreeModel::const_iterator& row, int depth) {
+            rows.push_back(
+                {MaptreeTreeStore::get_map_id(row), MaptreeTreeStore::get_label(row).raw(), depth});
+        });
+    return rows;
 }
