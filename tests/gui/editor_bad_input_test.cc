@@ -16,14 +16,6 @@ namespace {
 
 using maptree_file::Entry;
 
-void write_png(const std::string& path, int width, int height) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-    auto ctx = Cairo::Context::create(surface);
-    ctx->set_source_rgb(1, 0, 0);
-    ctx->paint();
-    surface->write_to_png(path);
-}
-
 // A PNG signature and header chunk claiming 100000 × 100000 pixels, and nothing after it.
 std::string huge_png_header() {
     std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
@@ -181,9 +173,9 @@ void add_tileset_name_cases(std::vector<Case>& all) {
          {"../x.png", "/etc/passwd", "a/b.png", "..", ".", "a\\b.png", "../café.png"}) {
         all.push_back({std::string("tileset name ") + name,
                        [name](TestProject& p) {
-                           write_png(p.file("graphics/x.png"), 480, 256);
+                           write_red_png(p.file("graphics/x.png"), 480, 256);
                            g_mkdir_with_parents(p.file("graphics/tilesets/a").c_str(), 0755);
-                           write_png(p.file("graphics/tilesets/a/b.png"), 480, 256);
+                           write_red_png(p.file("graphics/tilesets/a/b.png"), 480, 256);
                            p.write("data/maps/map1.xml",
                                    map_text_with(std::string("<tileset>") + name + "</tileset>"));
                        },
@@ -285,7 +277,7 @@ std::vector<Case> cases() {
              write("graphics/tilesets/t.png", huge_png_header()), Outcome::MAP_SHOWN,
              "100000 x 100000 pixels"},
             {"tileset image of 1 x 1 pixel",
-             [](TestProject& p) { write_png(p.file("graphics/tilesets/t.png"), 1, 1); },
+             [](TestProject& p) { write_red_png(p.file("graphics/tilesets/t.png"), 1, 1); },
              Outcome::MAP_SHOWN, ""},
         });
     add_number_cases(all);
@@ -298,7 +290,7 @@ class EditorBadInputTest : public testing::TestWithParam<Case>, protected Editor
     // Map 1 "One" (labelled "Tree One" in the tree) of 3 × 2 cells on the tileset t.png.
     void write_valid_project() {
         project.write_basics("Quest");
-        write_png(project.file("graphics/tilesets/t.png"), 480, 256);
+        write_red_png(project.file("graphics/tilesets/t.png"), 480, 256);
         project.write_maptree({{1, "Tree One", 1}});
         Map one = TestProject::numbered_map("One", 3, 2);
         one.set_tileset("t.png");

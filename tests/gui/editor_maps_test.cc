@@ -23,15 +23,6 @@ Map read_map_file(const std::string& path) {
     return map;
 }
 
-// A 480 × 256 tileset image, every pixel opaque red.
-void write_red_tileset(const std::string& path) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256);
-    auto ctx = Cairo::Context::create(surface);
-    ctx->set_source_rgb(1, 0, 0);
-    ctx->paint();
-    surface->write_to_png(path);
-}
-
 // The alpha of the top-left pixel of the palette's sheet; -1 without a sheet.
 int sheet_alpha(TilePaletteDrawingArea& palette) {
     auto sheet = palette.get_tiles();
@@ -44,7 +35,7 @@ class EditorMapsTest : public testing::Test, protected EditorHarness {
   protected:
     void SetUp() override {
         project.write_basics("Quest");
-        write_red_tileset(project.file("graphics/tilesets/world.png"));
+        write_red_png(project.file("graphics/tilesets/world.png"));
         project.write_maptree({{1, "One", 1}, {2, "Two", 2}, {3, "Three", 1}});
         Map one = TestProject::numbered_map("One", 4, 3);
         one.set_tileset("world.png");
@@ -208,7 +199,7 @@ TEST_F(EditorMapsTest, SavedTreeReadsBackToTheSameRows) {
 TEST_F(EditorMapsTest, UnsafeTilesetNameIsNotOpened) {
     Map evil = TestProject::numbered_map("Evil");
     evil.set_tileset("../world.png");
-    write_red_tileset(project.file("graphics/world.png"));
+    write_red_png(project.file("graphics/world.png"));
     project.write_map(2, evil);
     editor.reload_project();
     editor.on_map_selected(2);

@@ -107,6 +107,15 @@ inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
     return "";
 }
 
+// A PNG of `width` × `height` pixels, every pixel opaque red; by default the size of a tileset.
+inline void write_red_png(const std::string& path, int width = 480, int height = 256) {
+    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
+    auto ctx = Cairo::Context::create(surface);
+    ctx->set_source_rgb(1, 0, 0);
+    ctx->paint();
+    surface->write_to_png(path);
+}
+
 // A project folder made by the test, removed afterwards.
 class TestProject : public TempDir {
   public:
