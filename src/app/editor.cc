@@ -454,13 +454,19 @@ bool Editor::refuse_unloaded_map(int map_id, const char* command) {
 void Editor::on_map_new(int parent_id) {
     if (!project_open || parent_id < 0 || !rows->contains(parent_id)) return;
     // Rows whose file could not be read keep their ids too, so both count.
-    const int largest = std::max(maps.largest_id(), rows->largest_id());
-    // A map tree file may hold any id, the largest int included.
-    if (largest == std::numeric_limits<int>::max()) {
-        prompts->show_error("No map id is left for a new map: the map tree holds the largest one.");
-        return;
-    }
-    const int map_id = largest + 1;
+    int map_id = std::max(maps.largest_id(), rows->largest_id());
+    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
+    // replaced by the new map's at the next Save, so its id is passed over too.
+    do {
+        // A map tree file may hold any id, the largest int included.
+        if (map_id == std::numeric_limits<int>::max()) {
+            prompts->show_error(
+                "No map id is left for a new map: the map tree holds the largest one.");
+            return;
+        }
+        ++map_id;
+    } while (
+        Glib::file_test(project_layout::map_file(project_path, map_id), Glib::FILE_TEST_EXISTS));
     auto map = std::make_shared<Map>("Map" + std::to_string(map_id));
     MapPropertiesDialog dialog(main_window.get(), *map, tilesets);
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;

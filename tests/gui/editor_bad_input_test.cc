@@ -384,6 +384,27 @@ TEST_F(EditorBadInputTest, NewMapAfterTheLargestIdIsRefused) {
     EXPECT_FALSE(editor.has_unsaved_changes());
 }
 
+// Without its map tree file a project shows no maps, but their files are still there: a new map
+// must not take the id of one and replace it at the next Save.
+TEST_F(EditorBadInputTest, NewMapWithoutTheMapTreeKeepsTheMapFiles) {
+    write_valid_project();
+    project.write_map(3, TestProject::numbered_map("Three", 2, 2));
+    g_remove(project.file("data/maps/maptree.xml").c_str());
+    const std::string one = project.read("data/maps/map1.xml");
+    const std::string three = project.read("data/maps/map3.xml");
+    editor.open_project(project.project_file());
+    runner.then_answer(Gtk::RESPONSE_OK);  // the new map's properties
+    editor.on_map_new(0);
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_new(0);
+    EXPECT_EQ(tree_rows(editor),
+              (std::vector<Entry>{{0, "Quest", 0}, {2, "Map2", 1}, {4, "Map4", 1}}));
+    editor.save_changes();
+    EXPECT_EQ(project.read("data/maps/map1.xml"), one);
+    EXPECT_EQ(project.read("data/maps/map3.xml"), three);
+    EXPECT_TRUE(project.exists("data/maps/map4.xml"));
+}
+
 // A project folder whose name is not UTF-8: messages naming its files still show.
 TEST_F(EditorBadInputTest, MessagesShowWhateverTheFolderIsCalled) {
     const std::string folder = "bad\xff";
