@@ -1,15 +1,12 @@
 #include "ui/map_properties_dialog.h"
 
 #include "core/map.h"
+#include "ui/ok_cancel_dialog.h"
 
 MapPropertiesDialog::MapPropertiesDialog(Gtk::Window* parent, Map& map_,
                                          const std::vector<std::string>& tilesets)
     : map(map_), basic_page(map_, tilesets) {
-    set_title("Map Properties");
-    set_modal(true);
-    if (parent) set_transient_for(*parent);
-    add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
-    add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
+    setup_ok_cancel_dialog(*this, "Map Properties", parent);
     set_default_response(Gtk::RESPONSE_OK);
 
     notebook.set_scrollable(true);

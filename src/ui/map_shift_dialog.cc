@@ -1,12 +1,10 @@
 #include "ui/map_shift_dialog.h"
 
+#include "ui/ok_cancel_dialog.h"
+
 MapShiftDialog::MapShiftDialog(Gtk::Window* parent)
     : amount_spin(Gtk::Adjustment::create(1.0, 1.0, 500.0, 1.0, 10.0, 0.0), 1.0, 0) {
-    set_title("Map Shift");
-    set_modal(true);
-    if (parent) set_transient_for(*parent);
-    add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
-    add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
+    setup_ok_cancel_dialog(*this, "Map Shift", parent);
     set_default_response(Gtk::RESPONSE_OK);
 
     amount_spin.set_numeric(true);

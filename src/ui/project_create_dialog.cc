@@ -1,12 +1,10 @@
 #include "ui/project_create_dialog.h"
 
+#include "ui/ok_cancel_dialog.h"
+
 ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustring& name,
                                          bool compability, const std::string& path) {
-    set_title("New Project");
-    set_modal(true);
-    if (parent) set_transient_for(*parent);
-    add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
-    add_button(Gtk::Stock::OK, Gtk::RESPONSE_OK);
+    setup_ok_cancel_dialog(*this, "New Project", parent);
 
     auto* name_frame = Gtk::make_managed<Gtk::Frame>("Game Name");
     name_frame->add(name_entry);
