@@ -1,29 +1,14 @@
 #include "render/painting.h"
 
-#include <algorithm>
-
 #include "render/tile_drawing.h"
-
-namespace {
-
-// The part of `selector` (normalised, sheet cells) that lies on a sheet of `rows` rows.
-Rect clip_to_sheet(Rect selector, int rows) {
-    const int left = std::max(selector.x, 0);
-    const int top = std::max(selector.y, 0);
-    const int right = std::min(selector.x + selector.width, Tileset::SHEET_COLUMNS);
-    const int bottom = std::min(selector.y + selector.height, rows);
-    if (right <= left || bottom <= top) return Rect{};
-    return Rect{left, top, right - left, bottom - top};
-}
-
-}  // namespace
 
 Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, Scale scale) {
     const int tile_size = cell_size(scale);
     auto sheet = tileset.get_layer_tiles(layer);
     if (!sheet || tile_size == 0) return {};
     selector.normalize();
-    Rect block = clip_to_sheet(selector, Tileset::get_sheet_rows(layer));
+    Rect block =
+        selector.intersect(Rect{0, 0, Tileset::SHEET_COLUMNS, Tileset::get_sheet_rows(layer)});
     if (block.width == 0) return {};
 
     Painting painting;

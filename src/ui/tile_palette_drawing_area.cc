@@ -19,11 +19,10 @@ Rect fit_to_sheet(const Rect& selection, int columns, int rows) {
     if (selection == Rect{}) return selection;
     Rect block = selection;
     block.normalize();
-    int left = std::max(block.x, 0);
-    int top = std::max(block.y, 0);
-    int right = std::min(block.x + block.width, columns) - 1;
-    int bottom = std::min(block.y + block.height, rows) - 1;
-    if (right < left || bottom < top) return Rect{};
+    const Rect kept = block.intersect(Rect{0, 0, columns, rows});
+    if (kept.width == 0) return Rect{};
+    const int left = kept.x, top = kept.y;
+    const int right = kept.x + kept.width - 1, bottom = kept.y + kept.height - 1;
     int ax = std::clamp(selection.x, left, right);
     int ay = std::clamp(selection.y, top, bottom);
     int cx = selection.width < 0 ? left : right;
