@@ -22,8 +22,9 @@ struct XmlReadResult {
 
 // Reads XML text into an XmlNode tree on top of Glib::Markup::ParseContext.
 //
-// Before parsing, every tab and line feed is removed from the text (carriage returns stay), so
-// the indentation the writer adds never reaches the tree as text. The tree keeps element names,
+// Before parsing, every tab and line feed is removed from the text, so the indentation the
+// writer adds never reaches the tree as text. Carriage returns stay, and the parser turns each
+// into a line feed in text and into a space in an attribute value. The tree keeps element names,
 // the attributes of every element below the top-level one (the top-level element's own
 // attributes are dropped), and for each element its last run of text, entities decoded.
 // Comments, processing instructions, the declaration and CDATA sections are dropped.
