@@ -104,11 +104,15 @@ void XmlReader::parse_cleaned(const std::string& text) {
     }
 }
 
-XmlReadResult XmlReader::read_file(const std::string& path) {
+namespace {
+
+// What `parse` left in a fresh reader, with the error it threw, if any.
+template <typename Parse>
+XmlReadResult read_with(Parse parse) {
     XmlReader reader;
     XmlReadResult result;
     try {
-        reader.parse_file(path);
+        parse(reader);
     } catch (const Glib::Error& error) {
         result.error = error;
     }
@@ -116,14 +120,12 @@ XmlReadResult XmlReader::read_file(const std::string& path) {
     return result;
 }
 
+}  // namespace
+
+XmlReadResult XmlReader::read_file(const std::string& path) {
+    return read_with([&](XmlReader& reader) { reader.parse_file(path); });
+}
+
 XmlReadResult XmlReader::read_text(std::string_view text) {
-    XmlReader reader;
-    XmlReadResult result;
-    try {
-        reader.parse_text(text);
-    } catch (const Glib::Error& error) {
-        result.error = error;
-    }
-    result.root = reader.take_root();
-    return result;
+    return read_with([&](XmlReader& reader) { reader.parse_text(text); });
 }
