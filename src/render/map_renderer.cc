@@ -3,7 +3,6 @@
 #include <cairomm/context.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 

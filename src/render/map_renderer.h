@@ -138,7 +138,6 @@ class MapRenderer {
     void draw_cell(int x, int y, int surface_column, int surface_row);
     void shift_surfaces_in_place(const Rect& visible);
     void replace_surfaces(const Rect& visible);
-    void mark_surfaces_dirty();
 
     std::shared_ptr<Tileset> tileset_;
     std::unique_ptr<SheetCache> sheets_;
