@@ -20,6 +20,7 @@ for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
   echo "== $target for ${seconds}s"
-  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 \
+  # An input that takes more than 10 s counts as a hang and fails the run like a crash.
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build-fuzz/"$target"- "$corpus" $(ls -d fuzz/corpus/"$target" 2>/dev/null)
 done
