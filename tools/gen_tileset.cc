@@ -159,6 +159,17 @@ void trunk(const Context& cr, double x, double y, double w, double h) {
     rect(cr, rgb(0x4a2e17), x + w - 1, y, 1, h);
 }
 
+// A pine's trunk and its dark triangle of needles.
+void pine(const Context& cr) {
+    trunk(cr, 7, 12, 2, 4);
+    set(cr, rgb(0x1f5e36));
+    cr->move_to(8, 0);
+    cr->line_to(15, 13);
+    cr->line_to(1, 13);
+    cr->close_path();
+    cr->fill();
+}
+
 void outline_box(const Context& cr, Colour fillc, double x, double y, double w, double h) {
     rect(cr, mix(fillc, rgb(0x000000), 0.55), x, y, w, h);
     rect(cr, fillc, x + 1, y + 1, w - 2, h - 2);
@@ -493,13 +504,7 @@ Painter upper_tile(int id) {
             };
         case PINE_TREE:
             return [](const Context& c) {
-                trunk(c, 7, 12, 2, 4);
-                set(c, rgb(0x1f5e36));
-                c->move_to(8, 0);
-                c->line_to(15, 13);
-                c->line_to(1, 13);
-                c->close_path();
-                c->fill();
+                pine(c);
                 rect(c, rgb(0x2f7a46), 6, 5, 2, 5);
             };
         case BUSH:
@@ -627,13 +632,7 @@ Painter upper_tile(int id) {
             };
         case SNOWY_PINE:
             return [](const Context& c) {
-                trunk(c, 7, 12, 2, 4);
-                set(c, rgb(0x1f5e36));
-                c->move_to(8, 0);
-                c->line_to(15, 13);
-                c->line_to(1, 13);
-                c->close_path();
-                c->fill();
+                pine(c);
                 rect(c, rgb(0xffffff), 5, 4, 6, 2);
                 rect(c, rgb(0xffffff), 3, 9, 10, 2);
             };
