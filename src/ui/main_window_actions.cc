@@ -98,6 +98,16 @@ void fit_oversized_stock_icons() {
     factory->add_default();
 }
 
+// A plain or toggle action of `entry`, with its stock item or its named icon.
+template <typename ActionType>
+Glib::RefPtr<ActionType> create_action(const ActionEntry& entry) {
+    const Glib::ustring icon = entry.icon;
+    if (is_stock(icon)) {
+        return ActionType::create(entry.name, Gtk::StockID(icon), entry.label, entry.tooltip);
+    }
+    return ActionType::create_with_icon_name(entry.name, icon, entry.label, entry.tooltip);
+}
+
 }  // namespace
 
 MainWindowActions::MainWindowActions()
@@ -115,16 +125,10 @@ void MainWindowActions::create_actions() {
         Gtk::RadioAction::Group* radio_group = nullptr;
         switch (entry.kind) {
             case Kind::PLAIN:
-                action = is_stock(icon) ? Gtk::Action::create(entry.name, Gtk::StockID(icon),
-                                                              entry.label, entry.tooltip)
-                                        : Gtk::Action::create_with_icon_name(
-                                              entry.name, icon, entry.label, entry.tooltip);
+                action = create_action<Gtk::Action>(entry);
                 break;
             case Kind::TOGGLE:
-                action = is_stock(icon) ? Gtk::ToggleAction::create(entry.name, Gtk::StockID(icon),
-                                                                    entry.label, entry.tooltip)
-                                        : Gtk::ToggleAction::create_with_icon_name(
-                                              entry.name, icon, entry.label, entry.tooltip);
+                action = create_action<Gtk::ToggleAction>(entry);
                 break;
             case Kind::LAYER:
                 radio_group = &layer_group;
