@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "dialog_test_util.h"
 #include "editor_test_support.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
@@ -235,7 +236,7 @@ int fill_creation(Gtk::Dialog& dialog, const std::string& folder, const std::str
     find_descendant<Gtk::Entry>(dialog)->set_text(name);
     auto* chooser = find_descendant<Gtk::FileChooserWidget>(dialog);
     chooser->select_filename(folder);
-    EXPECT_TRUE(iterate_until([&] { return create->get_project_path() == folder; }))
+    EXPECT_TRUE(dialog_test::pump_until([&] { return create->get_project_path() == folder; }))
         << create->get_project_path();
     return Gtk::RESPONSE_OK;
 }
@@ -251,8 +252,8 @@ TEST_F(EditorProjectTest, OpenDialogOffersProjectFilesAndOpensTheChosenOne) {
         EXPECT_EQ(dialog.get_title(), "Open Project");
         EXPECT_EQ(chooser.get_filter()->get_name(), "Orvendel Project (*.rproject)");
         chooser.set_filename(project.project_file());
-        EXPECT_TRUE(
-            iterate_until([&] { return chooser.get_filename() == project.project_file(); }));
+        EXPECT_TRUE(dialog_test::pump_until(
+            [&] { return chooser.get_filename() == project.project_file(); }));
         return static_cast<int>(Gtk::RESPONSE_ACCEPT);
     });
     editor.open_project_from_dialog();

@@ -88,17 +88,6 @@ T* find_descendant(Gtk::Widget& widget) {
     return nullptr;
 }
 
-// Runs the main loop until `done` holds or about five seconds passed.
-inline bool iterate_until(const std::function<bool()>& done) {
-    const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (!done()) {
-        if (g_get_monotonic_time() > deadline) return false;
-        g_main_context_iteration(nullptr, FALSE);
-        g_usleep(1000);
-    }
-    return true;
-}
-
 // The text of the newest message of a status bar, or "".
 inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
     if (auto* label = find_descendant<Gtk::Label>(*statusbar.get_message_area())) {

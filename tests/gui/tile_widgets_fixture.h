@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/tile_grid.h"
+#include "dialog_test_util.h"
 #include "render/tileset.h"
 #include "ui/map_drawing_area.h"
 #include "ui/tile_palette_drawing_area.h"
@@ -67,15 +68,13 @@ inline Rgba tile_colour(const Tileset& tileset, LayerType layer, int id) {
     return pixel(tileset.get_layer_tiles(layer), at.x * 16 + 8, at.y * 16 + 8);
 }
 
-inline void pump() {
-    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
+using dialog_test::pump_events;
 
 // Lays out the widget's window at once (size requests may have changed) and runs what is
 // pending.
 inline void settle(Gtk::Widget& widget) {
     if (auto* top = dynamic_cast<Gtk::Container*>(widget.get_toplevel())) top->check_resize();
-    pump();
+    pump_events();
 }
 
 // Runs the main loop until the windows on screen have been drawn (the frame clock paints on
@@ -150,8 +149,8 @@ inline bool leave(Gtk::Widget& widget) {
     return widget.event(reinterpret_cast<GdkEvent*>(&event));
 }
 
-// The bounding box of the area a widget has asked to redraw since the last pump (and forgets
-// it); empty when nothing is pending.
+// The bounding box of the area a widget has asked to redraw since the last pump_events() (and
+// forgets it); empty when nothing is pending.
 inline Gdk::Rectangle pending_redraw(Gtk::Widget& widget) {
     cairo_region_t* region = gdk_window_get_update_area(widget.get_window()->gobj());
     Gdk::Rectangle box;
@@ -185,7 +184,7 @@ class TileWidgets {
         canvas_window.show_all();
         palette_window.add(palette);
         palette_window.show_all();
-        pump();
+        pump_events();
     }
 
     void open(const TileGrid& lower, const TileGrid& upper, LayerType layer = LAYER_TYPE_LOWER,
@@ -201,7 +200,7 @@ class TileWidgets {
         canvas.set_current_drawing_tool(tool);
         canvas.enable_draw();
         if (layer != LAYER_TYPE_EVENT) canvas.enable_tile_selection();
-        pump();
+        pump_events();
     }
 
     void close() {
@@ -211,7 +210,7 @@ class TileWidgets {
         canvas.clear();
         canvas.disable_draw();
         canvas.disable_tile_selection();
-        pump();
+        pump_events();
     }
 
     // Picks the palette block from sheet cell (x1, y1) to (x2, y2) by pressing and dragging.
