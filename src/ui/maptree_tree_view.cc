@@ -50,8 +50,9 @@ void MaptreeTreeView::connect_menus() {
         {&map_menu.signal_map_paste(), &map_paste},
         {&map_menu.signal_map_shift(), &map_shift},
     };
-    for (auto [command, signal] : forwards) {
-        command->connect([this, signal] { signal->emit(selected_map_id); });
+    for (const auto& forward : forwards) {
+        SignalMapId* signal = forward.second;
+        forward.first->connect([this, signal] { signal->emit(selected_map_id); });
     }
 }
 

@@ -72,7 +72,7 @@ class MaptreeTreeViewTest : public testing::Test {
                                    {&view.signal_map_copy(), &copied},
                                    {&view.signal_map_paste(), &pasted},
                                    {&view.signal_map_shift(), &shifted}}) {
-            signal->connect([log](int id) { log->push_back(id); });
+            signal->connect([log = log](int id) { log->push_back(id); });
         }
     }
 

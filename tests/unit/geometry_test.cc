@@ -54,11 +54,11 @@ TEST(RectTest, OverlapNeedsASharedCell) {
 }
 
 TEST(RectTest, UnionHoldsBoth) {
-    EXPECT_EQ(Rect(0, 0, 2, 2).unite(Rect(3, 1, 2, 3)), Rect(0, 0, 5, 4));
-    EXPECT_EQ(Rect(3, 1, 2, 3).unite(Rect(0, 0, 2, 2)), Rect(0, 0, 5, 4));
-    EXPECT_EQ(Rect(1, 1, 4, 4).unite(Rect(2, 2, 1, 1)), Rect(1, 1, 4, 4));
-    EXPECT_EQ(Rect(kMin, kMin, 1, 1).unite(Rect(kMax - 1, kMax - 1, 1, 1)),
-              Rect(kMin, kMin, kMax, kMax));
+    EXPECT_EQ(rect_init(0, 0, 2, 2).unite(rect_init(3, 1, 2, 3)), rect_init(0, 0, 5, 4));
+    EXPECT_EQ(rect_init(3, 1, 2, 3).unite(rect_init(0, 0, 2, 2)), rect_init(0, 0, 5, 4));
+    EXPECT_EQ(rect_init(1, 1, 4, 4).unite(rect_init(2, 2, 1, 1)), rect_init(1, 1, 4, 4));
+    EXPECT_EQ(rect_init(kMin, kMin, 1, 1).unite(rect_init(kMax - 1, kMax - 1, 1, 1)),
+              rect_init(kMin, kMin, kMax, kMax));
 }
 
 TEST(RectTest, IntersectionKeepsTheSharedCells) {
@@ -83,12 +83,12 @@ TEST(RectTest, ContainsTestsTheCoveredCells) {
     EXPECT_TRUE(r.contains({0, 0}));
     EXPECT_FALSE(r.contains({3, 0}));
     EXPECT_FALSE(r.contains({0, -1}));
-    EXPECT_TRUE(Rect(kMax, kMax, kMax, kMax).contains({kMax, kMax}));
+    EXPECT_TRUE(rect_init(kMax, kMax, kMax, kMax).contains({kMax, kMax}));
 }
 
 TEST(RectTest, PrintValues) {
     testing::internal::CaptureStdout();
-    Rect(1, 2, 3, 4).print_values("sel");
+    rect_init(1, 2, 3, 4).print_values("sel");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "sel: (1, 2) 3 x 4\n");
 }
 
