@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dialog_test_util.h"
 #include "maptree_test_tree.h"
 
 using testing::ElementsAre;
@@ -37,10 +38,6 @@ std::pair<guint, Gdk::ModifierType> shown_accelerator(Gtk::MenuItem& item) {
     return shown;
 }
 
-void run_pending_events() {
-    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
-
 // Records the menus it is asked to pop up instead of showing them: a menu needs a pointer grab,
 // which tests sharing one X server would take from each other.
 class RecordingTreeView : public MaptreeTreeView {
@@ -62,7 +59,7 @@ class MaptreeTreeViewTest : public testing::Test {
         window.set_default_size(300, 400);
         window.add(view);
         window.show_all();
-        run_pending_events();
+        dialog_test::pump_events();
         view.grab_focus();
         for (auto [signal, log] : {std::pair{&view.signal_map_selected(), &selected},
                                    {&view.signal_map_new(), &created},
