@@ -25,7 +25,7 @@ std::vector<Entry> map_rows(Editor& editor) {
 
 // The width (row 0) or height (row 1) field of the properties dialog's "Dimensions" table.
 Gtk::SpinButton* size_spin(Gtk::Dialog& dialog, int row) {
-    for (Gtk::SpinButton* spin : find_descendants<Gtk::SpinButton>(dialog)) {
+    for (Gtk::SpinButton* spin : dialog_test::all_of<Gtk::SpinButton>(dialog)) {
         auto* table = dynamic_cast<Gtk::Table*>(spin->get_parent());
         if (!table || spin->get_adjustment()->get_upper() != 499) continue;
         guint top = 0;

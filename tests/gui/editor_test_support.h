@@ -17,6 +17,7 @@
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
 #include "core/xml_writer.h"
+#include "dialog_test_util.h"
 #include "temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
@@ -79,13 +80,8 @@ inline std::vector<std::string> button_labels(Gtk::Dialog& dialog) {
 // The first descendant of `widget` of type T, depth first, or nullptr.
 template <typename T>
 T* find_descendant(Gtk::Widget& widget) {
-    if (auto* found = dynamic_cast<T*>(&widget)) return found;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
-        for (Gtk::Widget* child : container->get_children()) {
-            if (T* found = find_descendant<T>(*child)) return found;
-        }
-    }
-    return nullptr;
+    const std::vector<T*> found = dialog_test::all_of<T>(widget);
+    return found.empty() ? nullptr : found.front();
 }
 
 // The text of the newest message of a status bar, or "".
@@ -141,19 +137,6 @@ class TestProject : public TempDir {
         return map;
     }
 };
-
-// Every descendant of `widget` of type T, depth first.
-template <typename T>
-std::vector<T*> find_descendants(Gtk::Widget& widget) {
-    std::vector<T*> found;
-    if (auto* self = dynamic_cast<T*>(&widget)) found.push_back(self);
-    if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
-        for (Gtk::Widget* child : container->get_children()) {
-            for (T* below : find_descendants<T>(*child)) found.push_back(below);
-        }
-    }
-    return found;
-}
 
 // The editor with a ScriptedRunner answering its dialogs and a project folder of its own, for a
 // test fixture to build on.
