@@ -24,9 +24,9 @@ void EditorPrompts::show_info(const std::string& message) {
 EditorPrompts::SaveAnswer EditorPrompts::ask_save_changes() {
     Gtk::MessageDialog dialog(parent_, "Save changes to the project before closing?", false,
                               Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    dialog.add_button("Close without Saving", kResponseCloseWithoutSaving);
-    dialog.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("Save", Gtk::RESPONSE_ACCEPT);
+    dialog.add_button("Close _without Saving", kResponseCloseWithoutSaving);
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_Save", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     switch (runner_.run(dialog)) {
         case kResponseCloseWithoutSaving:
@@ -41,8 +41,8 @@ EditorPrompts::SaveAnswer EditorPrompts::ask_save_changes() {
 bool EditorPrompts::ask_revert() {
     Gtk::MessageDialog dialog(parent_, "Revert to the saved project? Unsaved changes will be lost.",
                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    dialog.add_button("Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("Revert", Gtk::RESPONSE_ACCEPT);
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_Revert", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_CANCEL);
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
 }

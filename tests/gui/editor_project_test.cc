@@ -209,7 +209,7 @@ TEST_F(EditorProjectTest, RevertReadsTheFilesAgain) {
     ASSERT_TRUE(editor.has_unsaved_changes());
 
     runner.then([](Gtk::Dialog& dialog) {
-        EXPECT_EQ(button_labels(dialog), (std::vector<std::string>{"Cancel", "Revert"}));
+        EXPECT_EQ(button_labels(dialog), (std::vector<std::string>{"_Cancel", "_Revert"}));
         return Gtk::RESPONSE_CANCEL;
     });
     editor.reload_project();

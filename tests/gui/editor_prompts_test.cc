@@ -37,7 +37,7 @@ class EditorPromptsTest : public testing::Test, protected EditorHarness {
     void answer_save_question(int response) {
         runner.then([response](Gtk::Dialog& dialog) {
             EXPECT_EQ(button_labels(dialog),
-                      (std::vector<std::string>{"Close without Saving", "Cancel", "Save"}));
+                      (std::vector<std::string>{"Close _without Saving", "_Cancel", "_Save"}));
             return response;
         });
     }
