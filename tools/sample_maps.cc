@@ -13,37 +13,20 @@ class Canvas {
   public:
     Canvas(int width, int height) : lower(height, width), upper(height, width) {}
 
-    void lower_at(int x, int y, int id) {
-        if (lower.contains(x, y)) lower.at(x, y) = id;
-    }
-    void upper_at(int x, int y, int id) {
-        if (upper.contains(x, y)) upper.at(x, y) = id;
-    }
-    void fill_lower(int x, int y, int w, int h, int id) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) lower_at(i, j, id);
-    }
-    void fill_upper(int x, int y, int w, int h, int id) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) upper_at(i, j, id);
-    }
+    void lower_at(int x, int y, int id) { put(lower, x, y, id); }
+    void upper_at(int x, int y, int id) { put(upper, x, y, id); }
+    void fill_lower(int x, int y, int w, int h, int id) { fill(lower, x, y, w, h, id); }
+    void fill_upper(int x, int y, int w, int h, int id) { fill(upper, x, y, w, h, id); }
     int width() const { return lower.columns; }
     int height() const { return lower.rows; }
 
-    // Sprinkles `id` on about one cell in `one_in` of a region, where the upper layer is free
-    // and the lower layer holds `on`.
+    // Sprinkles `id` on about one cell in `one_in` of a region, where the lower layer holds
+    // `on` (and, on the upper layer, where that layer is still free).
     void scatter_upper(int x, int y, int w, int h, int id, int one_in, int on, uint32_t seed) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                if (lower.contains(i, j) && lower.at(i, j) == on && upper.at(i, j) == 0 &&
-                    noise(i, j, seed) % one_in == 0)
-                    upper_at(i, j, id);
+        scatter(upper, x, y, w, h, id, one_in, on, seed);
     }
     void scatter_lower(int x, int y, int w, int h, int id, int one_in, int on, uint32_t seed) {
-        for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i)
-                if (lower.contains(i, j) && lower.at(i, j) == on && noise(i, j, seed) % one_in == 0)
-                    lower_at(i, j, id);
+        scatter(lower, x, y, w, h, id, one_in, on, seed);
     }
 
     // A pond or lake: water with shores on its four sides.
@@ -91,6 +74,24 @@ class Canvas {
 
     TileGrid lower;
     TileGrid upper;
+
+  private:
+    static void put(TileGrid& layer, int x, int y, int id) {
+        if (layer.contains(x, y)) layer.at(x, y) = id;
+    }
+    static void fill(TileGrid& layer, int x, int y, int w, int h, int id) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) put(layer, i, j, id);
+    }
+    void scatter(TileGrid& layer, int x, int y, int w, int h, int id, int one_in, int on,
+                 uint32_t seed) {
+        const bool upper_layer = &layer == &upper;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i)
+                if (lower.contains(i, j) && lower.at(i, j) == on &&
+                    (!upper_layer || upper.at(i, j) == 0) && noise(i, j, seed) % one_in == 0)
+                    put(layer, i, j, id);
+    }
 };
 
 Canvas village() {
