@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 #include "core/map.h"
 #include "core/map_edit_action.h"
 #include "core/undo_stack.h"
@@ -103,18 +105,56 @@ bool LoadedMaps::record_painting(int map_id, LayerType layer, const TileGrid& af
     return true;
 }
 
-void LoadedMaps::undo(int map_id) {
-    if (Entry* entry = find(map_id)) {
-        if (!entry->stack->can_undo()) return;
-        entry->stack->undo();
-        entry->changed = true;
+CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr) return {};
+    TileGrid* target = entry->map->layer(layer);
+    if (target == nullptr || ids.cells.size() != ids.size()) return {};
+    const Rect block =
+        Rect{x, y, ids.columns, ids.rows}.intersect(Rect{0, 0, target->columns, target->rows});
+    if (block.width <= 0 || block.height <= 0) return {};
+    TileGrid before(block.height, block.width);
+    TileGrid after(block.height, block.width);
+    for (int r = 0; r < block.height; ++r) {
+        for (int c = 0; c < block.width; ++c) {
+            before.at(c, r) = target->at(block.x + c, block.y + r);
+            after.at(c, r) = ids.at(block.x - x + c, block.y - y + r);
+        }
     }
+    auto action = UndoManager::MapEditAction::from_block(layer, target->rows, target->columns,
+                                                         block.x, block.y, before, after);
+    if (!action || action->get_changed_cells() == 0) return {};
+    for (int r = 0; r < block.height; ++r) {
+        std::copy_n(after.cells.data() + after.index(0, r), block.width,
+                    target->cells.data() + target->index(block.x, block.y + r));
+    }
+    entry->stack->push(action);
+    entry->changed = true;
+    return CellsChange{layer, action->get_area()};
 }
 
-void LoadedMaps::redo(int map_id) {
-    if (Entry* entry = find(map_id)) {
-        if (!entry->stack->can_redo()) return;
-        entry->stack->redo();
-        entry->changed = true;
-    }
+namespace {
+
+CellsChange cells_of(const std::shared_ptr<UndoManager::Action>& action) {
+    auto edit = std::dynamic_pointer_cast<UndoManager::MapEditAction>(action);
+    if (!edit) return {};
+    return CellsChange{edit->get_layer(), edit->get_area()};
+}
+
+}  // namespace
+
+CellsChange LoadedMaps::undo(int map_id) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr || !entry->stack->can_undo()) return {};
+    auto action = entry->stack->undo();
+    entry->changed = true;
+    return cells_of(action);
+}
+
+CellsChange LoadedMaps::redo(int map_id) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr || !entry->stack->can_redo()) return {};
+    auto action = entry->stack->redo();
+    entry->changed = true;
+    return cells_of(action);
 }

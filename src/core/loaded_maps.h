@@ -7,12 +7,21 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "core/rect.h"
 #include "core/tile_grid.h"
 
 class Map;
 namespace UndoManager {
 class Stack;
 }
+
+// The cells of one layer that a step changed; `area` has width 0 when no cell changed.
+struct CellsChange {
+    LayerType layer = LAYER_TYPE_LOWER;
+    Rect area;
+
+    bool empty() const { return area.width <= 0 || area.height <= 0; }
+};
 
 // The maps of the open project whose files were read, or which were created since: each with
 // its undo history and whether it changed since it was read or last saved. Keyed by map id.
@@ -52,9 +61,15 @@ class LoadedMaps {
     // Returns false (changing nothing) when the map is not loaded, the layer is not a tile
     // layer, `after` does not have the layer's shape, or no cell differs.
     bool record_painting(int map_id, LayerType layer, const TileGrid& after);
+    // Writes the block `ids` into `layer` (lower or upper) with its top-left cell at map cell
+    // (x, y), cells outside the map dropped, and records the change as one undoable step.
+    // Returns the cells that changed; empty (and nothing recorded) when none did, the map is
+    // not loaded or the layer is not a tile layer. Costs in proportion to the block alone.
+    CellsChange paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
     // One step back or forward in the map's history; the map counts as changed afterwards.
-    void undo(int map_id);
-    void redo(int map_id);
+    // Return the cells the step changed (empty when there was no step).
+    CellsChange undo(int map_id);
+    CellsChange redo(int map_id);
 
     // Emitted whenever any history may have changed whether it can undo or redo.
     sigc::signal<void()>& signal_history_changed() { return signal_history_changed_; }

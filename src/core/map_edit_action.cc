@@ -98,6 +98,36 @@ std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const
                                                             area, std::move(difference), changed));
 }
 
+std::shared_ptr<MapEditAction> MapEditAction::from_block(LayerType layer, int rows, int columns,
+                                                         int x, int y, const TileGrid& before,
+                                                         const TileGrid& after) {
+    if (before.rows != after.rows || before.columns != after.columns ||
+        before.cells.size() != after.cells.size() || x < 0 || y < 0 ||
+        x + before.columns > columns || y + before.rows > rows) {
+        g_warning(
+            "action_map_edit: a block of %dx%d cells at (%d, %d) does not fit a layer of "
+            "%dx%d cells",
+            after.columns, after.rows, x, y, columns, rows);
+        return nullptr;
+    }
+    const auto& old_cells = before.cells;
+    const auto& new_cells = after.cells;
+    int changed = 0;
+    Rect area = bounding_rect(before.rows, before.columns, [&](size_t i) {
+        const bool differs = old_cells[i] != new_cells[i];
+        changed += differs;
+        return differs;
+    });
+    TileGrid difference = cut(area, before.columns,
+                              [&](size_t i) { return wrapping_sub(old_cells[i], new_cells[i]); });
+    if (area.width > 0) {
+        area.x += x;
+        area.y += y;
+    }
+    return std::shared_ptr<MapEditAction>(
+        new MapEditAction(layer, rows, columns, area, std::move(difference), changed));
+}
+
 TileGrid MapEditAction::get_difference() const {
     TileGrid whole(rows_, columns_);
     for (int r = 0; r < area_.height; ++r)

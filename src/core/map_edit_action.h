@@ -24,6 +24,12 @@ class MapEditAction : public Action {
     // two grids differ in shape.
     static std::shared_ptr<MapEditAction> from_change(LayerType layer, const TileGrid& before,
                                                       const TileGrid& after);
+    // The action that writes `after` over the cells `before` held at map cell (x, y) of a layer
+    // of `rows` × `columns`; both blocks have the same shape and lie within the layer. Only the
+    // cells that differ count. nullptr (with a warning) when the blocks do not fit.
+    static std::shared_ptr<MapEditAction> from_block(LayerType layer, int rows, int columns, int x,
+                                                     int y, const TileGrid& before,
+                                                     const TileGrid& after);
 
     void apply(Map& map) override;
     void unapply(Map& map) override;
@@ -32,6 +38,8 @@ class MapEditAction : public Action {
     // The whole difference, in the shape of the layer.
     TileGrid get_difference() const;
     int get_changed_cells() const { return changed_cells_; }
+    // The smallest rectangle (cells of the layer) holding every changed cell.
+    const Rect& get_area() const { return area_; }
 
   private:
     // `area` (cells of the layer) holds every non-zero cell; `area_difference` is its part of

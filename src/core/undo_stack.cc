@@ -23,20 +23,24 @@ void Stack::push(std::shared_ptr<Action> action) {
     if (index_ == 0) signal_can_undo_changed_.emit();
 }
 
-void Stack::undo() {
-    if (index_ < 0) return;
+std::shared_ptr<Action> Stack::undo() {
+    if (index_ < 0) return nullptr;
     --index_;
-    if (map_) actions_[static_cast<size_t>(index_ + 1)]->unapply(*map_);
+    auto action = actions_[static_cast<size_t>(index_ + 1)];
+    if (map_) action->unapply(*map_);
     if (index_ == -1) signal_can_undo_changed_.emit();
     if (index_ == static_cast<int>(actions_.size()) - 2) signal_can_redo_changed_.emit();
+    return action;
 }
 
-void Stack::redo() {
-    if (index_ >= static_cast<int>(actions_.size()) - 1) return;
+std::shared_ptr<Action> Stack::redo() {
+    if (index_ >= static_cast<int>(actions_.size()) - 1) return nullptr;
     ++index_;
-    if (map_) actions_[static_cast<size_t>(index_)]->apply(*map_);
+    auto action = actions_[static_cast<size_t>(index_)];
+    if (map_) action->apply(*map_);
     if (index_ == static_cast<int>(actions_.size()) - 1) signal_can_redo_changed_.emit();
     if (index_ == 0) signal_can_undo_changed_.emit();
+    return action;
 }
 
 void Stack::clear() {

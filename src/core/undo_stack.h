@@ -21,8 +21,9 @@ class Stack {
 
     // Records a change already made to the map; drops every action that could be redone.
     void push(std::shared_ptr<Action> action);
-    void undo();
-    void redo();
+    // Each returns the action it reversed or performed again; nullptr when there was none.
+    std::shared_ptr<Action> undo();
+    std::shared_ptr<Action> redo();
     bool can_undo() const { return index_ >= 0; }
     bool can_redo() const { return index_ < static_cast<int>(actions_.size()) - 1; }
     // Forgets the whole history without emitting a signal.

@@ -1,0 +1,322 @@
+#include "core/project_document.h"
+
+#include <giomm/file.h>
+#include <glib.h>
+#include <glibmm/fileutils.h>
+
+#include <limits>
+
+#include "core/map.h"
+#include "core/maptree_file.h"
+#include "core/project_layout.h"
+#include "core/undo_stack.h"
+#include "core/xml_node.h"
+#include "core/xml_reader.h"
+#include "core/xml_writer.h"
+
+ProjectDocument::ProjectDocument() = default;
+ProjectDocument::~ProjectDocument() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+DocumentResult ProjectDocument::open(const std::string& project_file) {
+    close();
+    auto file = Gio::File::create_for_path(project_file);
+    auto parent = file->get_parent();
+    project_filename_ = file->get_basename();
+    project_path_ = (parent ? parent->get_path() : std::string()) + "/";
+    try {
+        read_project_files();
+        read_map_tree();
+    } catch (const Glib::Error& error) {
+        reset();
+        signal_tree_changed_.emit(TreeChange{});
+        return DocumentResult::failure(error.what());
+    }
+    open_ = true;
+    signal_tree_changed_.emit(TreeChange{});
+    announce_unsaved();
+    return {};
+}
+
+void ProjectDocument::read_project_files() {
+    project_node_ = project_file::read_document(project_path_ + project_filename_, "project file");
+    settings_ = project_file::read_settings(*project_node_);
+    game_node_ = project_file::read_document(project_layout::game_file(project_path_), "game file");
+    game_title_ = project_file::text_of(*game_node_, "title");
+    const auto element = [this](const char* name) {
+        return game_node_->get_node_by_name(name, game_node_.get());
+    };
+    party_.load_data(element("party"));
+    boat_.load_data(element("boat"));
+    ship_.load_data(element("ship"));
+    airship_.load_data(element("airship"));
+    tilesets_ = project_layout::list_tilesets(project_path_);
+}
+
+void ProjectDocument::read_map_tree() {
+    const std::string path = project_layout::maptree_file(project_path_);
+    if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return;
+    XmlReadResult document = XmlReader::read_file(path);
+    // A file without any element is a tree without maps; any other failure ends the opening.
+    if (document.error) {
+        const bool empty = document.root == nullptr && document.error->domain() == G_MARKUP_ERROR &&
+                           document.error->code() == G_MARKUP_ERROR_EMPTY;
+        if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
+    }
+    tree_.assign(maptree_file::read_entries(document.root.get()));
+    tree_.walk([this](int map_id, int) { read_map(map_id); });
+}
+
+void ProjectDocument::read_map(int map_id) {
+    const std::string path = project_layout::map_file(project_path_, map_id);
+    if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return;
+    XmlReadResult document = XmlReader::read_file(path);
+    std::string reason;
+    if (document.error) {
+        reason = document.error->what();
+    } else if (document.root == nullptr) {
+        reason = "its file holds no XML element";
+    } else if (!Map::states_loadable_size(*document.root)) {
+        // Loaded, its tiles would be laid out anew at the default size, and the next Save
+        // would write them so.
+        reason = "its file gives a width or height outside 2 to 499 cells";
+    }
+    if (!reason.empty()) {
+        g_warning("editor:587: map %d could not be loaded: %s", map_id, reason.c_str());
+        load_errors_[map_id] = reason;
+        return;
+    }
+    auto map = std::make_shared<Map>("");
+    map->load_data(document.root.get());
+    maps_.insert(map_id, map, false);
+}
+
+void ProjectDocument::reset() {
+    open_ = false;
+    project_path_.clear();
+    project_filename_.clear();
+    settings_ = project_file::Settings{};
+    project_node_.reset();
+    game_node_.reset();
+    game_title_.clear();
+    tilesets_.clear();
+    party_ = Party();
+    boat_ = Vehicle("boat");
+    ship_ = Vehicle("ship");
+    airship_ = Vehicle("airship");
+    current_map_ = 0;
+    tree_.clear();
+    maps_.clear();
+    load_errors_.clear();
+    tree_changed_ = false;
+}
+
+void ProjectDocument::close() {
+    const bool was_open = open_ || !project_path_.empty();
+    reset();
+    if (!was_open) return;
+    signal_tree_changed_.emit(TreeChange{});
+    signal_history_changed().emit();
+    announce_unsaved();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+DocumentResult ProjectDocument::save() {
+    if (!open_) return {};
+    // The file error names a temporary file; the user needs to know which map it was.
+    std::string what;
+    try {
+        for (int map_id : maps_.ids()) {
+            if (!maps_.is_changed(map_id) && map_id != current_map_) continue;
+            const Map& map = *maps_.map(map_id);
+            what = "The map “" + map.get_name() + "”";
+            auto node = map.save_data();
+            if (!node) continue;
+            XmlWriter::write_file(*node, project_layout::map_file(project_path_, map_id));
+            maps_.mark_saved(map_id);
+        }
+        what = "The map tree";
+        const auto entries = tree_.entries([this](int id) { return map_name(id); });
+        XmlWriter::write_file(*maptree_file::to_node(entries),
+                              project_layout::maptree_file(project_path_));
+    } catch (const Glib::Error& error) {
+        announce_unsaved();
+        return DocumentResult::failure(what + " could not be saved: " + error.what());
+    }
+    tree_changed_ = false;
+    announce_unsaved();
+    return {};
+}
+
+bool ProjectDocument::has_unsaved_changes() const {
+    return open_ && (tree_changed_ || maps_.any_changed());
+}
+
+void ProjectDocument::announce_unsaved() {
+    const bool unsaved = has_unsaved_changes();
+    if (unsaved == announced_unsaved_) return;
+    announced_unsaved_ = unsaved;
+    signal_unsaved_changed_.emit(unsaved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Looking up
+
+std::string ProjectDocument::map_name(int map_id) const {
+    if (const Map* record = map(map_id)) return record->get_name();
+    return tree_.stored_name(map_id);
+}
+
+std::string ProjectDocument::load_error(int map_id) const {
+    auto it = load_errors_.find(map_id);
+    return it == load_errors_.end() ? std::string() : it->second;
+}
+
+std::string ProjectDocument::tileset_file(int map_id, std::string* error) const {
+    const Map* record = map(map_id);
+    if (record == nullptr) return {};
+    const std::string& tileset = record->get_tileset();
+    if (project_layout::is_safe_tileset_name(tileset)) {
+        return project_layout::tileset_file(project_path_, tileset);
+    }
+    if (!tileset.empty()) {
+        g_warning(
+            "editor:%d: the tileset name \"%s\" of map %d names no file of the tileset "
+            "directory; the map is shown without tiles",
+            __LINE__, tileset.c_str(), map_id);
+        if (error) {
+            *error = "The tileset name “" + tileset +
+                     "” names no image in graphics/tilesets; the map is shown without tiles.";
+        }
+    }
+    return {};
+}
+
+std::optional<int> ProjectDocument::new_map_id() const {
+    // Rows whose file could not be read keep their ids too, so both count.
+    int map_id = std::max(maps_.largest_id(), tree_.largest_id());
+    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
+    // replaced by the new map's at the next Save, so its id is passed over too.
+    do {
+        // A map tree file may hold any id, the largest int included.
+        if (map_id == std::numeric_limits<int>::max()) return std::nullopt;
+        ++map_id;
+    } while (
+        Glib::file_test(project_layout::map_file(project_path_, map_id), Glib::FILE_TEST_EXISTS));
+    return map_id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing
+
+bool ProjectDocument::paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids) {
+    const CellsChange change = maps_.paint(map_id, layer, x, y, ids);
+    if (change.empty()) return false;
+    signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::undo(int map_id) {
+    if (!can_undo(map_id)) return false;
+    const CellsChange change = maps_.undo(map_id);
+    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::redo(int map_id) {
+    if (!can_redo(map_id)) return false;
+    const CellsChange change = maps_.redo(map_id);
+    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::can_undo(int map_id) const {
+    const UndoManager::Stack* stack = maps_.stack(map_id);
+    return stack != nullptr && stack->can_undo();
+}
+
+bool ProjectDocument::can_redo(int map_id) const {
+    const UndoManager::Stack* stack = maps_.stack(map_id);
+    return stack != nullptr && stack->can_redo();
+}
+
+bool ProjectDocument::set_map_properties(int map_id, const Map& edited) {
+    Map* record = maps_.map(map_id);
+    if (record == nullptr || *record == edited) return false;
+    const bool resized =
+        record->get_width() != edited.get_width() || record->get_height() != edited.get_height();
+    const bool new_tileset = record->get_tileset() != edited.get_tileset();
+    const bool renamed = record->get_name() != edited.get_name();
+    const bool retiled = record->get_lower_layer() != edited.get_lower_layer() ||
+                         record->get_upper_layer() != edited.get_upper_layer();
+    *record = edited;
+    maps_.mark_changed(map_id);
+    if (resized || retiled) maps_.renew_stack(map_id);
+    if (renamed) tree_edited(TreeChange{TreeChange::RENAMED, map_id, {}});
+    MapChange change = MapChange::SETTINGS;
+    if (resized && new_tileset) {
+        change = MapChange::EVERYTHING;
+    } else if (resized) {
+        change = MapChange::SIZE;
+    } else if (new_tileset) {
+        change = MapChange::TILESET;
+    } else if (retiled) {
+        change = MapChange::TILES;
+    }
+    signal_map_replaced_.emit(map_id, change);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::shift_map(int map_id, Direction direction, int amount) {
+    Map* record = maps_.map(map_id);
+    if (record == nullptr) return false;
+    record->shift(direction, amount);
+    maps_.renew_stack(map_id);
+    maps_.mark_changed(map_id);
+    signal_map_replaced_.emit(map_id, MapChange::TILES);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::add_map(int parent_id, int map_id, std::shared_ptr<Map> map) {
+    if (!open_ || !map || !tree_.add(parent_id, map_id, map->get_name())) return false;
+    maps_.insert(map_id, std::move(map), true);
+    load_errors_.erase(map_id);
+    tree_edited(TreeChange{TreeChange::ADDED, map_id, {}});
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::delete_map(int map_id) {
+    if (map_id == MapTree::ROOT || !tree_.contains(map_id)) return false;
+    TreeChange change{TreeChange::REMOVED, map_id, tree_.remove_subtree(map_id)};
+    for (int removed : change.removed) {
+        maps_.remove(removed);
+        load_errors_.erase(removed);
+        if (removed == current_map_) current_map_ = 0;
+    }
+    tree_edited(std::move(change));
+    signal_history_changed().emit();
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::move_map(int map_id, int parent_id, int index) {
+    if (!tree_.move(map_id, parent_id, index)) return false;
+    tree_edited(TreeChange{TreeChange::MOVED, map_id, {}});
+    announce_unsaved();
+    return true;
+}
+
+void ProjectDocument::tree_edited(TreeChange change) {
+    tree_changed_ = true;
+    signal_tree_changed_.emit(change);
+}

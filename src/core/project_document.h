@@ -1,0 +1,172 @@
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/enums.h"
+#include "core/loaded_maps.h"
+#include "core/map_tree.h"
+#include "core/party.h"
+#include "core/project_file.h"
+#include "core/rect.h"
+#include "core/tile_grid.h"
+#include "core/vehicle.h"
+
+class Map;
+class XmlNode;
+
+// What opening or saving came to: success, or failure with the messages to show. A success may
+// carry messages too (what the user should know about the files read).
+struct DocumentResult {
+    bool ok = true;
+    std::vector<std::string> messages;
+
+    static DocumentResult failure(std::string message) { return {false, {std::move(message)}}; }
+};
+
+// The open project: its settings, the game records, the map tree, the loaded maps with their
+// undo histories, which of them changed and why a map could not be loaded. It is the one owner
+// of all of that and the one way to change it: every change records what it must (an undo step,
+// a changed flag) and announces itself through the signals below, which the views follow.
+class ProjectDocument {
+  public:
+    // How much of a map a change replaced, beyond single cells.
+    enum class MapChange {
+        SETTINGS,    // fields without effect on what the canvas shows (name, music, …)
+        TILES,       // every cell may differ (a shift)
+        SIZE,        // the size and so every layer
+        TILESET,     // the tileset name
+        EVERYTHING,  // size and tileset
+    };
+    // A change of the map tree.
+    struct TreeChange {
+        enum Kind { RESET, ADDED, REMOVED, MOVED, RENAMED };
+        Kind kind = RESET;
+        int map_id = 0;
+        // REMOVED: the ids that went, descendants before their parent, the map itself last.
+        std::vector<int> removed;
+    };
+
+    ProjectDocument();
+    ~ProjectDocument();
+    ProjectDocument(const ProjectDocument&) = delete;
+    ProjectDocument& operator=(const ProjectDocument&) = delete;
+
+    // Reads the project whose project file is `project_file` (relative to the working
+    // directory or absolute): the project file, the game file, the tileset list, the map tree
+    // file and every map file it names. Whatever was open is closed first. On failure nothing
+    // stays open and the message says which file could not be read and why.
+    DocumentResult open(const std::string& project_file);
+    // Writes every changed map, the current map and the map tree. The first failure stops it
+    // (its message names the map or the tree); maps not yet written stay changed.
+    DocumentResult save();
+    // Forgets the project.
+    void close();
+
+    bool is_open() const { return open_; }
+    // Whether any loaded map or the map tree changed since the project was read or saved.
+    bool has_unsaved_changes() const;
+    // The directory of the project file followed by "/", and its file name.
+    const std::string& get_project_path() const { return project_path_; }
+    const std::string& get_project_filename() const { return project_filename_; }
+    const project_file::Settings& get_settings() const { return settings_; }
+    const std::string& get_game_title() const { return game_title_; }
+    const std::vector<std::string>& get_tilesets() const { return tilesets_; }
+    const Party& get_party() const { return party_; }
+    const Vehicle& get_boat() const { return boat_; }
+    const Vehicle& get_ship() const { return ship_; }
+    const Vehicle& get_airship() const { return airship_; }
+
+    // The map the user has open (0: none). Save always writes it.
+    int get_current_map() const { return current_map_; }
+    void set_current_map(int map_id) { current_map_ = map_id; }
+
+    // Maps.
+    const MapTree& get_tree() const { return tree_; }
+    const LoadedMaps& get_maps() const { return maps_; }
+    // The record of a loaded map; nullptr when the map is not loaded.
+    const Map* map(int map_id) const { return maps_.map(map_id); }
+    bool is_loaded(int map_id) const { return maps_.contains(map_id); }
+    // The name shown for a map: its record's when loaded, else the one the tree file gave.
+    std::string map_name(int map_id) const;
+    // Why the file of a map of the tree could not be loaded; "" when it was or has no file.
+    std::string load_error(int map_id) const;
+    // The tileset image a map is drawn with; "" with `error` set to what the user should be
+    // told when its tileset name names no file of the tileset folder, "" and no error when it
+    // has none.
+    std::string tileset_file(int map_id, std::string* error = nullptr) const;
+    // The id a new map gets: past every loaded map and tree row, and past every map file on
+    // disk; nullopt when none is left.
+    std::optional<int> new_map_id() const;
+
+    // Changes. Each returns whether it changed anything.
+    // Writes the block `ids` with its top-left cell at map cell (x, y) of `layer` (lower or
+    // upper), cells outside the map dropped: one undo step when any cell changed.
+    bool paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
+    bool undo(int map_id);
+    bool redo(int map_id);
+    bool can_undo(int map_id) const;
+    bool can_redo(int map_id) const;
+    // Replaces the settings of a loaded map by those of `edited` (as Map Properties leaves
+    // them). A new size starts a new history.
+    bool set_map_properties(int map_id, const Map& edited);
+    bool shift_map(int map_id, Direction direction, int amount);
+    // Adds `map` under `map_id` (see new_map_id) as the last sub-map of `parent_id` (0: the
+    // project). It counts as changed until saved.
+    bool add_map(int parent_id, int map_id, std::shared_ptr<Map> map);
+    // Removes the map with its sub-maps, loaded or not.
+    bool delete_map(int map_id);
+    // Moves the map with its sub-maps to `index` among the sub-maps of `parent_id`.
+    bool move_map(int map_id, int parent_id, int index);
+
+    // Announcements.
+    sigc::signal<void(int map_id, LayerType layer, const Rect& cells)>& signal_cells_changed() {
+        return signal_cells_changed_;
+    }
+    sigc::signal<void(int map_id, MapChange change)>& signal_map_replaced() {
+        return signal_map_replaced_;
+    }
+    sigc::signal<void(const TreeChange& change)>& signal_tree_changed() {
+        return signal_tree_changed_;
+    }
+    // Whether some history can undo or redo may have changed.
+    sigc::signal<void()>& signal_history_changed() { return maps_.signal_history_changed(); }
+    sigc::signal<void(bool unsaved)>& signal_unsaved_changed() { return signal_unsaved_changed_; }
+
+  private:
+    void read_project_files();
+    void read_map_tree();
+    void read_map(int map_id);
+    void reset();
+    void tree_edited(TreeChange change);
+    void announce_unsaved();
+
+    bool open_ = false;
+    std::string project_path_;
+    std::string project_filename_;
+    project_file::Settings settings_;
+    std::unique_ptr<XmlNode> project_node_;
+    std::unique_ptr<XmlNode> game_node_;
+    std::string game_title_;
+    std::vector<std::string> tilesets_;
+    Party party_;
+    Vehicle boat_{"boat"};
+    Vehicle ship_{"ship"};
+    Vehicle airship_{"airship"};
+    int current_map_ = 0;
+    MapTree tree_;
+    LoadedMaps maps_;
+    std::map<int, std::string> load_errors_;
+    bool tree_changed_ = false;
+    bool announced_unsaved_ = false;
+
+    sigc::signal<void(int, LayerType, const Rect&)> signal_cells_changed_;
+    sigc::signal<void(int, MapChange)> signal_map_replaced_;
+    sigc::signal<void(const TreeChange&)> signal_tree_changed_;
+    sigc::signal<void(bool)> signal_unsaved_changed_;
+};

@@ -1,0 +1,191 @@
+#include "core/project_document.h"
+
+#include <glib/gstdio.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/project_creation.h"
+#include "project_files_fixture.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// A project of three maps: 1 "Town" with sub-map 2 "Inn", and 3 "Field".
+class ProjectDocumentTest : public testing::Test, public ProjectDirFixture {
+  protected:
+    ProjectDocumentTest() {
+        write("game.rproject", project_creation::project_file_text());
+        write("data/game.xml", project_creation::game_file_text("Quest"));
+        write("data/maps/maptree.xml",
+              "<maptree><map id=\"1\" name=\"Town\"><map id=\"2\" name=\"Inn\"/></map>"
+              "<map id=\"3\" name=\"Field\"/></maptree>");
+        for (int id : {1, 2, 3}) {
+            Map map("Map" + std::to_string(id));
+            map.set_size(4, 3);
+            map.save_to_file(file("data/maps/map" + std::to_string(id) + ".xml"));
+        }
+        document.signal_cells_changed().connect([this](int id, LayerType layer, const Rect& cells) {
+            cells_changed.push_back({id, layer, cells});
+        });
+        document.signal_tree_changed().connect(
+            [this](const ProjectDocument::TreeChange& change) { tree_changes.push_back(change); });
+        document.signal_unsaved_changed().connect(
+            [this](bool unsaved) { unsaved_signals.push_back(unsaved); });
+    }
+
+    std::vector<int> top_level() const { return document.get_tree().children(0); }
+
+    struct CellsChanged {
+        int map_id;
+        LayerType layer;
+        Rect cells;
+        bool operator==(const CellsChanged&) const = default;
+    };
+    ProjectDocument document;
+    std::vector<CellsChanged> cells_changed;
+    std::vector<ProjectDocument::TreeChange> tree_changes;
+    std::vector<bool> unsaved_signals;
+};
+
+TEST_F(ProjectDocumentTest, OpenReadsEveryFileIntoTheDocument) {
+    const DocumentResult result = document.open(file("game.rproject"));
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(document.is_open());
+    EXPECT_EQ(document.get_game_title(), "Quest");
+    EXPECT_THAT(top_level(), ElementsAre(1, 3));
+    EXPECT_THAT(document.get_tree().children(1), ElementsAre(2));
+    // A loaded map is named by its record, not by the tree file.
+    EXPECT_EQ(document.map_name(2), "Map2");
+    EXPECT_FALSE(document.has_unsaved_changes());
+    ASSERT_EQ(tree_changes.size(), 1u);
+    EXPECT_EQ(tree_changes[0].kind, ProjectDocument::TreeChange::RESET);
+}
+
+TEST_F(ProjectDocumentTest, FailedOpenLeavesNothingOpen) {
+    g_remove(file("data/game.xml").c_str());
+    const DocumentResult result = document.open(file("game.rproject"));
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0], testing::HasSubstr("game.xml"));
+    EXPECT_FALSE(document.is_open());
+    EXPECT_EQ(document.get_tree().size(), 0u);
+    EXPECT_EQ(document.get_game_title(), "");
+}
+
+TEST_F(ProjectDocumentTest, PaintUndoRedoAnnounceOnlyTheChangedCells) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    TileGrid block(2, 3, 7);
+    block.at(0, 0) = 0;  // already 0 in the map: not a change
+    // The block reaches past the right edge of the 4 × 3 map: its last column is dropped.
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_UPPER, 2, 1, block));
+    const Map& map = *document.map(1);
+    EXPECT_EQ(map.get_upper_layer().at(3, 1), 7);
+    EXPECT_EQ(map.get_upper_layer().at(2, 2), 7);
+    EXPECT_EQ(map.get_upper_layer().at(2, 1), 0);
+    EXPECT_EQ(map.get_lower_layer(), TileGrid(3, 4));
+    EXPECT_TRUE(document.has_unsaved_changes());
+    EXPECT_THAT(unsaved_signals, ElementsAre(true));
+
+    // Painting what is already there changes nothing and records nothing.
+    EXPECT_FALSE(document.paint(1, LAYER_TYPE_UPPER, 2, 1, block));
+    EXPECT_FALSE(document.paint(1, LAYER_TYPE_EVENT, 0, 0, block));
+    EXPECT_FALSE(document.paint(1, LAYER_TYPE_LOWER, 9, 9, block));
+
+    ASSERT_TRUE(document.undo(1));
+    EXPECT_EQ(map.get_upper_layer(), TileGrid(3, 4));
+    EXPECT_FALSE(document.can_undo(1));
+    ASSERT_TRUE(document.redo(1));
+    EXPECT_EQ(map.get_upper_layer().at(3, 2), 7);
+    const CellsChanged expected{1, LAYER_TYPE_UPPER, Rect{2, 1, 2, 2}};
+    EXPECT_THAT(cells_changed, ElementsAre(expected, expected, expected));
+}
+
+TEST_F(ProjectDocumentTest, WholeCycleReachesTheFiles) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 1, 0, TileGrid(1, 1, 6)));
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_TRUE(document.redo(1));
+    ASSERT_TRUE(document.undo(1));  // the 6 is gone again
+
+    Map resized = *document.map(3);
+    resized.set_size(5, 5);
+    resized.set_name("Wide Field");
+    std::vector<ProjectDocument::MapChange> replaced;
+    document.signal_map_replaced().connect(
+        [&](int, ProjectDocument::MapChange change) { replaced.push_back(change); });
+    ASSERT_TRUE(document.set_map_properties(3, resized));
+    EXPECT_FALSE(document.set_map_properties(3, resized));  // nothing new
+
+    ASSERT_TRUE(document.paint(3, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 8)));
+    ASSERT_TRUE(document.shift_map(3, DIRECTION_RIGHT, 1));
+    EXPECT_FALSE(document.can_undo(3));  // a shift starts a new history
+    EXPECT_THAT(replaced,
+                ElementsAre(ProjectDocument::MapChange::SIZE, ProjectDocument::MapChange::TILES));
+
+    const auto id = document.new_map_id();
+    ASSERT_EQ(id, 4);
+    ASSERT_TRUE(document.add_map(3, *id, std::make_shared<Map>("Cave")));
+    ASSERT_TRUE(document.delete_map(1));  // with its sub-map 2
+    EXPECT_FALSE(document.is_loaded(2));
+    ASSERT_TRUE(document.move_map(4, 0, 0));
+    EXPECT_THAT(top_level(), ElementsAre(4, 3));
+
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_FALSE(document.has_unsaved_changes());
+    EXPECT_EQ(read("data/maps/maptree.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<maptree>\n"
+              "\t<map id=\"4\" name=\"Cave\" />\n\t<map id=\"3\" name=\"Wide Field\" />\n"
+              "</maptree>\n");
+    Map saved;
+    ASSERT_TRUE(saved.load_from_file(file("data/maps/map3.xml")));
+    EXPECT_EQ(saved, *document.map(3));
+    EXPECT_EQ(saved.get_lower_layer().at(1, 0), 8);
+    EXPECT_TRUE(exists("data/maps/map4.xml"));
+    // A deleted map's file stays where it was; only the tree forgets it.
+    Map map1;
+    ASSERT_TRUE(map1.load_from_file(file("data/maps/map1.xml")));
+    EXPECT_EQ(map1.get_lower_layer().at(0, 0), 0);
+
+    // The history ends with Save, and reopening gives the same document.
+    EXPECT_FALSE(document.can_undo(3));
+    ProjectDocument reopened;
+    ASSERT_TRUE(reopened.open(file("game.rproject")).ok);
+    EXPECT_EQ(*reopened.map(3), *document.map(3));
+    EXPECT_THAT(reopened.get_tree().children(0), ElementsAre(4, 3));
+}
+
+TEST_F(ProjectDocumentTest, SaveFailureNamesTheMapAndKeepsItChanged) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_TRUE(document.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    // A folder where the map file was cannot be replaced, whoever runs the test.
+    g_remove(file("data/maps/map2.xml").c_str());
+    make_dir("data/maps/map2.xml/keep");
+    const DocumentResult result = document.save();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0], testing::StartsWith("The map “Map2” could not be saved: "));
+    EXPECT_TRUE(document.has_unsaved_changes());
+}
+
+TEST(MapTree, MovesRefuseCyclesAndCountWithoutTheMovedMap) {
+    MapTree tree;
+    tree.assign({{1, "A", 1}, {2, "A1", 2}, {3, "A2", 2}, {4, "B", 1}, {5, "C", 9}});
+    // An entry deeper than one below the previous one goes one level below it.
+    EXPECT_EQ(tree.parent(5), 4);
+    EXPECT_FALSE(tree.move(1, 2, 0));  // into its own sub-map
+    EXPECT_FALSE(tree.move(0, 1, 0));
+    EXPECT_TRUE(tree.move(2, 1, 1));  // after A2
+    EXPECT_THAT(tree.children(1), ElementsAre(3, 2));
+    EXPECT_TRUE(tree.move(1, 0, 99));
+    EXPECT_THAT(tree.children(0), ElementsAre(4, 1));
+    EXPECT_THAT(tree.remove_subtree(1), ElementsAre(3, 2, 1));
+    EXPECT_FALSE(tree.contains(2));
+    EXPECT_EQ(tree.size(), 2u);
+    const auto entries = tree.entries([&](int id) { return tree.stored_name(id); });
+    EXPECT_EQ(entries, (std::vector<maptree_file::Entry>{{4, "B", 1}, {5, "C", 2}}));
+}
+
+}  // namespace
