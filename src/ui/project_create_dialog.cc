@@ -32,14 +32,14 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
     } else {
         // The chooser would start among recent files, where a typed folder name counts for
         // nothing; a real folder to browse from avoids that.
-        path_chooser.set_current_folder(Glib::get_home_dir());
+        start_folder = Glib::get_home_dir();
+        path_chooser.set_current_folder(start_folder);
     }
 
     compability_check.signal_toggled().connect(
         [this] { set_project_compability(compability_check.get_active()); });
     name_entry.signal_changed().connect([this] { set_project_name(name_entry.get_text()); });
-    path_chooser.signal_selection_changed().connect(
-        [this] { set_project_path(path_chooser.get_filename()); });
+    path_chooser.signal_selection_changed().connect([this] { set_project_path(chosen_path()); });
 
     // New projects are always restricted to the compatible features; the box only says so.
     compability_check.set_active(true);
@@ -52,6 +52,16 @@ ProjectCreateDialog::ProjectCreateDialog(Gtk::Window* parent, const Glib::ustrin
 void ProjectCreateDialog::on_response(int response_id) {
     was_confirmed = response_id == Gtk::RESPONSE_OK;
     // A folder typed into the location bar changes no selection; the chooser still knows it.
-    if (was_confirmed) set_project_path(path_chooser.get_filename());
+    if (was_confirmed) set_project_path(chosen_path());
     if (!was_confirmed) hide();
+}
+
+std::string ProjectCreateDialog::chosen_path() {
+    // With nothing selected a folder chooser reports the folder it shows; the folder the dialog
+    // itself started in is no choice of the user's.
+    std::string path = path_chooser.get_filename();
+    if (!start_folder.empty() && path == start_folder &&
+        path_chooser.get_current_folder() == start_folder)
+        return {};
+    return path;
 }

@@ -20,7 +20,8 @@ class ProjectCreateDialog : public Gtk::Dialog {
 
     // The text of the game name entry (empty when the user cleared it).
     const Glib::ustring& get_project_name() const { return project_name; }
-    // The folder chosen in the chooser, as a file name; empty while none is chosen.
+    // The folder the user selected or typed, as a file name; empty while none is chosen (the
+    // folder the chooser starts in does not count).
     const std::string& get_project_path() const { return project_path; }
     // Always true once the dialog is built: the check box is fixed on.
     bool get_project_compability() const { return project_compability; }
@@ -34,10 +35,12 @@ class ProjectCreateDialog : public Gtk::Dialog {
     void set_project_compability(bool value) { project_compability = value; }
     void set_project_name(const Glib::ustring& value) { project_name = value; }
     void set_project_path(const std::string& value) { project_path = value; }
+    std::string chosen_path();
 
     bool project_compability = false;
     Glib::ustring project_name = "Orvendel Game";
     std::string project_path;
+    std::string start_folder;  // the folder shown at first when no path was given
     bool was_confirmed = false;
 
     Gtk::Entry name_entry;

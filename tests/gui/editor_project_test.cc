@@ -318,6 +318,19 @@ TEST_F(EditorCreationTest, RefusedFolderLetsTheUserChooseAgain) {
     EXPECT_FALSE(project.exists("full/full.rproject"));
 }
 
+TEST_F(EditorCreationTest, OkWithoutChoosingAFolderSaysItIsNoDirectory) {
+    runner.then([&](Gtk::Dialog&) {
+        dialog_test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+        return static_cast<int>(Gtk::RESPONSE_OK);
+    });
+    runner.then_answer(Gtk::RESPONSE_OK);  // the error
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.create_project();
+
+    EXPECT_EQ(runner.messages(), std::vector<std::string>{"Project path is not a directory!"});
+    EXPECT_FALSE(editor.is_project_open());
+}
+
 TEST_F(EditorCreationTest, CancelCreatesNothing) {
     runner.then_answer(Gtk::RESPONSE_CANCEL);
     editor.create_project();

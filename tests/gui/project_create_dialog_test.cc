@@ -101,6 +101,21 @@ TEST_F(ProjectCreateDialogTest, OkTakesTheFolderTheChooserShows) {
     EXPECT_EQ(dialog.get_project_path(), dirs[0]);
 }
 
+TEST_F(ProjectCreateDialogTest, TheStartFolderIsNoChoice) {
+    ProjectCreateDialog dialog(nullptr);
+    EXPECT_TRUE(pump_until([&] { return chooser(dialog).get_current_folder() != ""; }));
+    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(dialog.get_project_path(), "");
+    button_for(dialog, Gtk::RESPONSE_OK)->clicked();
+    EXPECT_EQ(dialog.get_project_path(), "");
+
+    // Another folder shown with nothing selected is the user's choice.
+    chooser(dialog).set_current_folder(dirs[1]);
+    EXPECT_TRUE(pump_until([&] { return chooser(dialog).get_current_folder() == dirs[1]; }));
+    button_for(dialog, Gtk::RESPONSE_OK)->clicked();
+    EXPECT_EQ(dialog.get_project_path(), dirs[1]);
+}
+
 TEST_F(ProjectCreateDialogTest, OkStaysOnScreenForAnotherTryOtherAnswersHide) {
     ProjectCreateDialog dialog(nullptr);
     button_for(dialog, Gtk::RESPONSE_OK)->clicked();
