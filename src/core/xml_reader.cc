@@ -4,60 +4,82 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
+#include <memory>
+
 #include "core/utils.h"
 
 namespace {
 
 // Builds the tree from the markup parser's events. Everything after the first top-level element
 // is refused, so a later element never overrides what the document started with.
-class TreeBuilder : public Glib::Markup::Parser {
+//
+// It sits on GLib's own parser callbacks rather than glibmm's wrapper: the wrapper hands the
+// attributes over as a map that keeps the first of two equal names, while the callback's arrays
+// are in document order, so a repeated attribute ends with its later value as it should.
+class TreeBuilder {
   public:
     explicit TreeBuilder(std::unique_ptr<XmlNode>& root) : root_(root) {}
 
+    static const GMarkupParser callbacks;
+
   private:
-    void on_start_element(Glib::Markup::ParseContext&, const Glib::ustring& element_name,
-                          const AttributeMap& attributes) override {
+    static TreeBuilder& self(gpointer data) { return *static_cast<TreeBuilder*>(data); }
+
+    static void on_start_element(GMarkupParseContext*, const gchar* element_name,
+                                 const gchar** names, const gchar** values, gpointer data,
+                                 GError** error) {
+        self(data).start_element(element_name, names, values, error);
+    }
+    static void on_end_element(GMarkupParseContext*, const gchar*, gpointer data, GError**) {
+        self(data).end_element();
+    }
+    static void on_text(GMarkupParseContext*, const gchar* text, gsize length, gpointer data,
+                        GError**) {
+        // Text outside the top-level element is white space (the parser rejects anything else).
+        TreeBuilder& builder = self(data);
+        if (builder.current_) builder.current_->content.assign(text, length);
+    }
+
+    void start_element(const gchar* element_name, const gchar** names, const gchar** values,
+                       GError** error) {
         if (!current_) {
             if (root_) {
-                throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
-                                        "Document holds more than one top-level element (“" +
-                                            element_name.raw() + "” after “" + root_->name + "”)");
+                g_set_error(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT,
+                            "Document holds more than one top-level element (“%s” after “%s”)",
+                            element_name, root_->name.c_str());
+                return;
             }
-            root_ = std::make_unique<XmlNode>(element_name.raw());
+            root_ = std::make_unique<XmlNode>(element_name);
             current_ = root_.get();
             depth_ = 1;
             return;
         }
         if (depth_ >= XmlReader::MAX_DEPTH) {
-            throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
-                                    "Elements are nested more than " +
-                                        std::to_string(XmlReader::MAX_DEPTH) + " levels deep");
+            g_set_error(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT,
+                        "Elements are nested more than %d levels deep", XmlReader::MAX_DEPTH);
+            return;
         }
         ++depth_;
-        auto node = std::make_unique<XmlNode>(element_name.raw());
-        for (const auto& [key, value] : attributes)
-            node->attributes.emplace(key.raw(), value.raw());
+        auto node = std::make_unique<XmlNode>(element_name);
+        for (int i = 0; names[i] != nullptr; ++i)
+            node->attributes.insert_or_assign(names[i], values[i]);
         current_ = &current_->add_child(std::move(node));
     }
 
-    void on_end_element(Glib::Markup::ParseContext&, const Glib::ustring&) override {
+    void end_element() {
         if (!current_) return;
         current_ = current_->parent();
         --depth_;
-    }
-
-    void on_text(Glib::Markup::ParseContext&, const Glib::ustring& text) override {
-        // Text outside the top-level element is white space (the parser rejects anything else).
-        if (!current_) return;
-        // glibmm hands every run over as a temporary ustring made just for this call; taking its
-        // buffer instead of copying it keeps a layer's long tile list from being copied twice.
-        current_->content = std::move(const_cast<std::string&>(text.raw()));
     }
 
     std::unique_ptr<XmlNode>& root_;
     XmlNode* current_ = nullptr;
     int depth_ = 0;  // elements open, the top-level one included
 };
+
+const GMarkupParser TreeBuilder::callbacks = {&TreeBuilder::on_start_element,
+                                              &TreeBuilder::on_end_element, &TreeBuilder::on_text,
+                                              nullptr, nullptr};
 
 }  // namespace
 
@@ -86,22 +108,27 @@ void XmlReader::parse_text(std::string_view text) {
 void XmlReader::parse_cleaned(const std::string& text) {
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
-    Glib::Markup::ParseContext context(builder);
-    try {
-        context.parse(text.data(), text.data() + text.size());
-        // Signalling the end turns a cut-off or empty document into an error instead of a
-        // silently partial tree that a later save would write back.
-        context.end_parse();
-    } catch (const Glib::MarkupError& error) {
-        // The markup parser quotes the offending bytes, which for text that is not UTF-8 makes
-        // the message itself invalid: dialogs and labels would show nothing of it.
-        const std::string message = error.what();
-        if (g_utf8_validate(message.data(), static_cast<gssize>(message.size()), nullptr)) throw;
-        gchar* valid = g_utf8_make_valid(message.data(), static_cast<gssize>(message.size()));
-        const std::string repaired(valid);
-        g_free(valid);
-        throw Glib::MarkupError(error.code(), repaired);
-    }
+    std::unique_ptr<GMarkupParseContext, void (*)(GMarkupParseContext*)> context(
+        g_markup_parse_context_new(&TreeBuilder::callbacks, GMarkupParseFlags(0), &builder,
+                                   nullptr),
+        g_markup_parse_context_free);
+    GError* error = nullptr;
+    // Signalling the end turns a cut-off or empty document into an error instead of a silently
+    // partial tree that a later save would write back.
+    if (g_markup_parse_context_parse(context.get(), text.data(), static_cast<gssize>(text.size()),
+                                     &error) &&
+        g_markup_parse_context_end_parse(context.get(), &error))
+        return;
+    // The markup parser quotes the offending bytes, which for text that is not UTF-8 makes the
+    // message itself invalid: dialogs and labels would show nothing of it.
+    Glib::MarkupError failure(error);
+    const std::string message = failure.what();
+    if (g_utf8_validate(message.data(), static_cast<gssize>(message.size()), nullptr))
+        throw failure;
+    gchar* valid = g_utf8_make_valid(message.data(), static_cast<gssize>(message.size()));
+    const std::string repaired(valid);
+    g_free(valid);
+    throw Glib::MarkupError(failure.code(), repaired);
 }
 
 namespace {
