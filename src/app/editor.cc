@@ -5,21 +5,15 @@
 #include <limits>
 
 #include "app/map_presenter.h"
-#include "app/maptree_rows.h"
 #include "core/map.h"
-#include "core/maptree_file.h"
 #include "core/project_creation.h"
-#include "core/project_file.h"
-#include "core/project_layout.h"
 #include "core/undo_stack.h"
-#include "core/xml_node.h"
-#include "core/xml_reader.h"
-#include "core/xml_writer.h"
 #include "ui/credits.h"
 #include "ui/database_dialog.h"
 #include "ui/main_window.h"
 #include "ui/map_properties_dialog.h"
 #include "ui/map_shift_dialog.h"
+#include "ui/maptree_mirror.h"
 #include "ui/project_create_dialog.h"
 #include "ui/resources.h"
 
@@ -78,17 +72,22 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     theme->append_search_path(ORV_ICON_INSTALL_DIR);
     main_window = std::make_unique<MainWindow>(*this);
     prompts = std::make_unique<EditorPrompts>(*main_window, runner);
-    rows = std::make_unique<MaptreeRows>(main_window->treeview);
-    presenter = std::make_unique<MapPresenter>(main_window->palette, main_window->drawingarea);
+    tree_mirror = std::make_unique<MaptreeMirror>(main_window->treeview, document);
+    presenter =
+        std::make_unique<MapPresenter>(document, main_window->palette, main_window->drawingarea);
 
-    main_window->treeview.signal_map_reordered().connect(
-        sigc::mem_fun(*this, &Editor::on_map_reordered));
-    main_window->drawingarea.signal_layer_painted().connect(
-        sigc::mem_fun(*this, &Editor::on_layer_painted));
-    maps.signal_history_changed().connect(sigc::mem_fun(*this, &Editor::update_undo_redo_buttons));
+    main_window->drawingarea.signal_cells_painted().connect(
+        sigc::mem_fun(*this, &Editor::on_cells_painted));
+    document.signal_history_changed().connect(
+        sigc::mem_fun(*this, &Editor::update_undo_redo_buttons));
+    document.signal_map_replaced().connect(sigc::mem_fun(*this, &Editor::on_map_replaced));
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+    // The views let go of the document before it goes.
+    presenter.reset();
+    tree_mirror.reset();
+}
 
 void Editor::run(const std::vector<std::string>& files) {
     main_window->show_all();
@@ -98,133 +97,42 @@ void Editor::run(const std::vector<std::string>& files) {
 // ---------------------------------------------------------------------------------------------
 // Project files
 
-void Editor::open_project(const std::string& project_file) {
-    if (project_open && !confirm_close()) return;
-    discard_project();
-    auto file = Gio::File::create_for_path(project_file);
-    auto parent = file->get_parent();
-    project_filename = file->get_basename();
-    project_path = (parent ? parent->get_path() : std::string()) + "/";
-    try {
-        load_project_data();
-        load_maptree_data();
-    } catch (const Glib::Error& error) {
-        discard_project();
-        prompts->show_error(error.what());
-        return;
-    }
-    project_open = true;
-    main_window->set_project_status("open");
-    update_undo_redo_buttons();
-    main_window->update_statusbar_current_frame();
+bool Editor::report(const DocumentResult& result) {
+    for (const auto& message : result.messages) prompts->show_error(message);
+    return result.ok;
 }
 
-void Editor::load_project_data() {
-    project_node = project_file::read_document(project_path + project_filename, "project file");
-    current_map_id = 0;
-    const auto settings = project_file::read_settings(*project_node);
+void Editor::open_project(const std::string& project_file) {
+    if (document.is_open() && !confirm_close()) return;
+    discard_project();
+    const DocumentResult result = document.open(project_file);
+    if (!result.ok) {
+        discard_project();
+        report(result);
+        return;
+    }
+    const auto& settings = document.get_settings();
     if (settings.current_scale >= 1 && settings.current_scale <= 3) {
         main_window->set_current_scale(static_cast<Scale>(settings.current_scale));
     }
     if (settings.current_layer == 1 || settings.current_layer == 2) {
         main_window->set_current_layer(static_cast<LayerType>(settings.current_layer));
     }
-    game_node = project_file::read_document(project_layout::game_file(project_path), "game file");
-    game_title = project_file::text_of(*game_node, "title");
-    const auto element = [this](const char* name) {
-        return game_node->get_node_by_name(name, game_node.get());
-    };
-    party.load_data(element("party"));
-    boat.load_data(element("boat"));
-    ship.load_data(element("ship"));
-    airship.load_data(element("airship"));
-    tilesets = project_layout::list_tilesets(project_path);
-}
-
-void Editor::load_maptree_data() {
-    rows->add_root(game_title);
-    const std::string path = project_layout::maptree_file(project_path);
-    if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return;
-    XmlReadResult document = XmlReader::read_file(path);
-    // A file without any element is a tree without maps; any other failure ends the opening.
-    if (document.error) {
-        const bool empty = document.root == nullptr && document.error->domain() == G_MARKUP_ERROR &&
-                           document.error->code() == G_MARKUP_ERROR_EMPTY;
-        if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
-    }
-    const auto entries = maptree_file::read_entries(document.root.get());
-    rows->add_maps(entries, [this](const maptree_file::Entry& entry) -> Glib::ustring {
-        if (load_map_data(entry.id)) return maps.map(entry.id)->get_name();
-        return entry.name;
-    });
-    rows->expand_root();
-}
-
-bool Editor::load_map_data(int map_id) {
-    const std::string path = project_layout::map_file(project_path, map_id);
-    if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return false;
-    XmlReadResult document = XmlReader::read_file(path);
-    std::string reason;
-    if (document.error) {
-        reason = document.error->what();
-    } else if (document.root == nullptr) {
-        reason = "its file holds no XML element";
-    } else if (!Map::states_loadable_size(*document.root)) {
-        // Loaded, its tiles would be laid out anew at the default size, and the next Save
-        // would write them so.
-        reason = "its file gives a width or height outside 2 to 499 cells";
-    }
-    if (!reason.empty()) {
-        g_warning("editor:587: map %d could not be loaded: %s", map_id, reason.c_str());
-        map_load_errors[map_id] = reason;
-        return false;
-    }
-    auto map = std::make_shared<Map>("");
-    map->load_data(document.root.get());
-    maps.insert(map_id, map, false);
-    return true;
-}
-
-void Editor::save_map_data(int map_id) {
-    Map* map = maps.map(map_id);
-    if (map_id == 0 || map == nullptr) return;
-    auto node = map->save_data();
-    if (!node) return;
-    XmlWriter::write_file(*node, project_layout::map_file(project_path, map_id));
-    maps.mark_saved(map_id);
+    main_window->set_project_status("open");
     update_undo_redo_buttons();
-}
-
-void Editor::save_maptree_data() {
-    XmlWriter::write_file(*maptree_file::to_node(rows->entries()),
-                          project_layout::maptree_file(project_path));
+    main_window->update_statusbar_current_frame();
+    report(result);
 }
 
 bool Editor::save_project() {
-    // The file error names a temporary file; the user needs to know which map it was.
-    Glib::ustring what;
-    try {
-        for (int map_id : maps.ids()) {
-            if (!maps.is_changed(map_id) && map_id != current_map_id) continue;
-            what = "The map “" + maps.map(map_id)->get_name() + "”";
-            save_map_data(map_id);
-        }
-        what = "The map tree";
-        save_maptree_data();
-    } catch (const Glib::Error& error) {
-        prompts->show_error(what + " could not be saved: " + error.what());
-        return false;
-    }
-    tree_changed = false;
-    return true;
+    document.set_current_map(current_map_id);
+    const bool saved = report(document.save());
+    update_undo_redo_buttons();
+    return saved;
 }
 
 void Editor::save_changes() {
-    if (project_open) save_project();
-}
-
-bool Editor::has_unsaved_changes() const {
-    return project_open && (tree_changed || maps.any_changed());
+    if (document.is_open()) save_project();
 }
 
 bool Editor::confirm_close() {
@@ -247,25 +155,10 @@ void Editor::close_project() {
 }
 
 void Editor::discard_project() {
-    game_title.clear();
-    project_filename.clear();
-    project_path.clear();
-    project_node.reset();
-    game_node.reset();
-    tilesets.clear();
-    party = Party();
-    boat = Vehicle("boat");
-    ship = Vehicle("ship");
-    airship = Vehicle("airship");
     close_map();
-    maps.clear();
-    map_load_errors.clear();
-    rows->clear();
-    current_map_id = 0;
+    document.close();
     main_window->palette.clear();
     main_window->drawingarea.clear();
-    project_open = false;
-    tree_changed = false;
     show_map_status("");
     main_window->set_project_status("closed");
     main_window->set_current_layer(LAYER_TYPE_LOWER);
@@ -278,9 +171,9 @@ void Editor::discard_project() {
 }
 
 void Editor::reload_project() {
-    if (!project_open) return;
+    if (!document.is_open()) return;
     if (has_unsaved_changes() && !prompts->ask_revert()) return;
-    const std::string path = project_path + project_filename;
+    const std::string path = document.get_project_path() + document.get_project_filename();
     discard_project();
     open_project(path);
 }
@@ -300,7 +193,7 @@ void Editor::open_project_from_dialog() {
 }
 
 void Editor::create_project() {
-    if (project_open) return;
+    if (document.is_open()) return;
     ProjectCreateDialog dialog(main_window.get());
     while (runner.run(dialog) == Gtk::RESPONSE_OK) {
         auto result =
@@ -318,47 +211,35 @@ void Editor::create_project() {
 // ---------------------------------------------------------------------------------------------
 // The open map
 
-Map* Editor::get_map() const { return maps.map(current_map_id); }
+const Map* Editor::get_map() const { return document.map(current_map_id); }
 
-UndoManager::Stack* Editor::get_map_changes() const { return maps.stack(current_map_id); }
+UndoManager::Stack* Editor::get_map_changes() const {
+    return document.get_maps().stack(current_map_id);
+}
 
 int Editor::get_current_map_id() const { return current_map_id; }
 
 void Editor::open_map(int map_id) {
     if (current_map_id != 0) close_map();
     if (map_id <= 0) return;
-    Map* map = maps.map(map_id);
-    if (map == nullptr) {
-        const auto error = map_load_errors.find(map_id);
-        show_map_status(
-            error == map_load_errors.end()
-                ? Glib::ustring::compose("The map “%1” could not be loaded.", rows->label(map_id))
-                : Glib::ustring::compose("The map “%1” could not be loaded: %2",
-                                         rows->label(map_id), Glib::ustring(error->second)));
+    if (!document.is_loaded(map_id)) {
+        const std::string error = document.load_error(map_id);
+        const Glib::ustring name = document.map_name(map_id);
+        show_map_status(error.empty()
+                            ? Glib::ustring::compose("The map “%1” could not be loaded.", name)
+                            : Glib::ustring::compose("The map “%1” could not be loaded: %2", name,
+                                                     Glib::ustring(error)));
         update_undo_redo_buttons();
         return;
     }
-    std::string tileset_file;
-    Glib::ustring tileset_error;
-    const std::string& tileset = map->get_tileset();
-    if (project_layout::is_safe_tileset_name(tileset)) {
-        tileset_file = project_layout::tileset_file(project_path, tileset);
-    } else if (!tileset.empty()) {
-        g_warning(
-            "editor:%d: the tileset name \"%s\" of map %d names no file of the tileset "
-            "directory; the map is shown without tiles",
-            __LINE__, tileset.c_str(), map_id);
-        // The user sees an empty palette and needs to know why.
-        tileset_error = Glib::ustring::compose(
-            "The tileset name “%1” names no image in graphics/tilesets; the map is shown "
-            "without tiles.",
-            Glib::ustring(tileset));
-    }
+    std::string tileset_error;
+    const std::string tileset_file = document.tileset_file(map_id, &tileset_error);
     const std::string read_error =
-        presenter->show(*map, tileset_file, main_window->get_current_layer(),
+        presenter->show(map_id, tileset_file, main_window->get_current_layer(),
                         main_window->get_current_scale(), main_window->get_current_drawing_tool());
     if (tileset_error.empty()) tileset_error = read_error;
     current_map_id = map_id;
+    document.set_current_map(map_id);
     show_map_status(tileset_error);
     update_undo_redo_buttons();
 }
@@ -387,34 +268,30 @@ void Editor::show_map_status(const Glib::ustring& message) {
 }
 
 void Editor::update_undo_redo_buttons() {
-    const UndoManager::Stack* stack = get_map_changes();
-    main_window->set_undo_available(stack != nullptr && stack->can_undo());
-    main_window->set_redo_available(stack != nullptr && stack->can_redo());
+    main_window->set_undo_available(document.can_undo(current_map_id));
+    main_window->set_redo_available(document.can_redo(current_map_id));
 }
 
 void Editor::on_map_selected(int map_id) {
     if (map_id >= 0 && map_id != current_map_id) open_map(map_id);
 }
 
-void Editor::on_map_reordered(int map_id, const Gtk::TreeRowReference& reference) {
-    rows->renew_reference(map_id, reference);
-    tree_changed = true;
+void Editor::on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) {
+    document.paint(current_map_id, layer, x, y, ids);
 }
 
-void Editor::on_layer_painted(LayerType layer, const TileGrid&, const TileGrid& after) {
-    maps.record_painting(current_map_id, layer, after);
+void Editor::on_map_replaced(int map_id, ProjectDocument::MapChange change) {
+    // A change the canvas does not show leaves it as it is.
+    if (map_id != current_map_id || change == ProjectDocument::MapChange::SETTINGS) return;
+    reload_map();
 }
 
 void Editor::on_undo() {
-    if (get_map_changes() == nullptr) return;
-    maps.undo(current_map_id);
-    reload_map();
+    if (document.undo(current_map_id)) update_undo_redo_buttons();
 }
 
 void Editor::on_redo() {
-    if (get_map_changes() == nullptr) return;
-    maps.redo(current_map_id);
-    reload_map();
+    if (document.redo(current_map_id)) update_undo_redo_buttons();
 }
 
 void Editor::show_database() {
@@ -442,64 +319,43 @@ void Editor::on_about() {
 // Map commands
 
 bool Editor::refuse_unloaded_map(int map_id, const char* command) {
-    if (maps.contains(map_id)) return false;
-    if (rows->contains(map_id)) {
+    if (document.is_loaded(map_id)) return false;
+    if (document.get_tree().contains(map_id)) {
         prompts->show_info(Glib::ustring::compose(
             "The map “%1” could not be loaded from its file, so %2 cannot change it.",
-            rows->label(map_id), command));
+            Glib::ustring(document.map_name(map_id)), command));
     }
     return true;
 }
 
 void Editor::on_map_new(int parent_id) {
-    if (!project_open || parent_id < 0 || !rows->contains(parent_id)) return;
-    // Rows whose file could not be read keep their ids too, so both count.
-    int map_id = std::max(maps.largest_id(), rows->largest_id());
-    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
-    // replaced by the new map's at the next Save, so its id is passed over too.
-    do {
-        // A map tree file may hold any id, the largest int included.
-        if (map_id == std::numeric_limits<int>::max()) {
-            prompts->show_error(
-                "No map id is left for a new map: the map tree holds the largest one.");
-            return;
-        }
-        ++map_id;
-    } while (
-        Glib::file_test(project_layout::map_file(project_path, map_id), Glib::FILE_TEST_EXISTS));
-    auto map = std::make_shared<Map>("Map" + std::to_string(map_id));
-    MapPropertiesDialog dialog(main_window.get(), *map, tilesets);
+    if (!document.is_open() || parent_id < 0 || !document.get_tree().contains(parent_id)) return;
+    const std::optional<int> map_id = document.new_map_id();
+    if (!map_id) {
+        prompts->show_error("No map id is left for a new map: the map tree holds the largest one.");
+        return;
+    }
+    auto map = std::make_shared<Map>("Map" + std::to_string(*map_id));
+    MapPropertiesDialog dialog(main_window.get(), *map, document.get_tilesets());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.updateModel();
-    maps.insert(map_id, map, true);
-    rows->add_map(parent_id, map_id, map->get_name());
-    tree_changed = true;
+    document.add_map(parent_id, *map_id, map);
 }
 
 void Editor::on_map_properties(int map_id) {
     if (map_id <= 0 || refuse_unloaded_map(map_id, "Map Properties")) return;
-    Map& map = *maps.map(map_id);
-    MapPropertiesDialog dialog(main_window.get(), map, tilesets);
+    // The dialog works on a copy; the document takes what it left.
+    Map edited = *document.map(map_id);
+    MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
-    const Map before = map;
-    const auto size_change = dialog.getSizeChange();
     dialog.updateModel();
     dialog.hide();
-    if (map == before) return;
-    maps.mark_changed(map_id);
-    if (map.get_name() != before.get_name()) {
-        rows->set_label(map_id, map.get_name());
-        tree_changed = true;
-    }
-    if (size_change.any()) maps.renew_stack(map_id);
-    update_undo_redo_buttons();
-    reload_map();
+    document.set_map_properties(map_id, edited);
 }
 
 void Editor::on_map_delete(int map_id) {
-    if (map_id <= 0 || !rows->contains(map_id)) return;
-    const Map* map = maps.map(map_id);
-    const Glib::ustring name = map ? Glib::ustring(map->get_name()) : rows->label(map_id);
+    if (map_id <= 0 || !document.get_tree().contains(map_id)) return;
+    const Glib::ustring name = document.map_name(map_id);
     Gtk::Dialog dialog("Delete Map?", *main_window, true);
     dialog.property_destroy_with_parent() = true;
     dialog.add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
@@ -511,14 +367,9 @@ void Editor::on_map_delete(int map_id) {
     question.show();
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.hide();
-    const auto doomed = rows->subtree_ids(map_id);
     // The canvas and the history must never act on a record that is gone.
-    if (std::find(doomed.begin(), doomed.end(), current_map_id) != doomed.end()) close_map();
-    for (int removed : rows->remove_subtree(map_id)) {
-        maps.remove(removed);
-        map_load_errors.erase(removed);
-    }
-    tree_changed = true;
+    if (document.get_tree().is_within(current_map_id, map_id)) close_map();
+    document.delete_map(map_id);
     update_undo_redo_buttons();
 }
 
@@ -527,9 +378,6 @@ void Editor::on_map_shift(int map_id) {
     MapShiftDialog dialog(main_window.get());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.hide();
-    maps.map(map_id)->shift(dialog.get_dir(), dialog.get_amount());
-    maps.renew_stack(map_id);
-    maps.mark_changed(map_id);
+    document.shift_map(map_id, dialog.get_dir(), dialog.get_amount());
     update_undo_redo_buttons();
-    reload_map();
 }

@@ -9,18 +9,16 @@
 
 #include "app/dialog_runner.h"
 #include "app/editor_prompts.h"
-#include "core/loaded_maps.h"
-#include "core/party.h"
-#include "core/vehicle.h"
+#include "core/project_document.h"
 #include "ui/editor_commands.h"
 
 class MainWindow;
-class MaptreeRows;
+class MaptreeMirror;
 class MapPresenter;
-class XmlNode;
 
-// The application controller. Owns the main window, the open project and its loaded maps, and
-// carries out the commands the window and the map tree forward to it.
+// The application controller: thin glue between the main window and the project document.
+// It carries out the commands the window and the map tree forward to it by asking the
+// document, shows what the document reports, and keeps which map is on the canvas.
 class Editor : public EditorCommands {
   public:
     // The program's main routine: parses the command line, then prints the version or runs
@@ -42,20 +40,21 @@ class Editor : public EditorCommands {
     // Opens the project whose project file is at `project_file` (relative to the working
     // directory or absolute). A failure is shown in an error dialog and leaves no project open.
     void open_project(const std::string& project_file);
-    bool is_project_open() const { return project_open; }
+    bool is_project_open() const { return document.is_open(); }
     // Whether any loaded map or the map tree changed since the project was read or saved.
-    bool has_unsaved_changes() const;
-    const std::vector<std::string>& get_tilesets() const { return tilesets; }
-    const Glib::ustring& get_game_title() const { return game_title; }
+    bool has_unsaved_changes() const { return document.has_unsaved_changes(); }
+    const std::vector<std::string>& get_tilesets() const { return document.get_tilesets(); }
+    const std::string& get_game_title() const { return document.get_game_title(); }
     // The open map's record, or nullptr.
-    Map* get_map() const;
+    const Map* get_map() const;
     UndoManager::Stack* get_map_changes() const;
-    const LoadedMaps& get_loaded_maps() const { return maps; }
+    const LoadedMaps& get_loaded_maps() const { return document.get_maps(); }
     // The start positions read from the game file.
-    const Party& get_party() const { return party; }
-    const Vehicle& get_boat() const { return boat; }
-    const Vehicle& get_ship() const { return ship; }
-    const Vehicle& get_airship() const { return airship; }
+    const Party& get_party() const { return document.get_party(); }
+    const Vehicle& get_boat() const { return document.get_boat(); }
+    const Vehicle& get_ship() const { return document.get_ship(); }
+    const Vehicle& get_airship() const { return document.get_airship(); }
+    ProjectDocument& get_document() { return document; }
 
     // EditorCommands
     void open_project_from_dialog() override;
@@ -78,14 +77,9 @@ class Editor : public EditorCommands {
   private:
     static void show_version();
 
-    // Project files.
-    void load_project_data();
-    void load_maptree_data();
-    bool load_map_data(int map_id);
-    void save_map_data(int map_id);
-    void save_maptree_data();
-    // Writes every changed map, the open map and the map tree; false after a failure, which
-    // has been shown.
+    // Shows the document's failure or notices; false when it failed.
+    bool report(const DocumentResult& result);
+    // Writes the project; false after a failure, which has been shown.
     bool save_project();
     // Forgets the open project without asking, as Close does after its question.
     void discard_project();
@@ -97,8 +91,8 @@ class Editor : public EditorCommands {
     void close_map();
     void reload_map();
     void update_undo_redo_buttons();
-    void on_map_reordered(int map_id, const Gtk::TreeRowReference& reference);
-    void on_layer_painted(LayerType layer, const TileGrid& before, const TileGrid& after);
+    void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids);
+    void on_map_replaced(int map_id, ProjectDocument::MapChange change);
     void show_map_status(const Glib::ustring& message);
     // Tells the user that the map under `map_id` has no record; false when it has one.
     bool refuse_unloaded_map(int map_id, const char* command);
@@ -107,24 +101,9 @@ class Editor : public EditorCommands {
     DialogRunner& runner;
     std::unique_ptr<MainWindow> main_window;
     std::unique_ptr<EditorPrompts> prompts;
-    std::unique_ptr<MaptreeRows> rows;
+    ProjectDocument document;
+    std::unique_ptr<MaptreeMirror> tree_mirror;
     std::unique_ptr<MapPresenter> presenter;
-
-    bool project_open = false;
-    Glib::ustring game_title;
-    std::string project_path;  // directory of the project file, ending in "/"
-    std::string project_filename;
-    std::unique_ptr<XmlNode> project_node;
-    std::unique_ptr<XmlNode> game_node;
-    std::vector<std::string> tilesets;
-    Party party;
-    Vehicle boat{"boat"};
-    Vehicle ship{"ship"};
-    Vehicle airship{"airship"};
+    // The map on the canvas; 0 for none.
     int current_map_id = 0;
-    LoadedMaps maps;
-    // Why the file of a map row could not be loaded, for the rows whose file exists.
-    std::map<int, std::string> map_load_errors;
-    // A map was created, deleted, moved or renamed since the map tree file was read or written.
-    bool tree_changed = false;
 };

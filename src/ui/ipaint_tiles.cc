@@ -1,26 +1,26 @@
 #include "ui/ipaint_tiles.h"
 
-#include <algorithm>
-
 #include "render/tileset.h"
 #include "ui/tiled_map_drawing_area.h"
 
 namespace {
 
-// The bounding rectangle (map cells) of the cells whose id the edit changed; width 0 for none.
-Rect changed_cells(const LayerEdit& edit) {
-    int left = edit.area.width, top = edit.area.height, right = -1, bottom = -1;
-    for (int r = 0; r < edit.area.height; ++r) {
-        for (int c = 0; c < edit.area.width; ++c) {
-            if (edit.before.at(c, r) == edit.after.at(c, r)) continue;
-            left = std::min(left, c);
-            right = std::max(right, c);
-            top = std::min(top, r);
-            bottom = std::max(bottom, r);
+// The part of `block` (top-left at map cell `at`) that lies within `layer`, or an empty grid
+// when that part holds only the ids the layer already has.
+TileGrid changing_part(const TileGrid& layer, const TileGrid& block, Point at, Rect& cut) {
+    cut = Rect{at.x, at.y, block.columns, block.rows}.intersect(
+        Rect{0, 0, layer.columns, layer.rows});
+    if (cut.width <= 0 || cut.height <= 0) return {};
+    TileGrid part(cut.height, cut.width);
+    bool differs = false;
+    for (int r = 0; r < cut.height; ++r) {
+        for (int c = 0; c < cut.width; ++c) {
+            const int32_t id = block.at(cut.x - at.x + c, cut.y - at.y + r);
+            part.at(c, r) = id;
+            differs = differs || id != layer.at(cut.x + c, cut.y + r);
         }
     }
-    if (right < 0) return Rect{};
-    return Rect{edit.area.x + left, edit.area.y + top, right - left + 1, bottom - top + 1};
+    return differs ? part : TileGrid{};
 }
 
 }  // namespace
@@ -40,15 +40,14 @@ void IPaintTiles::draw_painting_layer(const Cairo::RefPtr<Cairo::Context>& ctx, 
 
 void IPaintTiles::apply_painted_tiles(LayerType layer) {
     if (!is_painting_pending() || layer == LAYER_TYPE_EVENT) return;
-    MapRenderer& renderer = painting_area().get_renderer();
-    TileGrid before = renderer.get_layer_scheme(layer);
-    LayerEdit edit = renderer.apply_painting(layer, get_painting(), painting_position());
+    const TileGrid block = get_painting().tiles;
+    const Rect position = painting_position();
     cancel_painting();
-    Rect changed = changed_cells(edit);
-    if (changed.width == 0) return;
-    // A copy: whoever listens may load other layers into the canvas while handling it.
-    TileGrid after = renderer.get_layer_scheme(layer);
-    on_tiles_painted(layer, before, after, changed);
+    Rect cut;
+    const TileGrid part = changing_part(painting_area().get_layer_scheme(layer), block,
+                                        Point{position.x, position.y}, cut);
+    if (part.empty()) return;
+    on_cells_painted(layer, cut.x, cut.y, part);
 }
 
 void IPaintTiles::cancel_painting() {

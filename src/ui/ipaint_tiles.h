@@ -36,10 +36,11 @@ class IPaintTiles {
     void paint_with_pencil(Rect selector);
     // Draws the pending painting with its top-left corner at (x, y), in pixels of `ctx`.
     void draw_painting_layer(const Cairo::RefPtr<Cairo::Context>& ctx, int x, int y) const;
-    // Writes the pending painting into the working copy of `layer` (lower or upper) and onto
-    // its surface, its top-left cell at the hover rectangle's origin, and ends it. Cells of the
-    // block outside the map are dropped. Nothing happens when no painting is pending; for the
-    // event layer the painting stays pending.
+    // Ends the pending painting and hands its block, its top-left cell at the hover
+    // rectangle's origin and cut to the map, to on_cells_painted() when it would change a cell
+    // of `layer` (lower or upper). The canvas itself writes nothing: it shows the cells once
+    // the map's record has them. Nothing happens when no painting is pending; for the event
+    // layer the painting stays pending.
     void apply_painted_tiles(LayerType layer);
     // Ends the pending painting without writing it.
     void cancel_painting();
@@ -49,8 +50,7 @@ class IPaintTiles {
     virtual TiledMapDrawingArea& painting_area() = 0;
     // The hover rectangle (map cells) at which the painting is shown and applied.
     virtual Rect painting_position() const = 0;
-    // Called after an applied painting changed the cells of `changed` (map cells) of `layer`;
-    // `before` and `after` are the whole layer.
-    virtual void on_tiles_painted(LayerType layer, const TileGrid& before, const TileGrid& after,
-                                  const Rect& changed) = 0;
+    // Called for an applied painting that would change cells of `layer`: `ids` is the block
+    // (within the map) whose top-left cell goes to map cell (x, y).
+    virtual void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) = 0;
 };

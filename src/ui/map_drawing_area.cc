@@ -89,10 +89,20 @@ Rect MapDrawingArea::painting_cells() const {
     return Rect{tile_selector_.x, tile_selector_.y, painting_.tiles.columns, painting_.tiles.rows};
 }
 
-void MapDrawingArea::on_tiles_painted(LayerType layer, const TileGrid& before,
-                                      const TileGrid& after, const Rect& changed) {
-    queue_selector_redraw(*this, changed, get_tile_size());
-    signal_layer_painted_.emit(layer, before, after);
+void MapDrawingArea::on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) {
+    signal_cells_painted_.emit(layer, x, y, ids);
+}
+
+void MapDrawingArea::update_cells(LayerType layer, const Rect& cells, const TileGrid& source) {
+    const Rect area = cells.intersect(Rect{0, 0, source.columns, source.rows});
+    if (area.width <= 0 || area.height <= 0) return;
+    TileGrid block(area.height, area.width);
+    for (int r = 0; r < area.height; ++r) {
+        const int32_t* row = source.cells.data() + source.index(area.x, area.y + r);
+        std::copy_n(row, area.width, block.cells.data() + block.index(0, r));
+    }
+    renderer_.write_cells(layer, area.x, area.y, block);
+    queue_selector_redraw(*this, area, get_tile_size());
 }
 
 Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {

@@ -15,8 +15,11 @@ class TilePaletteDrawingArea;
 // pending painting of the palette's block, which follows the pointer, and the left release
 // writes it with its top-left cell under the pointer. A release off the map cancels it.
 //
-// What the editor does with it. Showing a map: set_tileset(), load_layer_schemes() with copies
-// of the map's two layers, set_current_layer(), set_current_scale() (always after loading the
+// The canvas shows the map's record and never changes it: a painting is handed on through
+// signal_cells_painted(), and update_cells() shows the cells the record then holds.
+//
+// What the editor does with it. Showing a map: set_tileset(), load_layer_schemes() with the
+// map's two layers, set_current_layer(), set_current_scale() (always after loading the
 // layers: it builds the surfaces and the size request), set_current_drawing_tool(),
 // enable_draw() and, outside the event layer, enable_tile_selection(). Taking the map away:
 // clear(), disable_draw(), disable_tile_selection(). The main window forwards later changes of
@@ -30,12 +33,17 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
                    const TilePaletteDrawingArea& palette);
 
-    // Emitted after each applied painting that changed at least one cell, with the whole layer
-    // (map height rows × map width columns) before and after. The editor writes `after` into
-    // the map record and records the undo step.
-    using LayerPaintedSignal =
-        sigc::signal<void(LayerType layer, const TileGrid& before, const TileGrid& after)>;
-    LayerPaintedSignal& signal_layer_painted() { return signal_layer_painted_; }
+    // Emitted for each applied painting that would change at least one cell: the block of
+    // `ids` (cut to the map) whose top-left cell goes to map cell (x, y) of `layer`. The editor
+    // hands it to the project document, which writes the map record, records the undo step and
+    // announces the changed cells; only then does the canvas show them (update_cells).
+    using CellsPaintedSignal =
+        sigc::signal<void(LayerType layer, int x, int y, const TileGrid& ids)>;
+    CellsPaintedSignal& signal_cells_painted() { return signal_cells_painted_; }
+
+    // Shows the cells of `cells` (map cells) of `layer` as `source`, a whole layer of the map's
+    // size, now holds them: they are rendered again and only they are redrawn.
+    void update_cells(LayerType layer, const Rect& cells, const TileGrid& source);
 
     // Connects the pointer handlers (motion, leave, press, release); disabling disconnects
     // them, forgets the hover rectangle and cancels a pending painting.
@@ -73,8 +81,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
 
     TiledMapDrawingArea& painting_area() override { return *this; }
     Rect painting_position() const override { return tile_selector_; }
-    void on_tiles_painted(LayerType layer, const TileGrid& before, const TileGrid& after,
-                          const Rect& changed) override;
+    void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) override;
 
   private:
     bool on_pointer_motion(GdkEventMotion* event);
@@ -95,7 +102,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     const TilePaletteDrawingArea& palette_;
     Painting painting_;
     Rect tile_selector_;
-    LayerPaintedSignal signal_layer_painted_;
+    CellsPaintedSignal signal_cells_painted_;
     sigc::connection motion_connection_;
     sigc::connection leave_connection_;
     sigc::connection press_connection_;

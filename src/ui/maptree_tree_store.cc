@@ -97,14 +97,53 @@ bool MaptreeTreeStore::drop_possible(const Gtk::TreeModel::Path& source,
 
 bool MaptreeTreeStore::drag_data_received_vfunc(const Gtk::TreeModel::Path& dest,
                                                 const Gtk::SelectionData& selection_data) {
-    if (!row_drop_possible_vfunc(dest, selection_data)) return false;
-    if (!Gtk::TreeStore::drag_data_received_vfunc(dest, selection_data)) return false;
-    if (treeview) {
-        treeview->expand_to_path(dest);
-        treeview->set_cursor(dest, *treeview->get_column(1), false);
+    drop_moved_rows = false;
+    Gtk::TreeModel::Path source;
+    if (!dragged_row(selection_data, source) || !drop_possible(source, dest)) return false;
+    if (move_handler) {
+        iterator moved = request_move(source, dest);
+        if (!moved) return false;
+        drop_moved_rows = true;
+        select_row(moved);
+        return true;
     }
+    if (!Gtk::TreeStore::drag_data_received_vfunc(dest, selection_data)) return false;
+    select_row(get_iter(dest));
     if (iterator moved = get_iter(dest)) map_position_update(moved);
     return true;
+}
+
+bool MaptreeTreeStore::drag_data_delete_vfunc(const Gtk::TreeModel::Path& path) {
+    // The rows were moved by the tree's owner; the source path may now name another row.
+    if (drop_moved_rows) {
+        drop_moved_rows = false;
+        return true;
+    }
+    return Gtk::TreeStore::drag_data_delete_vfunc(path);
+}
+
+MaptreeTreeStore::iterator MaptreeTreeStore::request_move(const Gtk::TreeModel::Path& source,
+                                                          const Gtk::TreeModel::Path& dest) {
+    const iterator source_row = get_iter(source);
+    Gtk::TreeModel::Path parent_path = dest;
+    parent_path.up();
+    const iterator parent_row = get_iter(parent_path);
+    if (!source_row || !parent_row) return iterator();
+    const int map_id = get_map_id(source_row);
+    int index = dest.back();
+    // The position is counted among the parent's children once the moved row has left them.
+    Gtk::TreeModel::Path source_parent = source;
+    source_parent.up();
+    if (source_parent == parent_path && source.back() < index) --index;
+    if (!move_handler(map_id, get_map_id(parent_row), index)) return iterator();
+    return find_row(map_id);
+}
+
+void MaptreeTreeStore::select_row(const iterator& row) {
+    if (!treeview || !row) return;
+    const Gtk::TreeModel::Path path = get_path(row);
+    treeview->expand_to_path(path);
+    treeview->set_cursor(path, *treeview->get_column(1), false);
 }
 
 void MaptreeTreeStore::map_position_update(const iterator& row) {

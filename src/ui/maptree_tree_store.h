@@ -49,8 +49,15 @@ class MaptreeTreeStore : public Gtk::TreeStore {
     // descendants before their parent, siblings in their order, the row's own id last.
     std::vector<int> remove_all(const iterator& row);
 
-    // Emitted after a drop once for every row of the moved subtree, children before their
-    // parent, with the row's id and its new path.
+    // With a move handler, a drop moves nothing itself: it asks the handler to move the map
+    // `map_id` with its sub-maps to position `index` among the sub-maps of `parent_id` (counted
+    // without the moved map), and whoever owns the tree moves the rows. The handler answers
+    // whether the map was moved. Without one the store moves the rows on its own.
+    using MoveHandler = std::function<bool(int map_id, int parent_id, int index)>;
+    void set_move_handler(MoveHandler handler) { move_handler = std::move(handler); }
+
+    // Emitted, when the store moved rows itself, after a drop once for every row of the moved
+    // subtree, children before their parent, with the row's id and its new path.
     using SignalMapPathChanged = sigc::signal<void(int, const Gtk::TreeModel::Path&)>;
     SignalMapPathChanged& signal_map_path_changed() { return map_path_changed; }
 
@@ -62,14 +69,22 @@ class MaptreeTreeStore : public Gtk::TreeStore {
                                  const Gtk::SelectionData& selection_data) const override;
     bool drag_data_received_vfunc(const Gtk::TreeModel::Path& dest,
                                   const Gtk::SelectionData& selection_data) override;
+    bool drag_data_delete_vfunc(const Gtk::TreeModel::Path& path) override;
 
   private:
     bool drop_possible(const Gtk::TreeModel::Path& source, const Gtk::TreeModel::Path& dest) const;
     bool dragged_row(const Gtk::SelectionData& selection_data, Gtk::TreeModel::Path& source) const;
     void map_position_update(const iterator& row);
+    // Asks the move handler to carry out the drop of `source` at `dest`; returns the moved
+    // map's row afterwards, or a null iterator when it was not moved.
+    iterator request_move(const Gtk::TreeModel::Path& source, const Gtk::TreeModel::Path& dest);
+    void select_row(const iterator& row);
 
     MaptreeTreeView* treeview;
     // The row whose drag began last, in the text form of a tree path ("0:2:1").
     mutable Glib::ustring drag_source_path;
     SignalMapPathChanged map_path_changed;
+    MoveHandler move_handler;
+    // The handler moved the rows of the last drop: the view must not delete its source row.
+    bool drop_moved_rows = false;
 };

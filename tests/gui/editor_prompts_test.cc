@@ -3,6 +3,7 @@
 
 #include "app/editor.h"
 #include "editor_test_support.h"
+#include "maptree_test_tree.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
 #include "ui/maptree_tree_view.h"
@@ -94,9 +95,11 @@ TEST_F(EditorPromptsTest, FailedSaveKeepsTheProjectOpen) {
 }
 
 TEST_F(EditorPromptsTest, TreeChangesCountAsUnsaved) {
-    // A map moved by drag and drop.
+    // A map moved by drag and drop: "Two" before "One".
     auto store = window.treeview.get_store();
-    window.treeview.on_map_path_changed(2, Gtk::TreeModel::Path("0:1"));
+    ASSERT_TRUE(store->row_draggable(Gtk::TreeModel::Path("0:1")));
+    ASSERT_TRUE(
+        store->drag_data_received(Gtk::TreeModel::Path("0:0"), row_drag_data(store, "0:1")));
     EXPECT_TRUE(editor.has_unsaved_changes());
     answer_save_question(Gtk::RESPONSE_ACCEPT);
     editor.close_project();

@@ -13,23 +13,11 @@ namespace {
 constexpr int kColumns = 20;
 constexpr int kRows = 15;
 
-struct Painted {
-    LayerType layer;
-    TileGrid before;
-    TileGrid after;
-};
-
 // A 20 × 15 map: every lower cell holds a tile (ids 1, 2, 3 … row by row), the upper layer is
 // empty except cell (3, 2).
 class MapDrawingAreaTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        upper.at(3, 2) = 50;
-        widgets.canvas.signal_layer_painted().connect(
-            [this](LayerType layer, const TileGrid& before, const TileGrid& after) {
-                painted.push_back({layer, before, after});
-            });
-    }
+    void SetUp() override { upper.at(3, 2) = 50; }
 
     void open(LayerType layer = LAYER_TYPE_LOWER, Scale scale = SCALE_1_1,
               DrawingTool tool = DRAWING_TOOL_PEN) {
@@ -53,7 +41,7 @@ class MapDrawingAreaTest : public ::testing::Test {
     TileGrid upper = TileGrid(kRows, kColumns);
     TileWidgets widgets;
     MapDrawingArea& canvas = widgets.canvas;
-    std::vector<Painted> painted;
+    std::vector<PaintedLayer>& painted = widgets.painted;
 };
 
 Rgba mix(const Rgba& a, const Rgba& b, double t) {

@@ -173,9 +173,27 @@ inline TileGrid numbered_grid(int rows, int columns, int modulo, int first = 1) 
 
 // The palette in its own window, and the canvas in a viewport in a scrolled window of a given
 // page size, opened the way the editor shows a map.
+// A painting that reached the stand-in record: its layer, whole, before and after.
+struct PaintedLayer {
+    LayerType layer;
+    TileGrid before;
+    TileGrid after;
+};
+
 class TileWidgets {
   public:
     explicit TileWidgets(int page_width = 640, int page_height = 480) {
+        // What the editor and the project document do with a painting: the record takes the
+        // block, and the canvas shows the cells the record then holds.
+        canvas.signal_cells_painted().connect(
+            [this](LayerType layer, int x, int y, const TileGrid& ids) {
+                const TileGrid before = canvas.get_layer_scheme(layer);
+                TileGrid record = before;
+                for (int r = 0; r < ids.rows; ++r)
+                    for (int c = 0; c < ids.columns; ++c) record.at(x + c, y + r) = ids.at(c, r);
+                canvas.update_cells(layer, Rect{x, y, ids.columns, ids.rows}, record);
+                painted.push_back({layer, before, canvas.get_layer_scheme(layer)});
+            });
         scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
         scroll.set_size_request(page_width, page_height);
         viewport.add(canvas);
@@ -231,6 +249,7 @@ class TileWidgets {
     Gtk::ScrolledWindow scroll;
     Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
     MapDrawingArea canvas{scroll, palette};
+    std::vector<PaintedLayer> painted;
 };
 
 }  // namespace tile_widgets_test
