@@ -5,9 +5,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 # -O1 with line tables only: quicker to build and run than a plain debug build, and reports
-# still name the file and line.
+# still name the file and line. This build also goes without precompiled headers and compiles
+# every header on its own, so a missing include cannot hide behind the precompiled <gtkmm.h>.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DORV_SANITIZE=ON -DORV_BENCH=OFF
+  -DORV_SANITIZE=ON -DORV_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DORV_HEADER_CHECK=ON
 cmake --build build-asan -j "$(nproc)"
 # The toolkit's libraries have no frame pointers, so only full unwinding lets the suppressions
 # see which library a leaked block came from; ten frames are enough for that and cost far less.

@@ -1,5 +1,7 @@
 #include "ui/tiled_map_drawing_area.h"
 
+#include <gtkmm/adjustment.h>
+
 #include <algorithm>
 
 TiledMapDrawingArea::TiledMapDrawingArea(const Gtk::ScrolledWindow& scrolled_window)
