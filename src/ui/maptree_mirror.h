@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtkmm/treeiter.h>
+#include <gtkmm/treemodel.h>
 
 #include <unordered_map>
 
