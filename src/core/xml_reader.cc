@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
 #include "core/utils.h"
 
 namespace {
@@ -85,17 +87,7 @@ const GMarkupParser TreeBuilder::callbacks = {&TreeBuilder::on_start_element,
 
 void XmlReader::parse_file(const std::string& path) {
     root_.reset();
-    // Opening a pipe waits for a writer and a device such as /dev/zero never ends, so anything
-    // that exists but is neither a regular file nor a directory (whose read fails by itself) is
-    // refused before it is opened.
-    if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
-        !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR) &&
-        !Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
-        throw Glib::FileError(
-            Glib::FileError::FAILED,
-            "“" + Glib::filename_display_name(path) + "” is not a regular file and was not read.");
-    }
-    std::string text = Glib::file_get_contents(path);
+    std::string text = bounded_file::read_or_throw(path, file_limits::XML_FILE);
     utils_clean_file_content_in_place(text);
     parse_cleaned(text);
 }
@@ -105,7 +97,10 @@ void XmlReader::parse_text(std::string_view text) {
     parse_cleaned(utils_clean_file_content(text));
 }
 
-void XmlReader::parse_cleaned(const std::string& text) {
+void XmlReader::parse_cleaned(std::string_view text) {
+    // Some editors start a UTF-8 file with a byte-order mark, which the markup parser refuses.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
     std::unique_ptr<GMarkupParseContext, void (*)(GMarkupParseContext*)> context(
@@ -142,6 +137,9 @@ XmlReadResult read_with(Parse parse) {
         parse(reader);
     } catch (const Glib::Error& error) {
         result.error = error;
+    } catch (const std::bad_alloc&) {
+        result.error = Glib::FileError(Glib::FileError::NOT_ENOUGH_MEMORY,
+                                       "There is not enough memory to read the document.");
     }
     result.root = reader.take_root();
     return result;

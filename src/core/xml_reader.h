@@ -22,12 +22,13 @@ struct XmlReadResult {
 
 // Reads XML text into an XmlNode tree on top of Glib::Markup::ParseContext.
 //
-// Before parsing, every tab and line feed is removed from the text, so the indentation the
-// writer adds never reaches the tree as text. Carriage returns stay, and the parser turns each
-// into a line feed in text and into a space in an attribute value. The tree keeps element names,
-// the attributes of every element below the top-level one (the top-level element's own
-// attributes are dropped), and for each element its last run of text, entities decoded.
-// Comments, processing instructions, the declaration and CDATA sections are dropped.
+// A leading UTF-8 byte-order mark is skipped. Before parsing, every tab and line feed is removed
+// from the text, so the indentation the writer adds never reaches the tree as text. Carriage
+// returns stay, and the parser turns each into a line feed in text and into a space in an attribute
+// value. The tree keeps element names, the attributes of every element below the top-level one (the
+// top-level element's own attributes are dropped), and for each element its last run of text,
+// entities decoded. Comments, processing instructions, the declaration and CDATA sections are
+// dropped.
 //
 // A document that is not well-formed, is empty or white space only, ends inside an element,
 // holds a second top-level element or nests elements more than MAX_DEPTH levels deep is an error
@@ -41,8 +42,9 @@ class XmlReader {
     static constexpr int MAX_DEPTH = 1000;
 
     // Reads the file at `path` (file-system encoding, UTF-8). Throws Glib::FileError when the file
-    // cannot be read (a pipe or a device is not even opened) and Glib::MarkupError when its text
-    // is not a document.
+    // cannot be read: a pipe or a device is not even opened, and a file larger than
+    // file_limits::XML_FILE is refused (see bounded_file.h). Throws Glib::MarkupError when its
+    // text is not a document.
     void parse_file(const std::string& path);
     // Reads a document from memory. Throws Glib::MarkupError.
     void parse_text(std::string_view text);
@@ -57,7 +59,7 @@ class XmlReader {
     static XmlReadResult read_text(std::string_view text);
 
   private:
-    void parse_cleaned(const std::string& text);
+    void parse_cleaned(std::string_view text);
 
     std::unique_ptr<XmlNode> root_;
 };

@@ -4,9 +4,11 @@
 #include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
 
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
+
 #include <atomic>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -47,20 +49,24 @@ uint32_t read_be32(const unsigned char* p) {
 Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
     // The message is shown in the status bar, which needs UTF-8 whatever the folders are named.
     const std::string shown = Glib::filename_display_name(path);
-    // Opening a pipe would wait for a writer and a device may never end: only files are read.
-    if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
-        !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
-        error = "The tileset image \"" + shown + "\" is not a file.";
-        return {};
+    bounded_file::Result file = bounded_file::read(path, file_limits::TILESET_IMAGE);
+    switch (file.problem) {
+        case bounded_file::Problem::NONE:
+            break;
+        case bounded_file::Problem::NOT_REGULAR:
+            error = "The tileset image \"" + shown + "\" is not a file.";
+            return {};
+        case bounded_file::Problem::TOO_LARGE:
+            error = "The tileset image \"" + shown + "\" is larger than " +
+                    bounded_file::size_text(file_limits::TILESET_IMAGE) + " and was not read.";
+            return {};
+        case bounded_file::Problem::CANNOT_OPEN:
+        case bounded_file::Problem::READ_FAILED:
+            error = "The tileset image \"" + shown + "\" could not be opened.";
+            return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "The tileset image \"" + shown + "\" could not be opened.";
-        return {};
-    }
-    unsigned char header[HEADER_SIZE];
-    if (!in.read(reinterpret_cast<char*>(header), HEADER_SIZE) ||
-        std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
+    const auto* header = reinterpret_cast<const unsigned char*>(file.data.data());
+    if (file.data.size() < HEADER_SIZE || std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
         error = "The tileset image \"" + shown + "\" is not a PNG image.";
         return {};
     }
@@ -73,21 +79,17 @@ Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string
                 std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
         return {};
     }
-    // The header bytes are handed to cairo before the rest of the file. cairo's C reader is
-    // used directly: the C++ wrapper keeps a copy of the callback when the read fails.
+    // cairo's C reader is used directly: the C++ wrapper keeps a copy of the callback when the
+    // read fails.
     struct Stream {
-        std::ifstream& in;
-        const unsigned char* header;
-        size_t replayed;
-    } stream{in, header, 0};
+        const std::string& bytes;
+        size_t offset;
+    } stream{file.data, 0};
     auto read = [](void* closure, unsigned char* data, unsigned int length) {
         auto& s = *static_cast<Stream*>(closure);
-        while (length > 0 && s.replayed < HEADER_SIZE) {
-            *data++ = s.header[s.replayed++];
-            --length;
-        }
-        if (length > 0 && !s.in.read(reinterpret_cast<char*>(data), length))
-            return CAIRO_STATUS_READ_ERROR;
+        if (length > s.bytes.size() - s.offset) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, s.bytes.data() + s.offset, length);
+        s.offset += length;
         return CAIRO_STATUS_SUCCESS;
     };
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &stream);

@@ -38,6 +38,18 @@ void make_fifo_at(TestProject& p, const std::string& relative) {
     ASSERT_EQ(mkfifo(p.file(relative).c_str(), 0644), 0);
 }
 
+// Makes `relative` a file claiming 3 GiB without holding them, as `truncate -s` leaves it.
+void make_sparse_at(TestProject& p, const std::string& relative) {
+    p.write(relative, "<map>");
+    ASSERT_EQ(truncate(p.file(relative).c_str(), off_t{3} << 30), 0);
+}
+
+// Replaces `relative` by a link to a file that claims no size and never ends.
+void make_endless_at(TestProject& p, const std::string& relative) {
+    g_remove(p.file(relative).c_str());
+    ASSERT_EQ(symlink("/proc/self/pagemap", p.file(relative).c_str()), 0);
+}
+
 // The same text spoiled in the ways a hand-edited or damaged file is.
 struct Spoiling {
     const char* what;
@@ -189,6 +201,49 @@ void add_tileset_name_cases(std::vector<Case>& all) {
     }
 }
 
+// Files far larger than any of their kind, or endless, are refused by name before they fill
+// the memory; a byte-order mark in front of a document is no fault.
+void add_size_cases(std::vector<Case>& all) {
+    const auto sparse_at = [](std::string relative) {
+        return [relative](TestProject& p) { make_sparse_at(p, relative); };
+    };
+    const auto endless_at = [](std::string relative) {
+        return [relative](TestProject& p) { make_endless_at(p, relative); };
+    };
+    const std::string too_large = "is larger than 64 MiB";
+    all.insert(all.end(),
+               {
+                   {"project file of 3 GiB", sparse_at("game.rproject"), Outcome::OPEN_FAILS,
+                    "game.rproject” " + too_large},
+                   {"game file of 3 GiB", sparse_at("data/game.xml"), Outcome::OPEN_FAILS,
+                    "game.xml” " + too_large},
+                   {"map tree of 3 GiB", sparse_at("data/maps/maptree.xml"), Outcome::OPEN_FAILS,
+                    "maptree.xml” " + too_large},
+                   {"map tree links to an endless file", endless_at("data/maps/maptree.xml"),
+                    Outcome::OPEN_FAILS, "maptree.xml” " + too_large},
+                   {"map file of 3 GiB", sparse_at("data/maps/map1.xml"), Outcome::MAP_NOT_LOADED,
+                    "map1.xml” " + too_large},
+                   {"map file links to an endless file", endless_at("data/maps/map1.xml"),
+                    Outcome::MAP_NOT_LOADED, "map1.xml” " + too_large},
+                   {"tileset image of 3 GiB", sparse_at("graphics/tilesets/t.png"),
+                    Outcome::MAP_SHOWN, "t.png\" is larger than 16 MiB"},
+                   {"tileset image links to an endless file", endless_at("graphics/tilesets/t.png"),
+                    Outcome::MAP_SHOWN, "t.png\" is larger than 16 MiB"},
+               });
+    const std::string mark = "\xEF\xBB\xBF";
+    all.push_back({"every file starts with a byte-order mark",
+                   [mark](TestProject& p) {
+                       for (const char* file : {"game.rproject", "data/game.xml",
+                                                "data/maps/maptree.xml", "data/maps/map1.xml"})
+                           p.write(file, mark + p.read(file));
+                   },
+                   Outcome::MAP_SHOWN, "",
+                   [](Editor& e) {
+                       EXPECT_EQ(e.get_game_title(), "Quest");
+                       EXPECT_EQ(e.get_map()->get_width(), 3);
+                   }});
+}
+
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 std::vector<Case> cases() {
@@ -280,6 +335,7 @@ std::vector<Case> cases() {
              [](TestProject& p) { write_red_png(p.file("graphics/tilesets/t.png"), 1, 1); },
              Outcome::MAP_SHOWN, ""},
         });
+    add_size_cases(all);
     add_number_cases(all);
     add_tileset_name_cases(all);
     return all;

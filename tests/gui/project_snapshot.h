@@ -2,13 +2,15 @@
 
 // What a project folder holds, to compare before and after an editor command.
 
+#include <glib/gstdio.h>
 #include <glibmm/fileutils.h>
 
 #include <map>
 #include <string>
 
-// Every entry below `dir` by relative path: a file's content, or "<dir>", "<symlink>" or
-// "<other>" (pipes, devices) for the rest.
+// Every entry below `dir` by relative path: a file's content (its size alone past 16 MiB, for the
+// sparse giants of the bad-input tests), or "<dir>", "<symlink>" or "<other>" (pipes, devices)
+// for the rest.
 inline void snapshot_into(const std::string& dir, const std::string& prefix,
                           std::map<std::string, std::string>& entries) {
     Glib::Dir listing(dir);
@@ -21,7 +23,12 @@ inline void snapshot_into(const std::string& dir, const std::string& prefix,
             entries[key] = "<dir>";
             snapshot_into(path, key + "/", entries);
         } else if (Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
-            entries[key] = Glib::file_get_contents(path);
+            GStatBuf info;
+            if (g_stat(path.c_str(), &info) == 0 && info.st_size > (16 << 20)) {
+                entries[key] = "<" + std::to_string(info.st_size) + " bytes>";
+            } else {
+                entries[key] = Glib::file_get_contents(path);
+            }
         } else {
             entries[key] = "<other>";
         }

@@ -9,6 +9,7 @@
 #include <cairomm/context.h>
 #include <functional>
 
+#include "core/file_limits.h"
 #include "core/map.h"
 #include "core/project_file.h"
 #include "core/project_layout.h"
@@ -39,10 +40,24 @@ const Maker kEndlessDevice = [](const ProjectDirFixture&, const std::string& pat
     ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
 };
 
+// A file claiming `bytes` without holding them, as `truncate -s` leaves it.
+Maker sparse(off_t bytes) {
+    return [bytes](const ProjectDirFixture&, const std::string& path) {
+        Glib::file_set_contents(path, "<map><name>Huge</name>");
+        ASSERT_EQ(truncate(path.c_str(), bytes), 0);
+    };
+}
+// A regular file that claims no size and never ends.
+const Maker kEndlessFile = [](const ProjectDirFixture&, const std::string& path) {
+    ASSERT_EQ(symlink("/proc/self/pagemap", path.c_str()), 0);
+};
+constexpr off_t GiB = off_t{1} << 30;
+
 struct BadFile {
     const char* what;
     Maker make;
-    bool blank = false;  // no element and no other complaint: only white space, or nothing
+    bool blank = false;     // no element and no other complaint: only white space, or nothing
+    std::string says = "";  // part of the reader's message, when it matters
 };
 
 void PrintTo(const BadFile& f, std::ostream* os) { *os << f.what; }
@@ -53,6 +68,9 @@ std::vector<BadFile> bad_documents() {
         {"a directory", kDirectory},
         {"a pipe", kPipe},
         {"a link to an endless device", kEndlessDevice},
+        {"a link to an endless file", kEndlessFile, false, "is larger than 64 MiB"},
+        {"a sparse file of 3 GiB", sparse(3 * GiB), false, "is larger than 64 MiB"},
+        {"one byte over the limit", sparse(file_limits::XML_FILE + 1), false, "is larger than"},
         {"empty", text(""), true},
         {"whitespace only", text(" \r\n\t "), true},
         {"not XML", text("plain words")},
@@ -85,6 +103,8 @@ TEST_P(CoreBadInputTest, ReaderReportsAnError) {
     }
     ASSERT_TRUE(result.error);
     EXPECT_FALSE(result.error->what().empty());
+    EXPECT_NE(result.error->what().raw().find(GetParam().says), std::string::npos)
+        << result.error->what().raw();
 }
 
 TEST_P(CoreBadInputTest, ProjectDocumentErrorNamesTheFile) {
@@ -178,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"directory", kDirectory, "is not a file"},
         BadImage{"pipe", kPipe, "is not a file"},
         BadImage{"endless device", kEndlessDevice, "is not a file"},
+        BadImage{"endless file", kEndlessFile, "is larger than 16 MiB"},
+        BadImage{"sparse 3 GiB", sparse(3 * GiB), "is larger than 16 MiB"},
         BadImage{"empty", text(""), "is not a PNG image"},
         BadImage{"not PNG", text("GIF89a and more bytes than a header"), "is not a PNG image"},
         BadImage{"huge", text(png_header(100000, 100000)), "100000 x 100000 pixels"},

@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"top_level_attributes_dropped", "<a x='1'><b y=\"2\">t</b></a>", "a[b(y=2)\"t\"]"},
         ReadCase{"repeated_attribute_later_value_wins", "<a><b x='1' y='2' x='3'/></a>",
                  "a[b(x=3,y=2)]"},
+        ReadCase{"byte_order_mark_skipped", "\xEF\xBB\xBF<?xml version='1.0'?><a><b/></a>", "a[b]"},
         ReadCase{"children_in_order", "<a><c/><b/><c>2</c></a>", "a[c b c\"2\"]"},
         ReadCase{"last_text_run_wins", "<a>before<b/>after</a>", "a\"after\"[b]"},
         ReadCase{"tab_inside_text_removed", "<a><v>x\ty</v></a>", "a[v\"xy\"]"},
