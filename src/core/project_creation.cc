@@ -4,6 +4,8 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
+#include "core/atomic_file.h"
+
 namespace project_creation {
 namespace {
 
@@ -73,10 +75,10 @@ Result create(const std::string& directory, const std::string& game_name) {
         auto dir = Gio::File::create_for_path(directory);
         const std::string project_file =
             Glib::build_filename(directory, dir->get_basename() + ".rproject");
-        Glib::file_set_contents(project_file, project_file_text());
+        atomic_file::replace(project_file, project_file_text());
         dir->get_child("data")->make_directory();
-        Glib::file_set_contents(Glib::build_filename(directory, "data", "game.xml"),
-                                game_file_text(game_name));
+        atomic_file::replace(Glib::build_filename(directory, "data", "game.xml"),
+                             game_file_text(game_name));
         dir->get_child("data")->get_child("maps")->make_directory();
         dir->get_child("graphics")->get_child("tilesets")->make_directory_with_parents();
         result.project_file = project_file;

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "core/atomic_file.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_layout.h"
@@ -35,6 +36,9 @@ DocumentResult ProjectDocument::open(const std::string& project_file) {
         return DocumentResult::failure(error.what());
     }
     open_ = true;
+    // What a Save cut short by a crash left beside the files it was replacing.
+    for (const std::string& dir : project_layout::written_dirs(project_path_))
+        atomic_file::remove_leftovers(dir);
     signal_tree_changed_.emit(TreeChange{});
     announce_unsaved();
     return {};

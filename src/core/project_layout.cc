@@ -27,6 +27,10 @@ std::string tileset_file(const std::string& project_path, const std::string& til
     return tilesets_dir(project_path) + "/" + tileset_name;
 }
 
+std::vector<std::string> written_dirs(const std::string& project_path) {
+    return {project_path, project_path + "data/", maps_dir(project_path)};
+}
+
 bool is_safe_tileset_name(const std::string& tileset_name) {
     if (tileset_name.empty() || tileset_name == "." || tileset_name == "..") return false;
     return tileset_name.find_first_of("/\\") == std::string::npos;

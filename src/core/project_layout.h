@@ -15,6 +15,9 @@ std::string map_file(const std::string& project_path, int map_id);
 std::string tilesets_dir(const std::string& project_path);
 std::string tileset_file(const std::string& project_path, const std::string& tileset_name);
 
+// The folders the editor writes files into: the project folder, data/ and data/maps/.
+std::vector<std::string> written_dirs(const std::string& project_path);
+
 // A tileset name is a single entry of graphics/tilesets/: empty, ".", ".." or a name holding a
 // slash or a backslash would reach another file and is refused.
 bool is_safe_tileset_name(const std::string& tileset_name);

@@ -1,12 +1,13 @@
 #include "core/xml_writer.h"
 
 #include <glib.h>
-#include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "core/atomic_file.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ void XmlWriter::append_escaped(const std::string& value) {
     }
 }
 
-void XmlWriter::write(const std::string& path) const { Glib::file_set_contents(path, text_); }
+void XmlWriter::write(const std::string& path) const { atomic_file::replace(path, text_); }
 
 std::string XmlWriter::to_text(const XmlNode& root) {
     XmlWriter writer;

@@ -26,7 +26,8 @@ class XmlWriter {
     // The document produced by the last generate(); "" before the first.
     const std::string& text() const { return text_; }
 
-    // Replaces the file at `path` atomically with text(). Throws Glib::FileError on failure; the
+    // Replaces the file at `path` atomically with text() (atomic_file::replace: the file keeps
+    // its permissions, a read-only file is not replaced). Throws Glib::FileError on failure; the
     // old file is then untouched and the writer can try again.
     void write(const std::string& path) const;
 

@@ -1,6 +1,7 @@
 // Save meeting an obstacle: it reports the error, leaves every file either as it was or as the
 // successful Save writes it, and keeps the changes unsaved so that Save succeeds once the
 // obstacle is gone.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -79,6 +80,12 @@ std::vector<Obstacle> obstacles() {
         directory_at("data/maps/map1.xml", "The map “One” could not be saved: "),
         directory_at("data/maps/map2.xml", "The map “Två” could not be saved: "),
         directory_at("data/maps/maptree.xml", "The map tree could not be saved: "),
+        // Nobody may write map 2: Save does not replace it.
+        {"map 2 is read-only",
+         [](TestProject& p) { g_chmod(p.file("data/maps/map2.xml").c_str(), 0444); },
+         [](TestProject& p) { g_chmod(p.file("data/maps/map2.xml").c_str(), 0644); },
+         {},
+         "The map “Två” could not be saved: “"},
         // Map 1 and the tree fit below the limit, the big map 2 does not.
         {"disk full while writing map 2",
          [](TestProject&) { FileSizeLimit::set(4096); },
@@ -127,6 +134,11 @@ TEST_P(EditorSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     runner.then_answer(Gtk::RESPONSE_OK);
     editor.save_changes();
     ASSERT_EQ(runner.messages().size(), 1u);
+    if (obstacle.what == "map 2 is read-only") {
+        EXPECT_NE(runner.messages()[0].find("map2.xml” is read-only and was not replaced."),
+                  std::string::npos)
+            << runner.messages()[0];
+    }
     EXPECT_EQ(runner.messages()[0].rfind(obstacle.message_start, 0), 0u) << runner.messages()[0];
     EXPECT_TRUE(editor.has_unsaved_changes());
     const auto failed_files = snapshot(project.path());
@@ -164,6 +176,45 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, EditorSaveFailureTest, testing::ValuesIn(obs
                              }
                              return name;
                          });
+
+// Save keeps what the user set on the files it replaces, and leaves no temporary file.
+TEST_F(EditorSaveFailureTest, SaveKeepsThePermissionsOfTheFilesItReplaces) {
+    g_chmod(project.file("data/maps/map1.xml").c_str(), 0640);
+    g_chmod(project.file("data/maps/map2.xml").c_str(), 0600);
+    g_chmod(project.file("data/maps/maptree.xml").c_str(), 0664);
+    make_changes();
+    editor.save_changes();
+    EXPECT_TRUE(runner.messages().empty());
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    const auto mode = [this](const char* relative) {
+        GStatBuf info;
+        EXPECT_EQ(g_stat(project.file(relative).c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode("data/maps/map1.xml"), 0640u);
+    EXPECT_EQ(mode("data/maps/map2.xml"), 0600u);
+    EXPECT_EQ(mode("data/maps/maptree.xml"), 0664u);
+    for (const auto& [path, content] : snapshot(project.path()))
+        EXPECT_EQ(path.find("orvendel-tmp"), std::string::npos) << path;
+}
+
+// What a Save killed before its rename left behind is removed when the project opens again;
+// everything else stays as it is.
+TEST_F(EditorSaveFailureTest, OpeningRemovesTemporaryFilesThatACrashLeft) {
+    editor.close_project();
+    project.write("data/maps/.map1.xml.orvendel-tmp-Q8r2Zx", "<map><name>Half saved");
+    project.write("data/.game.xml.orvendel-tmp-a1b2c3", "<game>");
+    project.write(".game.rproject.orvendel-tmp-zzzzzz", "<project>");
+    project.write("data/maps/.notes.txt", "the user's own");
+    auto expected = snapshot(project.path());
+    for (const char* leftover :
+         {"data/maps/.map1.xml.orvendel-tmp-Q8r2Zx", "data/.game.xml.orvendel-tmp-a1b2c3",
+          ".game.rproject.orvendel-tmp-zzzzzz"})
+        expected.erase(leftover);
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(snapshot(project.path()), expected);
+}
 
 // Saving from the question before closing: a failed Save keeps the project open, unsaved.
 TEST_F(EditorSaveFailureTest, FailedSaveBeforeClosingKeepsTheProjectOpen) {

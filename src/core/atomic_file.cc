@@ -1,0 +1,116 @@
+#include "core/atomic_file.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <glibmm/convert.h>
+#include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace atomic_file {
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& doing, int error_number) {
+    throw Glib::FileError(static_cast<Glib::FileError::Code>(g_file_error_from_errno(error_number)),
+                          "Failed to " + doing + " “" + Glib::filename_display_name(path) +
+                              "”: " + g_strerror(error_number));
+}
+
+// Gives the new file what the old one had, writes it and syncs it; returns 0 or an errno.
+int fill(int fd, const struct stat* old, std::string_view contents) {
+    if (old) {
+        // The owner first: changing it may clear the set-id bits that fchmod then restores.
+        if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
+            fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Only the superuser may give a file away; the group may stay if the user is in it.
+            [[maybe_unused]] const int group_kept = fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        }
+        if (fchmod(fd, old->st_mode & 07777) != 0) return errno;
+    }
+    while (!contents.empty()) {
+        const ssize_t written = write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        contents.remove_prefix(static_cast<size_t>(written));
+    }
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+// Syncs the folder so that the rename itself survives a power cut. Some file systems cannot
+// sync a folder; the file is in place all the same.
+void sync_folder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+void replace(const std::string& path, std::string_view contents) {
+    struct stat old {};
+    const bool exists = stat(path.c_str(), &old) == 0;
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) fail(path, "replace", EISDIR);
+        if (!S_ISREG(old.st_mode)) {
+            throw Glib::FileError(Glib::FileError::FAILED,
+                                  "“" + Glib::filename_display_name(path) +
+                                      "” is not a regular file and was not replaced.");
+        }
+        // Write permission for nobody is the user's say-so, even where this process (run by
+        // the superuser) could write anyway.
+        if ((old.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) {
+            throw Glib::FileError(
+                Glib::FileError::ACCESS_DENIED,
+                "“" + Glib::filename_display_name(path) + "” is read-only and was not replaced.");
+        }
+    }
+    const std::string folder = Glib::path_get_dirname(path);
+    std::string temporary = Glib::build_filename(
+        folder, "." + Glib::path_get_basename(path) + std::string(TEMPORARY_MARK) + "XXXXXX");
+    const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) fail(path, "write", errno);
+    int error_number = fill(fd, exists ? &old : nullptr, contents);
+    if (close(fd) != 0 && error_number == 0) error_number = errno;
+    if (error_number != 0) {
+        g_unlink(temporary.c_str());
+        fail(path, "write", error_number);
+    }
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        error_number = errno;
+        g_unlink(temporary.c_str());
+        fail(path, "replace", error_number);
+    }
+    sync_folder(folder);
+}
+
+bool is_temporary_name(std::string_view name) {
+    constexpr size_t random_part = 6;  // the XXXXXX of the template
+    if (name.size() < 1 + 1 + TEMPORARY_MARK.size() + random_part || name.front() != '.')
+        return false;
+    const size_t mark = name.size() - random_part - TEMPORARY_MARK.size();
+    return name.substr(mark, TEMPORARY_MARK.size()) == TEMPORARY_MARK;
+}
+
+int remove_leftovers(const std::string& folder) {
+    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const gchar* name = g_dir_read_name(dir)) {
+        if (!is_temporary_name(name)) continue;
+        const std::string path = Glib::build_filename(folder, name);
+        GStatBuf info;
+        if (g_lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (g_unlink(path.c_str()) == 0) ++removed;
+    }
+    g_dir_close(dir);
+    return removed;
+}
+
+}  // namespace atomic_file

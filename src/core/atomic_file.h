@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replacing a file so that it is always either its old or its new version, keeping what the user
+// set on it.
+namespace atomic_file {
+
+// What the name of a temporary file carries: ".NAME.orvendel-tmp-XXXXXX" beside the file NAME.
+constexpr std::string_view TEMPORARY_MARK = ".orvendel-tmp-";
+
+// Writes `contents` to the file at `path` (file-system encoding): into a temporary file beside
+// it, synced, renamed over the old file, then the folder synced. A replaced file keeps its
+// permission bits (and its owner and group where the system allows); a new one gets 0666 less
+// the umask. Throws Glib::FileError, with a message naming `path`, when the file cannot be
+// written; the old file is then untouched and no temporary file stays behind. A file without
+// any write permission (or that this process may not write) is read-only and is not replaced;
+// the error code is then Glib::FileError::ACCESS_DENIED.
+void replace(const std::string& path, std::string_view contents);
+
+// Whether `name` (a file name without folder) is that of a temporary file of replace().
+bool is_temporary_name(std::string_view name);
+
+// Removes the temporary files that replace() left in `folder` when the process was killed
+// before the rename (links and folders of such names are left alone). Returns how many went.
+int remove_leftovers(const std::string& folder);
+
+}  // namespace atomic_file

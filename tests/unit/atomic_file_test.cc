@@ -1,0 +1,124 @@
+#include "core/atomic_file.h"
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <set>
+
+#include "temp_dir.h"
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+    GStatBuf info;
+    EXPECT_EQ(g_stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+    std::set<std::string> names;
+    for (const std::string& name : Glib::Dir(dir)) names.insert(name);
+    return names;
+}
+
+class AtomicFileTest : public testing::Test {
+  protected:
+    TempDir dir;
+    std::string path = dir.file("map1.xml");
+};
+
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissionBits) {
+    for (mode_t mode : {0600, 0640, 0664, 0755, 0604}) {
+        SCOPED_TRACE(mode);
+        dir.write("map1.xml", "old");
+        ASSERT_EQ(g_chmod(path.c_str(), mode), 0);
+        atomic_file::replace(path, "new");
+        EXPECT_EQ(dir.read("map1.xml"), "new");
+        EXPECT_EQ(mode_of(path), mode);
+    }
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"map1.xml"});
+}
+
+TEST_F(AtomicFileTest, NewFileGetsTheUsualModeLessTheUmask) {
+    const mode_t mask = umask(022);
+    atomic_file::replace(path, "fresh");
+    umask(mask);
+    EXPECT_EQ(dir.read("map1.xml"), "fresh");
+    EXPECT_EQ(mode_of(path), 0644u);
+}
+
+TEST_F(AtomicFileTest, ReadOnlyFileIsNotReplaced) {
+    dir.write("map1.xml", "old");
+    ASSERT_EQ(g_chmod(path.c_str(), 0444), 0);
+    try {
+        atomic_file::replace(path, "new");
+        ADD_FAILURE() << "replaced";
+    } catch (const Glib::FileError& error) {
+        EXPECT_EQ(error.code(), Glib::FileError::ACCESS_DENIED);
+        EXPECT_EQ(error.what().raw(), "“" + path + "” is read-only and was not replaced.");
+    }
+    EXPECT_EQ(dir.read("map1.xml"), "old");
+    EXPECT_EQ(mode_of(path), 0444u);
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"map1.xml"});
+}
+
+TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    dir.write("map1.xml", "old");
+    dir.make_dir("folder.xml");
+    EXPECT_THROW(atomic_file::replace(dir.file("folder.xml"), "new"), Glib::FileError);
+    EXPECT_THROW(atomic_file::replace(dir.file("missing/map.xml"), "new"), Glib::FileError);
+
+    // A full disk: writes past the limit fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 10;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+        atomic_file::replace(path, std::string(100, 'x'));
+        ADD_FAILURE() << "written";
+    } catch (const Glib::FileError& error) {
+        EXPECT_NE(error.what().raw().find("“" + path + "”"), std::string::npos)
+            << error.what().raw();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    EXPECT_EQ(dir.read("map1.xml"), "old");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"folder.xml", "map1.xml"}));
+}
+
+TEST(AtomicFileNames, TemporaryNamesAreRecognised) {
+    for (const char* name : {".map1.xml.orvendel-tmp-AbC123", ".maptree.xml.orvendel-tmp-zzzzzz",
+                             ".a b.orvendel-tmp-123456"})
+        EXPECT_TRUE(atomic_file::is_temporary_name(name)) << name;
+    for (const char* name :
+         {"map1.xml", ".map1.xml", "map1.xml.orvendel-tmp-AbC123", ".map1.xml.orvendel-tmp-AbC12",
+          ".map1.xml.orvendel-tmp-AbC1234", ".orvendel-tmp-123456", ".map1.xml.PK0U03", ""})
+        EXPECT_FALSE(atomic_file::is_temporary_name(name)) << name;
+}
+
+TEST(AtomicFileLeftovers, OnlyTemporaryFilesAreRemoved) {
+    TempDir dir;
+    dir.write("map1.xml", "kept");
+    dir.write(".map1.xml.orvendel-tmp-AbC123", "left by a crash");
+    dir.write(".maptree.xml.orvendel-tmp-x1y2z3", "left by a crash");
+    dir.write(".map2.xml.PK0U03", "someone else's");
+    dir.make_dir(".map3.xml.orvendel-tmp-folder");
+    ASSERT_EQ(
+        symlink(dir.file("map1.xml").c_str(), dir.file(".map4.xml.orvendel-tmp-linked").c_str()),
+        0);
+    EXPECT_EQ(atomic_file::remove_leftovers(dir.path()), 2);
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", ".map2.xml.PK0U03",
+                                                           ".map3.xml.orvendel-tmp-folder",
+                                                           ".map4.xml.orvendel-tmp-linked"}));
+    EXPECT_EQ(dir.read("map1.xml"), "kept");
+    EXPECT_EQ(atomic_file::remove_leftovers(dir.file("missing")), 0);
+}
+
+}  // namespace
