@@ -16,6 +16,7 @@
 #include "ui/maptree_mirror.h"
 #include "ui/project_create_dialog.h"
 #include "ui/resources.h"
+#include "ui/user_guide.h"
 
 int Editor::main(int argc, char* argv[]) {
     Gtk::Main kit(argc, argv);
@@ -313,6 +314,11 @@ void Editor::on_about() {
     dialog.set_artists(std::vector<Glib::ustring>(credits_artists()));
     if (auto logo = resources_load_icon_as_pixbuf("orvendel", 48)) dialog.set_logo(logo);
     runner.run(dialog);
+}
+
+void Editor::show_help() {
+    const std::string problem = user_guide::open(*main_window);
+    if (!problem.empty()) prompts->show_error(problem);
 }
 
 // ---------------------------------------------------------------------------------------------

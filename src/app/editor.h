@@ -64,6 +64,7 @@ class Editor : public EditorCommands {
     void create_project() override;
     void show_database() override;
     void on_about() override;
+    void show_help() override;
     void on_undo() override;
     void on_redo() override;
     void on_map_selected(int map_id) override;

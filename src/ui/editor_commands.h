@@ -15,6 +15,8 @@ class EditorCommands {
 
     virtual void show_database() = 0;
     virtual void on_about() = 0;
+    // Help contents: opens the user guide.
+    virtual void show_help() = 0;
     virtual void on_undo() = 0;
     virtual void on_redo() = 0;
 

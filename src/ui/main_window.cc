@@ -47,10 +47,18 @@ constexpr const char* kDrawingToolBar[] = {
 
 }  // namespace
 
-MainWindow::MainWindow(EditorCommands& editor) : editor(editor) {
+MainWindow::MainWindow(EditorCommands& editor)
+    : editor(editor),
+      keys(*this, actions, key_handlers()),
+      navigation(
+          map_scroll, drawingarea, [this] { return get_current_scale(); },
+          [this](Scale scale) { set_current_scale(scale); }) {
     if (auto icon = resources_load_icon_as_pixbuf("orvendel", 48)) set_icon(icon);
+    set_title("Orvendel Editor");
     // Room for the whole main tool bar, the palette, the tree and a useful part of a map.
     set_default_size(1024, 720);
+    if (settings.width > 0) set_default_size(settings.width, settings.height);
+    if (settings.maximized) maximize();
 
     build_menus();
     build_toolbars();
@@ -63,6 +71,19 @@ MainWindow::MainWindow(EditorCommands& editor) : editor(editor) {
 }
 
 MainWindow::~MainWindow() = default;
+
+MainWindowKeys::Handlers MainWindow::key_handlers() {
+    const auto usable = [this](const char* name, Gtk::ToolItem* const& button) {
+        return actions.get(name)->is_sensitive() && button && button->get_sensitive();
+    };
+    MainWindowKeys::Handlers handlers;
+    handlers.can_undo = [this, usable] { return usable("ActionUndo", undo_button); };
+    handlers.can_redo = [this, usable] { return usable("ActionRedo", redo_button); };
+    handlers.undo = [this] { editor.on_undo(); };
+    handlers.redo = [this] { editor.on_redo(); };
+    handlers.zoom = [this](int step) { navigation.zoom(step); };
+    return handlers;
+}
 
 Gtk::MenuItem& MainWindow::add_menu(Gtk::MenuShell& shell, const Glib::ustring& label) {
     auto* item = Gtk::make_managed<Gtk::MenuItem>(label, true);
@@ -126,8 +147,11 @@ void MainWindow::add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& actio
         toolbar.append(*Gtk::make_managed<Gtk::SeparatorToolItem>());
         return;
     }
-    auto* item =
-        dynamic_cast<Gtk::ToolItem*>(Gtk::manage(actions.get(action_name)->create_tool_item()));
+    auto action = actions.get(action_name);
+    auto* item = dynamic_cast<Gtk::ToolItem*>(Gtk::manage(action->create_tool_item()));
+    // The menu hints keep the action's own tooltip; the button also names its key.
+    const Glib::ustring tooltip = MainWindowKeys::tool_tooltip(action);
+    if (tooltip != action->property_tooltip().get_value()) item->set_tooltip_text(tooltip);
     toolbar.append(*item);
     if (action_name == "ActionUndo") undo_button = item;
     if (action_name == "ActionRedo") redo_button = item;
@@ -160,9 +184,9 @@ void MainWindow::build_layout() {
     auto* side = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     side->pack_start(toolbar_drawing, false, true);
     side->pack_start(paned, true, true);
-    auto* middle = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
-    middle->pack_start(*side, false, false);
-    middle->pack_start(map_scroll, true, true);
+    // The left column keeps its width when the window is resized; the divider moves it.
+    map_divider.pack1(*side, false, false);
+    map_divider.pack2(map_scroll, true, true);
 
     statusbar_current_frame.set_size_request(100, 10);
     statusbar_spare.set_size_request(100, 10);
@@ -174,9 +198,11 @@ void MainWindow::build_layout() {
     auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     top->pack_start(menubar, false, true);
     top->pack_start(toolbar_main, false, true);
-    top->pack_start(*middle, true, true);
+    top->pack_start(map_divider, true, true);
     top->pack_start(*status_row, false, true);
     add(*top);
+    keys.attach_focus_keys(drawingarea);
+    keys.attach_focus_keys(palette);
     drawingarea.property_is_focus() = true;
 }
 
@@ -191,6 +217,7 @@ void MainWindow::connect_signals() {
     on_activate("ActionNew", &EditorCommands::create_project);
     on_activate("ActionDatabase", &EditorCommands::show_database);
     on_activate("ActionAbout", &EditorCommands::on_about);
+    on_activate("ActionContent", &EditorCommands::show_help);
 
     actions.layer_action->signal_changed().connect(
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_layer_change)));
@@ -217,6 +244,8 @@ void MainWindow::connect_signals() {
         ->signal_activate()
         .connect(sigc::mem_fun(*this, &MainWindow::on_close));
     signal_delete_event().connect(sigc::mem_fun(*this, &MainWindow::on_window_delete));
+    signal_window_state_event().connect(sigc::mem_fun(*this, &MainWindow::on_window_state));
+    signal_configure_event().connect(sigc::mem_fun(*this, &MainWindow::on_configure), false);
     // Should anything destroy the window behind our back, the program still ends.
     g_signal_connect(gobj(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { stop_main_loop(); }),
                      nullptr);
@@ -225,6 +254,15 @@ void MainWindow::connect_signals() {
 void MainWindow::show_all() {
     Gtk::Window::show_all();
     paned.set_position(paned.get_allocated_height() / 2);
+    if (settings.divider >= 0) {
+        map_divider.set_position(settings.divider);
+    } else if (Gtk::Widget* column = map_divider.get_child1()) {
+        // By itself the divider would give the column only its minimum width, cutting off the
+        // drawing tools and the tree's labels.
+        int minimum = 0, natural = 0;
+        column->get_preferred_width(minimum, natural);
+        map_divider.set_position(natural);
+    }
 }
 
 void MainWindow::set_project_status(const Glib::ustring& status) {
@@ -325,13 +363,39 @@ void MainWindow::menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action) {
 void MainWindow::menu_item_deselect_cb() { statusbar_tooltip.pop(kStatusContext); }
 
 void MainWindow::on_close() {
-    if (editor.confirm_quit()) stop_main_loop();
+    if (!editor.confirm_quit()) return;
+    save_window_settings();
+    stop_main_loop();
 }
 
 bool MainWindow::on_window_delete(GdkEventAny*) {
     if (!editor.confirm_quit()) return true;
+    save_window_settings();
     stop_main_loop();
     return false;
+}
+
+bool MainWindow::on_window_state(GdkEventWindowState* event) {
+    settings.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    return false;
+}
+
+bool MainWindow::on_configure(GdkEventConfigure*) {
+    // A maximised window's size says nothing about the size to come back to.
+    if (!settings.maximized) get_size(settings.width, settings.height);
+    return false;
+}
+
+WindowSettings MainWindow::get_window_settings() const {
+    WindowSettings now = settings;
+    if (!get_realized()) return now;
+    now.divider = map_divider.get_position();
+    if (!now.maximized) get_size(now.width, now.height);
+    return now;
+}
+
+void MainWindow::save_window_settings() {
+    get_window_settings().save(WindowSettings::default_path());
 }
 
 void MainWindow::stop_main_loop() {

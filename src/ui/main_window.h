@@ -5,9 +5,12 @@
 #include "core/enums.h"
 #include "ui/editor_commands.h"
 #include "ui/main_window_actions.h"
+#include "ui/main_window_keys.h"
 #include "ui/map_drawing_area.h"
+#include "ui/map_view_navigation.h"
 #include "ui/maptree_tree_view.h"
 #include "ui/tile_palette_drawing_area.h"
+#include "ui/window_settings.h"
 
 // The editor's single top-level window: menus, the two tool bars, the palette above the map
 // tree, the map canvas and three status bars. It keeps the current layer, zoom and drawing tool
@@ -18,7 +21,8 @@ class MainWindow : public Gtk::Window {
     explicit MainWindow(EditorCommands& editor);
     ~MainWindow() override;
 
-    // Shows the window and its children, then puts the palette/tree divider halfway down.
+    // Shows the window and its children, then puts the palette/tree divider halfway down and
+    // the divider beside the map where it was last time.
     void show_all();
 
     // "open": only the commands that need a project are usable; "closed": only New and Open
@@ -43,6 +47,11 @@ class MainWindow : public Gtk::Window {
     // Quit: ends the main loop unless the editor wants the window kept.
     void on_close();
 
+    // The size, maximised state and divider position as they are now, and as the next Quit or
+    // close writes them to WindowSettings::default_path().
+    WindowSettings get_window_settings() const;
+    MapViewNavigation& get_navigation() { return navigation; }
+
     // For tests and the editor's dialogs.
     const MainWindowActions& get_actions() const { return actions; }
     Gtk::MenuBar& get_menubar() { return menubar; }
@@ -53,10 +62,13 @@ class MainWindow : public Gtk::Window {
     Gtk::Statusbar& get_statusbar_spare() { return statusbar_spare; }
     Gtk::ToolItem& get_undo_button() { return *undo_button; }
     Gtk::ToolItem& get_redo_button() { return *redo_button; }
+    Gtk::Paned& get_map_divider() { return map_divider; }
 
   private:
     EditorCommands& editor;
     MainWindowActions actions;
+    MainWindowKeys keys;
+    WindowSettings settings = WindowSettings::load(WindowSettings::default_path());
 
     Gtk::MenuBar menubar;
     Gtk::Toolbar toolbar_main;
@@ -65,6 +77,8 @@ class MainWindow : public Gtk::Window {
     Gtk::Statusbar statusbar_current_frame;
     Gtk::Statusbar statusbar_spare;  // nothing writes here
     Gtk::Paned paned{Gtk::ORIENTATION_VERTICAL};
+    // Between the left column (drawing tools, palette, map tree) and the map.
+    Gtk::Paned map_divider{Gtk::ORIENTATION_HORIZONTAL};
     Gtk::ScrolledWindow palette_scroll;
     Gtk::ScrolledWindow tree_scroll;
     Gtk::ScrolledWindow map_scroll;
@@ -82,6 +96,9 @@ class MainWindow : public Gtk::Window {
     MaptreeTreeView treeview;
 
   private:
+    MapViewNavigation navigation;
+
+    MainWindowKeys::Handlers key_handlers();
     void build_menus();
     Gtk::MenuItem& add_menu(Gtk::MenuShell& shell, const Glib::ustring& label);
     void add_action_item(Gtk::MenuShell& shell, const Glib::ustring& action_name);
@@ -99,5 +116,8 @@ class MainWindow : public Gtk::Window {
     void menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action);
     void menu_item_deselect_cb();
     bool on_window_delete(GdkEventAny* event);
+    bool on_window_state(GdkEventWindowState* event);
+    bool on_configure(GdkEventConfigure* event);
+    void save_window_settings();
     static void stop_main_loop();
 };

@@ -9,7 +9,12 @@ export ORV_BINARY=$binary
 export GTK_MODULES=gail:atk-bridge
 export NO_AT_BRIDGE=0
 export PYTHONDONTWRITEBYTECODE=1
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
+# The editor's settings and recent files go to folders of this run, not the user's.
+home=$(mktemp -d "${TMPDIR:-/tmp}/orv-e2e-home-XXXXXX")
+trap 'rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
   sleep 0.5

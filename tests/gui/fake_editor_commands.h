@@ -15,6 +15,7 @@ class FakeEditorCommands : public EditorCommands {
     void create_project() override { ++calls["create_project"]; }
     void show_database() override { ++calls["show_database"]; }
     void on_about() override { ++calls["on_about"]; }
+    void show_help() override { ++calls["show_help"]; }
     void on_undo() override { ++calls["on_undo"]; }
     void on_redo() override { ++calls["on_redo"]; }
     void on_map_selected(int map_id) override { record("on_map_selected", map_id); }

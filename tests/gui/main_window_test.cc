@@ -391,7 +391,7 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
         {"ActionNew", "create_project"},    {"ActionOpen", "open_project_from_dialog"},
         {"ActionClose", "close_project"},   {"ActionSave", "save_changes"},
         {"ActionRevert", "reload_project"}, {"ActionDatabase", "show_database"},
-        {"ActionAbout", "on_about"},
+        {"ActionAbout", "on_about"},        {"ActionContent", "show_help"},
     };
     for (auto [name, command] : wiring) {
         editor.calls.clear();
@@ -405,9 +405,8 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     // Commands without behaviour call nothing.
     window.set_project_status("open");
     editor.calls.clear();
-    for (auto name :
-         {"ActionCreateGameDisk", "ActionMaterial", "ActionMusic", "ActionPlaytest",
-          "ActionContent", "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
+    for (auto name : {"ActionCreateGameDisk", "ActionMaterial", "ActionMusic", "ActionPlaytest",
+                      "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
         action(name)->activate();
     EXPECT_TRUE(editor.calls.empty());
 
@@ -509,7 +508,7 @@ TEST_F(MainWindowTest, ShownWindowHasItsIconSizeAndDividerHalfway) {
     window.get_toolbar_main().get_preferred_width(toolbar_minimum, toolbar_natural);
     EXPECT_GE(width, toolbar_natural) << "the main tool bar would hide items behind its arrow";
     EXPECT_GE(height, 600);
-    EXPECT_EQ(window.get_title(), "");
+    EXPECT_EQ(window.get_title(), "Orvendel Editor");
 
     window.show_all();
     auto* paned = dynamic_cast<Gtk::Paned*>(window.palette.get_ancestor(GTK_TYPE_PANED));

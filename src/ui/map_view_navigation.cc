@@ -1,0 +1,126 @@
+#include "ui/map_view_navigation.h"
+
+#include <algorithm>
+
+#include "render/tile_drawing.h"
+#include "ui/tiled_map_drawing_area.h"
+
+namespace {
+
+// Scrolls `adjustment` to `value`, first making room for content of `content` pixels: the
+// viewport learns the canvas's new size only at its next allocation, and would clamp the value
+// to the old one.
+void place(const Glib::RefPtr<Gtk::Adjustment>& adjustment, double value, double content) {
+    const double page = adjustment->get_page_size();
+    const double upper = std::max(content, page);
+    adjustment->set_upper(upper);
+    adjustment->set_value(std::clamp(value, 0.0, upper - page));
+}
+
+}  // namespace
+
+MapViewNavigation::MapViewNavigation(Gtk::ScrolledWindow& scrolled_window,
+                                     TiledMapDrawingArea& canvas,
+                                     std::function<Scale()> current_scale,
+                                     std::function<void(Scale)> set_scale)
+    : scrolled_window(scrolled_window),
+      canvas(canvas),
+      current_scale(std::move(current_scale)),
+      set_scale(std::move(set_scale)) {
+    canvas.add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::BUTTON_PRESS_MASK |
+                      Gdk::BUTTON_RELEASE_MASK | Gdk::BUTTON2_MOTION_MASK);
+    canvas.signal_scroll_event().connect(sigc::mem_fun(*this, &MapViewNavigation::on_scroll),
+                                         false);
+    canvas.signal_button_press_event().connect(
+        sigc::mem_fun(*this, &MapViewNavigation::on_button_press), false);
+    canvas.signal_button_release_event().connect(
+        sigc::mem_fun(*this, &MapViewNavigation::on_button_release), false);
+    canvas.signal_motion_notify_event().connect(sigc::mem_fun(*this, &MapViewNavigation::on_motion),
+                                                false);
+}
+
+Scale MapViewNavigation::stepped(Scale scale, int step) {
+    if (step == 0) return SCALE_1_1;
+    // Zooming in is towards SCALE_1_1, the lowest value.
+    const int value =
+        std::clamp(scale_to_int(scale) - step, scale_to_int(SCALE_1_1), scale_to_int(SCALE_1_8));
+    return static_cast<Scale>(value);
+}
+
+void MapViewNavigation::zoom(int step, double x, double y) {
+    zoom_to(stepped(current_scale(), step), x, y);
+}
+
+void MapViewNavigation::zoom(int step) {
+    const auto h = scrolled_window.get_hadjustment();
+    const auto v = scrolled_window.get_vadjustment();
+    zoom(step, h->get_value() + h->get_page_size() / 2, v->get_value() + v->get_page_size() / 2);
+}
+
+void MapViewNavigation::zoom_to(Scale scale, double x, double y) {
+    if (scale == current_scale()) return;
+    const auto h = scrolled_window.get_hadjustment();
+    const auto v = scrolled_window.get_vadjustment();
+    const int old_size = canvas.get_tile_size();
+    const double view_x = x - h->get_value();
+    const double view_y = y - v->get_value();
+    set_scale(scale);
+    const int new_size = canvas.get_tile_size();
+    // No map shown, or the window keeps the canvas at its zoom: nothing moved.
+    if (old_size == 0 || new_size == old_size) return;
+    const double factor = static_cast<double>(new_size) / old_size;
+    place(h, x * factor - view_x, canvas.get_map_width() * new_size);
+    place(v, y * factor - view_y, canvas.get_map_height() * new_size);
+}
+
+bool MapViewNavigation::on_scroll(GdkEventScroll* event) {
+    if ((event->state & GDK_CONTROL_MASK) == 0) return false;
+    int step = 0;
+    switch (event->direction) {
+        case GDK_SCROLL_UP:
+            step = +1;
+            break;
+        case GDK_SCROLL_DOWN:
+            step = -1;
+            break;
+        case GDK_SCROLL_SMOOTH:
+            // A touchpad sends many small deltas; a wheel notch is a delta of 1.
+            pending_scroll += event->delta_y;
+            if (pending_scroll <= -1.0) step = +1;
+            if (pending_scroll >= 1.0) step = -1;
+            if (step != 0) pending_scroll = 0.0;
+            break;
+        default:
+            break;
+    }
+    if (step != 0) zoom(step, event->x, event->y);
+    // Ctrl+wheel never scrolls the view.
+    return true;
+}
+
+bool MapViewNavigation::on_button_press(GdkEventButton* event) {
+    if (event->button != 2 || event->type != GDK_BUTTON_PRESS) return false;
+    panning = true;
+    pan_root_x = event->x_root;
+    pan_root_y = event->y_root;
+    pan_value_x = scrolled_window.get_hadjustment()->get_value();
+    pan_value_y = scrolled_window.get_vadjustment()->get_value();
+    if (auto window = canvas.get_window())
+        window->set_cursor(Gdk::Cursor::create(canvas.get_display(), "grabbing"));
+    return true;
+}
+
+bool MapViewNavigation::on_button_release(GdkEventButton* event) {
+    if (event->button != 2 || !panning) return false;
+    panning = false;
+    if (auto window = canvas.get_window()) window->set_cursor();
+    return true;
+}
+
+bool MapViewNavigation::on_motion(GdkEventMotion* event) {
+    if (!panning) return false;
+    // Root coordinates: the canvas moves under the pointer while it pans.
+    scrolled_window.get_hadjustment()->set_value(pan_value_x - (event->x_root - pan_root_x));
+    scrolled_window.get_vadjustment()->set_value(pan_value_y - (event->y_root - pan_root_y));
+    return false;  // the hover frame follows the pointer too
+}

@@ -1,0 +1,38 @@
+#include "ui/user_guide.h"
+
+#include <glibmm.h>
+
+namespace user_guide {
+
+std::vector<std::string> search_folders() {
+    return {"data/help", "../data/help", ORV_HELP_INSTALL_DIR};
+}
+
+std::string find_index(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        const std::string index = Glib::build_filename(folder, "index.html");
+        if (Glib::file_test(index, Glib::FILE_TEST_IS_REGULAR)) {
+            // The browser runs in a working directory of its own.
+            return Gio::File::create_for_path(index)->get_path();
+        }
+    }
+    return "";
+}
+
+std::string open(Gtk::Window& parent, const std::vector<std::string>& folders) {
+    const std::string index = find_index(folders);
+    if (index.empty()) {
+        std::string looked;
+        for (const std::string& folder : folders) looked += "\n" + folder;
+        return "The user guide is not installed: none of these folders holds its index.html:" +
+               looked;
+    }
+    try {
+        parent.show_uri(Glib::filename_to_uri(index), GDK_CURRENT_TIME);
+    } catch (const Glib::Error& error) {
+        return "The user guide could not be shown: " + error.what() + "\nIt is at " + index;
+    }
+    return "";
+}
+
+}  // namespace user_guide

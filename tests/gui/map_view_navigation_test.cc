@@ -1,0 +1,123 @@
+#include "ui/map_view_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include "editor_test_support.h"
+#include "synthetic_events.h"
+
+namespace {
+
+// The editor showing a 100 × 80 map in its window, big enough to scroll both ways at 1/2.
+class MapViewNavigationTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        project.write_basics();
+        project.write_maptree({{1, "Wide", 1}});
+        project.write_map(1, TestProject::numbered_map("Wide", 100, 80));
+        editor.open_project(project.project_file());
+        window.set_current_scale(SCALE_1_2);
+        editor.on_map_selected(1);
+        window.show_all();
+        ASSERT_TRUE(dialog_test::pump_until([&] { return page_width() > 200; }));
+    }
+    void TearDown() override { window.hide(); }
+
+    Glib::RefPtr<Gtk::Adjustment> h() { return map_scroll().get_hadjustment(); }
+    Glib::RefPtr<Gtk::Adjustment> v() { return map_scroll().get_vadjustment(); }
+    Gtk::ScrolledWindow& map_scroll() {
+        return *dynamic_cast<Gtk::ScrolledWindow*>(
+            window.drawingarea.get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    }
+    double page_width() { return h()->get_page_size(); }
+    void scroll_to(double x, double y) {
+        h()->set_value(x);
+        v()->set_value(y);
+        dialog_test::pump_events();
+    }
+    Gtk::Widget& canvas() { return window.drawingarea; }
+};
+
+}  // namespace
+
+TEST(MapViewNavigationSteps, StepInOutAndBackToOneOne) {
+    const struct {
+        Scale from;
+        int step;
+        Scale to;
+    } cases[] = {
+        {SCALE_1_8, +1, SCALE_1_4}, {SCALE_1_4, +1, SCALE_1_2}, {SCALE_1_2, +1, SCALE_1_1},
+        {SCALE_1_1, +1, SCALE_1_1}, {SCALE_1_1, -1, SCALE_1_2}, {SCALE_1_4, -1, SCALE_1_8},
+        {SCALE_1_8, -1, SCALE_1_8}, {SCALE_1_8, 0, SCALE_1_1},  {SCALE_1_1, 0, SCALE_1_1},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(MapViewNavigation::stepped(c.from, c.step), c.to) << c.from << " " << c.step;
+}
+
+TEST_F(MapViewNavigationTest, CtrlWheelZoomsAroundTheCellUnderThePointer) {
+    scroll_to(200, 120);
+    // Canvas pixel (500, 300) at 1/2 is cell (31, 18); it is 300 and 180 pixels into the view.
+    synthetic::scroll(canvas(), 500, 300, GDK_SCROLL_UP, GDK_CONTROL_MASK);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_1);
+    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_1);
+    dialog_test::pump_events();
+    EXPECT_DOUBLE_EQ(h()->get_value(), 1000 - 300);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 600 - 180);
+
+    // Back out, around the same map point (now at 1000, 600): where the view started.
+    synthetic::scroll(canvas(), 1000, 600, GDK_SCROLL_DOWN, GDK_CONTROL_MASK);
+    dialog_test::pump_events();
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_2);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 200);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 120);
+
+    // Zooming out near the map's corner cannot scroll before its start.
+    scroll_to(0, 0);
+    synthetic::scroll(canvas(), 10, 10, GDK_SCROLL_DOWN, GDK_CONTROL_MASK);
+    dialog_test::pump_events();
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_4);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 0);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 0);
+}
+
+TEST_F(MapViewNavigationTest, TheWheelAloneScrollsAndShiftWheelScrollsSideways) {
+    scroll_to(100, 100);
+    synthetic::scroll(canvas(), 300, 300, GDK_SCROLL_DOWN);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_2);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 100);
+    EXPECT_GT(v()->get_value(), 100);
+
+    scroll_to(100, 100);
+    synthetic::scroll(canvas(), 300, 300, GDK_SCROLL_DOWN, GDK_SHIFT_MASK);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_2);
+    EXPECT_GT(h()->get_value(), 100);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 100);
+}
+
+TEST_F(MapViewNavigationTest, ZoomKeysKeepTheMiddleOfTheView) {
+    scroll_to(200, 120);
+    const double middle_x = 200 + page_width() / 2;
+    const double middle_y = 120 + v()->get_page_size() / 2;
+    window.get_navigation().zoom(+1);
+    dialog_test::pump_events();
+    EXPECT_DOUBLE_EQ(h()->get_value() + page_width() / 2, middle_x * 2);
+    EXPECT_DOUBLE_EQ(v()->get_value() + v()->get_page_size() / 2, middle_y * 2);
+}
+
+TEST_F(MapViewNavigationTest, MiddleButtonDragPansTheMap) {
+    scroll_to(300, 200);
+    int x = 0, y = 0;
+    canvas().get_window()->get_origin(x, y);
+    synthetic::button(canvas(), GDK_BUTTON_PRESS, 2, 400, 300);
+    const double root_x = x + 400, root_y = y + 300;
+    synthetic::motion(canvas(), root_x - 50, root_y - 30, GDK_BUTTON2_MASK);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 300 + 50);
+    synthetic::motion(canvas(), root_x - 60, root_y - 10, GDK_BUTTON2_MASK);
+    synthetic::button(canvas(), GDK_BUTTON_RELEASE, 2, 290, 290);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 300 + 60);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 200 + 10);
+    // Painting and the map record are untouched.
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    // After the release the pointer no longer pans.
+    synthetic::motion(canvas(), root_x, root_y, 0);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 300 + 60);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// Input events made by a test and handed to the toolkit as if they came from the X server, so
+// that they take the same way through the window (accelerators, focus, grabs) as real ones.
+
+#include <gtkmm.h>
+
+namespace synthetic {
+
+inline GdkEvent* make(GdkEventType type, Gtk::Widget& widget, bool keyboard) {
+    GdkEvent* event = gdk_event_new(type);
+    event->any.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+    event->any.send_event = TRUE;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    gdk_event_set_device(event,
+                         keyboard ? gdk_seat_get_keyboard(seat) : gdk_seat_get_pointer(seat));
+    return event;
+}
+
+inline void dispatch(GdkEvent* event) {
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// A press and release of `keyval` with the modifiers `state`, sent to the toplevel window of
+// `widget` (realised); the window hands it to its focus widget.
+inline void key(Gtk::Widget& widget, guint keyval, guint state = 0) {
+    Gtk::Widget& toplevel = *widget.get_toplevel();
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = make(type, toplevel, true);
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.state = state;
+        GdkKeymapKey* keys = nullptr;
+        gint count = 0;
+        // Accelerators are looked up by the key's hardware code.
+        if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                              keyval, &keys, &count) &&
+            count > 0) {
+            event->key.hardware_keycode = keys[0].keycode;
+            event->key.group = keys[0].group;
+        }
+        g_free(keys);
+        dispatch(event);
+    }
+}
+
+// A wheel step over `widget` at its pixel (x, y).
+inline void scroll(Gtk::Widget& widget, double x, double y, GdkScrollDirection direction,
+                   guint state = 0) {
+    GdkEvent* event = make(GDK_SCROLL, widget, false);
+    event->scroll.time = GDK_CURRENT_TIME;
+    event->scroll.x = x;
+    event->scroll.y = y;
+    event->scroll.direction = direction;
+    event->scroll.state = state;
+    dispatch(event);
+}
+
+// A button press or release over `widget` at its pixel (x, y); the root position is made up
+// from the widget's place on the screen.
+inline void button(Gtk::Widget& widget, GdkEventType type, guint number, double x, double y) {
+    GdkEvent* event = make(type, widget, false);
+    int origin_x = 0, origin_y = 0;
+    widget.get_window()->get_origin(origin_x, origin_y);
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.x_root = origin_x + x;
+    event->button.y_root = origin_y + y;
+    event->button.button = number;
+    dispatch(event);
+}
+
+// The pointer moved to screen position (root_x, root_y) over `widget`.
+inline void motion(Gtk::Widget& widget, double root_x, double root_y, guint state) {
+    GdkEvent* event = make(GDK_MOTION_NOTIFY, widget, false);
+    int origin_x = 0, origin_y = 0;
+    widget.get_window()->get_origin(origin_x, origin_y);
+    event->motion.time = GDK_CURRENT_TIME;
+    event->motion.x = root_x - origin_x;
+    event->motion.y = root_y - origin_y;
+    event->motion.x_root = root_x;
+    event->motion.y_root = root_y;
+    event->motion.state = state;
+    dispatch(event);
+}
+
+}  // namespace synthetic

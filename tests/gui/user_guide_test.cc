@@ -1,0 +1,47 @@
+#include "ui/user_guide.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+
+TEST(UserGuide, FoundInTheFirstFolderThatHoldsIt) {
+    TempDir dir;
+    dir.write("second/index.html", "<html></html>");
+    dir.write("third/index.html", "<html></html>");
+    dir.make_dir("first");
+    EXPECT_EQ(user_guide::find_index(
+                  {dir.file("missing"), dir.file("first"), dir.file("second"), dir.file("third")}),
+              dir.file("second/index.html"));
+    EXPECT_EQ(user_guide::find_index({dir.file("first")}), "");
+    // A folder called index.html is no page.
+    dir.make_dir("fourth/index.html");
+    EXPECT_EQ(user_guide::find_index({dir.file("fourth")}), "");
+}
+
+TEST(UserGuide, TheSourceTreeHoldsEveryPageTheIndexLinksTo) {
+    // The tests run from the source tree, as the editor does while developed.
+    const std::string index = user_guide::find_index();
+    ASSERT_EQ(index, ORV_SOURCE_DIR "/data/help/index.html");
+    const std::string text = Glib::file_get_contents(index);
+    int links = 0;
+    for (size_t at = text.find("href=\""); at != std::string::npos;
+         at = text.find("href=\"", at + 1)) {
+        const size_t end = text.find('"', at + 6);
+        const std::string target = text.substr(at + 6, end - at - 6);
+        if (target.find(':') != std::string::npos || target[0] == '#') continue;
+        ++links;
+        const std::string page = target.substr(0, target.find('#'));
+        EXPECT_TRUE(
+            Glib::file_test(ORV_SOURCE_DIR "/data/help/" + page, Glib::FILE_TEST_IS_REGULAR))
+            << target;
+    }
+    EXPECT_GE(links, 5);
+}
+
+TEST(UserGuide, AMissingGuideIsToldNotIgnored) {
+    TempDir dir;
+    Gtk::Window window;
+    const std::string problem = user_guide::open(window, {dir.file("nowhere")});
+    EXPECT_NE(problem.find("The user guide is not installed"), std::string::npos) << problem;
+    EXPECT_NE(problem.find(dir.file("nowhere")), std::string::npos) << problem;
+}
