@@ -119,6 +119,10 @@ void Editor::open_project(const std::string& project_file) {
     if (settings.current_layer == 1 || settings.current_layer == 2) {
         main_window->set_current_layer(static_cast<LayerType>(settings.current_layer));
     }
+    // Listed under "Recent" in the Open dialog from now on.
+    Gtk::RecentManager::get_default()->add_item(
+        Gio::File::create_for_path(document.get_project_path() + document.get_project_filename())
+            ->get_uri());
     main_window->set_project_status("open");
     update_undo_redo_buttons();
     main_window->update_statusbar_current_frame();
