@@ -65,7 +65,7 @@ void MainWindowKeys::attach_focus_keys(Gtk::Widget& widget) {
     widget.add_events(Gdk::KEY_PRESS_MASK | Gdk::BUTTON_PRESS_MASK);
     widget.signal_button_press_event().connect(
         [&widget](GdkEventButton*) {
-            if (!widget.has_focus()) widget.grab_focus();
+            widget.grab_focus();
             return false;
         },
         false);

@@ -237,7 +237,7 @@ TEST_F(MainWindowKeysTest, ToolAndLayerKeysActOnlyWhileTheMapOrThePaletteHasTheF
     for (Gtk::Widget* focus : {static_cast<Gtk::Widget*>(&window.drawingarea),
                                static_cast<Gtk::Widget*>(&window.palette)}) {
         focus->grab_focus();
-        ASSERT_TRUE(focus->has_focus());
+        ASSERT_TRUE(focus->is_focus());
         for (auto t : tools) {
             press(t.keyval);
             EXPECT_EQ(window.get_current_drawing_tool(), t.tool) << gdk_keyval_name(t.keyval);
@@ -271,10 +271,10 @@ TEST_F(MainWindowKeysTest, AClickGivesTheMapTheFocus) {
     window.treeview.grab_focus();
     synthetic::button(window.drawingarea, GDK_BUTTON_PRESS, 1, 5, 5);
     synthetic::button(window.drawingarea, GDK_BUTTON_RELEASE, 1, 5, 5);
-    EXPECT_TRUE(window.drawingarea.has_focus());
+    EXPECT_TRUE(window.drawingarea.is_focus());
     synthetic::button(window.palette, GDK_BUTTON_PRESS, 1, 5, 5);
     synthetic::button(window.palette, GDK_BUTTON_RELEASE, 1, 5, 5);
-    EXPECT_TRUE(window.palette.has_focus());
+    EXPECT_TRUE(window.palette.is_focus());
 }
 
 TEST_F(MainWindowKeysTest, ToolButtonsNameTheirKeysAndMenuHintsKeepTheActionTooltips) {
