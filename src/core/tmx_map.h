@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/tile_grid.h"
+
+class Map;
+
+// A map as TMX files carry it: orthogonal, 16 x 16 pixel tiles, a tile layer "lower" and a tile
+// layer "upper", two tilesets holding the tileset image's lower and upper sheets, and every
+// other field of the map record as a map property. Sizes in cells.
+struct TmxMap {
+    static constexpr int TILE_SIZE = 16;  // pixels
+    static constexpr int SHEET_COLUMNS = 6;
+    static constexpr int LOWER_TILE_COUNT = 162;  // 6 x 27 tiles
+    static constexpr int UPPER_TILE_COUNT = 144;  // 6 x 24 tiles
+    // Global tile ids: lower-layer ids keep their numbers, upper-layer ids follow the lower sheet.
+    static constexpr int LOWER_FIRST_GID = 1;
+    static constexpr int UPPER_FIRST_GID = LOWER_FIRST_GID + LOWER_TILE_COUNT;
+
+    // One map property. `type` is "" for a string (TMX's default), "int" or "bool".
+    struct Property {
+        std::string name;
+        std::string type;
+        std::string value;
+
+        bool operator==(const Property&) const = default;
+    };
+
+    int width = 0;
+    int height = 0;
+    // The editor's tile ids (0 empty, 1 ... 162 lower, 1 ... 144 upper), height rows x width
+    // columns each.
+    TileGrid lower;
+    TileGrid upper;
+    std::vector<Property> properties;
+
+    // The map's size, layers and fields (named as the record's fields, in the map file's order).
+    static TmxMap from_map(const Map& map);
+    // Puts the size, the layers and every property naming a field of the record into `map`;
+    // fields without a property keep their value, properties of other names are ignored.
+    // Returns "" or, changing nothing, why a property cannot be taken (a number that is not a
+    // whole number, a flag that is neither "true" nor "false"), or why the size or the layers
+    // do not fit.
+    std::string apply_to(Map& map) const;
+    // "" when every id names a tile of its layer's sheet (or is 0); otherwise which cell holds
+    // the first that does not, since TMX would show it as a tile of the other sheet.
+    std::string tile_problem() const;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "core/tmx_map.h"
+
+// Writes a TmxMap as a TMX document in the form Tiled writes: one-space indentation, the map's
+// properties, two embedded tilesets (the lower sheet at global id 1, the upper sheet after it)
+// whose images are given as paths relative to the TMX file, and the tile layers "lower" and
+// "upper" in CSV, one map row per line.
+namespace tmx_writer {
+
+struct SheetImages {
+    std::string lower;  // the lower sheet's PNG (96 x 432 pixels)
+    std::string upper;  // the upper sheet's PNG (96 x 384 pixels)
+    // The tileset image the sheets come from, for the tilesets' names.
+    std::string tileset_name;
+};
+
+// Throws Glib::MarkupError (BAD_UTF8) when a property or a name is not valid UTF-8.
+std::string to_text(const TmxMap& map, const SheetImages& images);
+
+}  // namespace tmx_writer
