@@ -1,0 +1,110 @@
+// Whole-map images: the pixels of the canvas for the same layers and zoom, also when the map is
+// rendered in several bands, and PNG files that read back to the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "render/canvas_composer.h"
+#include "render/map_image.h"
+#include "render/map_renderer.h"
+#include "render/tile_drawing.h"
+#include "render_test_support.h"
+#include "temp_dir.h"
+
+namespace {
+
+using render_test::pixel;
+
+TileGrid random_grid(int rows, int columns, int max_id, unsigned seed) {
+    std::mt19937 random(seed);
+    TileGrid grid(rows, columns);
+    // Empty cells too, and ids past the sheet, which render empty.
+    for (int32_t& cell : grid.cells) cell = static_cast<int32_t>(random() % (max_id + 3));
+    return grid;
+}
+
+// What the canvas shows of the whole map when its view is the whole map.
+Cairo::RefPtr<Cairo::ImageSurface> canvas_pixels(const TileGrid& lower, const TileGrid& upper,
+                                                 const std::shared_ptr<Tileset>& tileset,
+                                                 Scale scale, map_image::Layers layers) {
+    MapRenderer renderer;
+    renderer.set_tileset(tileset);
+    renderer.load_layer_schemes(lower, upper);
+    const Rect all{0, 0, renderer.width(), renderer.height()};
+    renderer.set_scale(scale, all);
+    renderer.render(all);
+    if (layers == map_image::Layers::LOWER) return renderer.get_layer_surface(LAYER_TYPE_LOWER);
+    if (layers == map_image::Layers::UPPER) return renderer.get_layer_surface(LAYER_TYPE_UPPER);
+    auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, all.width * cell_size(scale),
+                                              all.height * cell_size(scale));
+    compose_canvas(Cairo::Context::create(canvas), renderer, LAYER_TYPE_LOWER, Rect{}, nullptr);
+    return canvas;
+}
+
+::testing::AssertionResult same_pixels(const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                                       const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+    if (a->get_width() != b->get_width() || a->get_height() != b->get_height())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < a->get_height(); ++y)
+        for (int x = 0; x < a->get_width(); ++x)
+            if (pixel(a, x, y) != pixel(b, x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << pixel(a, x, y)
+                       << ", the canvas shows " << pixel(b, x, y);
+    return ::testing::AssertionSuccess();
+}
+
+TEST(MapImage, HasTheCanvasPixelsForEveryLayerChoiceAndZoom) {
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    const TileGrid lower = random_grid(9, 13, 162, 1);
+    const TileGrid upper = random_grid(9, 13, 144, 2);
+    for (Scale scale : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8}) {
+        for (auto layers :
+             {map_image::Layers::LOWER, map_image::Layers::UPPER, map_image::Layers::BOTH}) {
+            SCOPED_TRACE(testing::Message()
+                         << "scale " << scale << " layers " << static_cast<int>(layers));
+            auto image = map_image::render(lower, upper, tileset, scale, layers);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->get_width(), 13 * cell_size(scale));
+            EXPECT_TRUE(same_pixels(image, canvas_pixels(lower, upper, tileset, scale, layers)));
+        }
+    }
+}
+
+TEST(MapImage, AMapRenderedInBandsMatchesTheWholeView) {
+    // 499 cells wide at 32 pixels: a few rows per band, so the bands' seams are checked too.
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    const TileGrid lower = random_grid(21, 499, 162, 3);
+    const TileGrid upper = random_grid(21, 499, 144, 4);
+    auto image = map_image::render(lower, upper, tileset, SCALE_1_1, map_image::Layers::BOTH);
+    EXPECT_TRUE(same_pixels(
+        image, canvas_pixels(lower, upper, tileset, SCALE_1_1, map_image::Layers::BOTH)));
+}
+
+TEST(MapImage, PngFileReadsBackToTheSamePixels) {
+    TempDir dir("orv-map-image-XXXXXX");
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    const TileGrid lower = random_grid(4, 5, 162, 5);
+    const TileGrid upper = random_grid(4, 5, 144, 6);
+    for (auto layers : {map_image::Layers::BOTH, map_image::Layers::UPPER}) {
+        auto image = map_image::render(lower, upper, tileset, SCALE_1_2, layers);
+        const std::string path = dir.path() + "/map.png";
+        map_image::write_png(image, path);
+        auto back = Cairo::ImageSurface::create_from_png(path);
+        EXPECT_TRUE(same_pixels(back, image));
+    }
+    EXPECT_THROW(map_image::write_png(
+                     map_image::render(lower, upper, tileset, SCALE_1_2, map_image::Layers::BOTH),
+                     dir.path() + "/missing/map.png"),
+                 Glib::FileError);
+}
+
+TEST(MapImage, NothingForAnEmptyMapOrAnUnknownZoom) {
+    EXPECT_FALSE(
+        map_image::render(TileGrid{}, TileGrid{}, nullptr, SCALE_1_1, map_image::Layers::BOTH));
+    EXPECT_FALSE(map_image::render(TileGrid(2, 2), TileGrid(2, 2), nullptr, static_cast<Scale>(9),
+                                   map_image::Layers::BOTH));
+}
+
+}  // namespace
