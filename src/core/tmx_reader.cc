@@ -1,6 +1,5 @@
 #include "core/tmx_reader.h"
 
-#include <giomm/error.h>
 #include <giomm/zlibdecompressor.h>
 #include <glib/gstdio.h>
 #include <glibmm/base64.h>
@@ -367,8 +366,10 @@ class TmxParser : public Glib::Markup::Parser {
         auto converter = Gio::ZlibDecompressor::create(format);
         std::string output(cell_count() * 4 + 1, '\0');
         size_t read = 0, written = 0;
+        bool finished = false;
+        std::string failure;
         try {
-            while (true) {
+            while (!finished && written < output.size()) {
                 gsize bytes_read = 0, bytes_written = 0;
                 const Gio::ConverterResult result =
                     converter->convert(input.data() + read, input.size() - read,
@@ -376,13 +377,17 @@ class TmxParser : public Glib::Markup::Parser {
                                        Gio::CONVERTER_INPUT_AT_END, bytes_read, bytes_written);
                 read += bytes_read;
                 written += bytes_written;
-                if (result == Gio::CONVERTER_FINISHED) break;
-                if (written == output.size()) too_many_cells();
-                if (bytes_read == 0 && bytes_written == 0) refuse(what + "is cut off.");
+                finished = result == Gio::CONVERTER_FINISHED;
+                if (!finished && bytes_read == 0 && bytes_written == 0) failure = "is cut off.";
+                if (!failure.empty()) break;
             }
-        } catch (const Gio::Error& error) {
-            refuse(what + "cannot be unpacked: " + error.what());
+        } catch (const Glib::Error& error) {
+            // Without giomm's error types registered the converter's errors arrive as
+            // Glib::Error, so that is what is caught.
+            failure = "cannot be unpacked: " + error.what();
         }
+        if (!failure.empty()) refuse(what + failure);
+        if (!finished) too_many_cells();
         output.resize(written);
         return output;
     }
