@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include "app/command_line.h"
 #include "app/map_presenter.h"
 #include "core/map.h"
 #include "core/project_creation.h"
@@ -19,12 +20,14 @@
 #include "ui/user_guide.h"
 
 int Editor::main(int argc, char* argv[]) {
-    Gtk::Main kit(argc, argv);
+    // The display-free commands never initialise the toolkit.
+    if (command_line::is_command(argc, argv)) return command_line::run(argc, argv);
 
     bool version = false;
     std::vector<std::string> files;
     Glib::OptionContext context("- Orvendel Editor");
     context.set_help_enabled(true);
+    context.set_description(command_line::help_text());
     Glib::OptionGroup main_group("orvendel-editor", "Orvendel Editor options");
     Glib::OptionEntry version_entry;
     version_entry.set_long_name("version");
@@ -37,7 +40,9 @@ int Editor::main(int argc, char* argv[]) {
     files_entry.set_arg_description("FILE");
     main_group.add_entry_filename(files_entry, files);
     context.set_main_group(main_group);
-    Gtk::Main::add_gtk_option_group(context);
+    // GTK's own options are parsed here too, but the display is opened only for the window:
+    // the version, the help and a bad option need none.
+    Gtk::Main::add_gtk_option_group(context, false);
 
     try {
         context.parse(argc, argv);
@@ -54,6 +59,15 @@ int Editor::main(int argc, char* argv[]) {
         show_version();
         return 0;
     }
+    if (!gtk_init_check(&argc, &argv)) {
+        const char* display = gdk_get_display_arg_name();
+        if (!display) display = g_getenv("DISPLAY");
+        std::cerr << "orvendel-editor: cannot open the display"
+                  << (display && *display ? std::string(" ") + display : std::string())
+                  << "; the window needs one (the commands of --help do not)\n";
+        return 1;
+    }
+    Gtk::Main kit(argc, argv);
     Editor editor;
     editor.run(files);
     Gtk::Main::run();

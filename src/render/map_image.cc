@@ -55,10 +55,19 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
 
 void write_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const std::string& path) {
     std::string bytes;
-    surface->write_to_png_stream([&bytes](const unsigned char* data, unsigned int length) {
-        bytes.append(reinterpret_cast<const char*>(data), length);
+    // cairo's C writer is used directly: the C++ wrapper keeps its callback on the surface and
+    // breaks when the same surface is written a second time.
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
         return CAIRO_STATUS_SUCCESS;
-    });
+    };
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(surface->cobj(), append, &bytes);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw Glib::FileError(
+            Glib::FileError::FAILED,
+            std::string("The image could not be made: ") + cairo_status_to_string(status));
+    }
     Glib::file_set_contents(path, bytes);
 }
 

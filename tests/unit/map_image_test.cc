@@ -93,6 +93,9 @@ TEST(MapImage, PngFileReadsBackToTheSamePixels) {
         map_image::write_png(image, path);
         auto back = Cairo::ImageSurface::create_from_png(path);
         EXPECT_TRUE(same_pixels(back, image));
+        // A second file of the same surface (a tileset's sheet written for a second map).
+        map_image::write_png(image, path + ".again.png");
+        EXPECT_TRUE(same_pixels(Cairo::ImageSurface::create_from_png(path + ".again.png"), image));
     }
     EXPECT_THROW(map_image::write_png(
                      map_image::render(lower, upper, tileset, SCALE_1_2, map_image::Layers::BOTH),

@@ -1,0 +1,138 @@
+#include "app/check_command.h"
+
+#include <glibmm/fileutils.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "app/command_line.h"
+#include "core/map.h"
+#include "core/project_document.h"
+#include "core/project_file.h"
+#include "core/project_layout.h"
+#include "core/xml_node.h"
+#include "render/tileset.h"
+
+namespace check_command {
+namespace {
+
+struct Problem {
+    std::string file;
+    std::string message;
+};
+
+// The file a warning of the core code is about, from the source it names.
+std::string file_of_warning(const std::string& warning, const std::string& shown,
+                            const std::string& project_file) {
+    if (warning.rfind("maptree_file:", 0) == 0) return project_layout::maptree_file(shown);
+    if (warning.rfind("editor:292:", 0) == 0) return project_layout::tilesets_dir(shown);
+    return project_file;
+}
+
+// "maptree_file:52: a map element …" without the source name and line the log starts with.
+std::string without_source(const std::string& warning) {
+    const size_t first = warning.find(':');
+    if (first == std::string::npos) return warning;
+    const size_t second = warning.find(": ", first + 1);
+    if (second == std::string::npos) return warning;
+    for (size_t i = first + 1; i < second; ++i)
+        if (warning[i] < '0' || warning[i] > '9') return warning;
+    return warning.substr(second + 2);
+}
+
+// Which file an opening that failed could not read, and whether it was the project file.
+std::string failed_file(const std::string& project_file, const std::string& shown,
+                        bool& is_project) {
+    is_project = false;
+    try {
+        project_file::read_document(project_file, "project file");
+    } catch (const Glib::Error&) {
+        is_project = true;
+        return project_file;
+    }
+    const std::string path = Glib::path_get_dirname(project_file) + "/";
+    try {
+        project_file::read_document(project_layout::game_file(path), "game file");
+    } catch (const Glib::Error&) {
+        return project_layout::game_file(shown);
+    }
+    return project_layout::maptree_file(shown);
+}
+
+std::string map_label(const ProjectDocument& document, int map_id) {
+    return "The map “" + document.map_name(map_id) + "”";
+}
+
+std::vector<Problem> map_problems(const ProjectDocument& document, const std::string& shown) {
+    std::vector<Problem> problems;
+    std::set<std::string> tilesets_read;
+    document.get_tree().walk([&](int map_id, int) {
+        const std::string file = project_layout::map_file(shown, map_id);
+        if (!document.is_loaded(map_id)) {
+            const std::string reason = document.load_error(map_id);
+            problems.push_back({file, map_label(document, map_id) + " could not be loaded: " +
+                                          (reason.empty() ? "its file does not exist." : reason)});
+            return;
+        }
+        std::string error;
+        const std::string tileset_file = document.tileset_file(map_id, &error);
+        if (!error.empty()) problems.push_back({file, error});
+        if (tileset_file.empty() || !tilesets_read.insert(tileset_file).second) return;
+        const Tileset tileset(tileset_file);
+        if (!tileset.load_error().empty()) {
+            const std::string name = document.map(map_id)->get_tileset();
+            problems.push_back({project_layout::tileset_file(shown, name), tileset.load_error()});
+        }
+    });
+    return problems;
+}
+
+}  // namespace
+
+int run(int argc, char* argv[]) {
+    Glib::OptionContext context("PROJECT");
+    context.set_summary(
+        "Reads every file of the project as opening it does and prints one line per problem,\n"
+        "then a summary. Exit status 0: no problems; 1: problems; 2: usage error or a project\n"
+        "file that cannot be read. Nothing is written.");
+    std::vector<std::string> arguments;
+    if (!command_line::parse_arguments(context, argc, argv, 1, arguments))
+        return command_line::EXIT_USAGE;
+    const std::string& project_file = arguments[0];
+    const std::string shown = command_line::shown_project_path(project_file);
+
+    command_line::WarningCapture capture;
+    ProjectDocument document;
+    const DocumentResult opened = document.open(project_file);
+    std::vector<Problem> problems;
+    bool unreadable_project = false;
+    if (!opened.ok) {
+        const std::string file = failed_file(project_file, shown, unreadable_project);
+        for (const std::string& message : opened.messages) problems.push_back({file, message});
+    }
+    for (const std::string& warning : capture.take()) {
+        // Maps that could not be loaded are listed with the other map problems.
+        if (warning.rfind("editor:587:", 0) == 0) continue;
+        problems.push_back(
+            {file_of_warning(warning, shown, project_file), without_source(warning)});
+    }
+    if (opened.ok) {
+        for (Problem& problem : map_problems(document, shown)) problems.push_back(problem);
+        capture.take();
+    }
+
+    for (const Problem& problem : problems)
+        std::cout << problem.file << ": " << problem.message << "\n";
+    const size_t maps = document.get_tree().size();
+    std::cout << project_file << ": " << maps << (maps == 1 ? " map, " : " maps, ");
+    if (problems.empty())
+        std::cout << "no problems\n";
+    else
+        std::cout << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
+    if (unreadable_project) return command_line::EXIT_USAGE;
+    return problems.empty() ? command_line::EXIT_OK : command_line::EXIT_PROBLEMS;
+}
+
+}  // namespace check_command

@@ -1,0 +1,129 @@
+#include "app/command_line.h"
+
+#include <giomm/init.h>
+#include <glib.h>
+#include <glibmm/miscutils.h>
+#include <glibmm/optioncontext.h>
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+
+#include "app/check_command.h"
+#include "app/render_command.h"
+#include "app/tmx_commands.h"
+#include "core/project_document.h"
+
+namespace command_line {
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;  // what follows the command's name in its usage line
+    const char* summary;
+    int (*run)(int argc, char* argv[]);
+};
+
+const Command COMMANDS[] = {
+    {"check", "PROJECT", "read every file of a project and list its problems", check_command::run},
+    {"render", "[--map=ID] [--zoom=PIXELS] [--layers=WHICH] PROJECT OUTPUT",
+     "write maps as PNG images", render_command::run},
+    {"export-tmx", "[--map=ID] PROJECT OUTPUT", "write maps as TMX files for other tile editors",
+     tmx_commands::run_export},
+    {"import-tmx", "PROJECT ID FILE.tmx", "read a TMX file into the map with that id",
+     tmx_commands::run_import},
+};
+
+const Command* find_command(const char* name) {
+    for (const Command& command : COMMANDS)
+        if (std::strcmp(command.name, name) == 0) return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_command(int argc, char* argv[]) { return argc > 1 && find_command(argv[1]) != nullptr; }
+
+int run(int argc, char* argv[]) {
+    Gio::init();
+    const Command* command = find_command(argv[1]);
+    // The command's own --help and messages name it: "orvendel-editor render".
+    Glib::set_prgname(std::string(Glib::path_get_basename(argv[0])) + " " + command->name);
+    // The command sees its own name as argv[0] and its arguments after it.
+    return command->run(argc - 1, argv + 1);
+}
+
+std::string help_text() {
+    std::string text = "Commands (they need no display):\n";
+    for (const Command& command : COMMANDS) {
+        text += std::string("  ") + command.name + " " + command.usage + "\n      " +
+                command.summary + "\n";
+    }
+    text += "Run \"orvendel-editor COMMAND --help\" for a command's options.";
+    return text;
+}
+
+std::string shown_project_path(const std::string& project_file) {
+    const std::string folder = Glib::path_get_dirname(project_file);
+    return folder == "." ? std::string() : folder + "/";
+}
+
+namespace {
+
+void capture_warning(const gchar* domain, GLogLevelFlags level, const gchar* message,
+                     gpointer data) {
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
+        g_log_default_handler(domain, level, message, nullptr);
+        return;
+    }
+    if (level & G_LOG_LEVEL_WARNING)
+        static_cast<std::vector<std::string>*>(data)->push_back(message);
+}
+
+}  // namespace
+
+WarningCapture::WarningCapture() {
+    GLogFunc previous = g_log_set_default_handler(capture_warning, &warnings_);
+    previous_handler_ = reinterpret_cast<void*>(previous);
+    previous_data_ = nullptr;
+}
+
+WarningCapture::~WarningCapture() {
+    g_log_set_default_handler(reinterpret_cast<GLogFunc>(previous_handler_), previous_data_);
+}
+
+std::vector<std::string> WarningCapture::take() { return std::move(warnings_); }
+
+bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_t expected,
+                     std::vector<std::string>& positional) {
+    context.set_help_enabled(true);
+    try {
+        context.parse(argc, argv);
+    } catch (const Glib::Error& error) {
+        std::cerr << Glib::get_prgname() << ": " << error.what() << "\n";
+        return false;
+    }
+    positional.assign(argv + 1, argv + argc);
+    if (positional.size() == expected) return true;
+    std::cerr << Glib::get_prgname() << ": "
+              << (positional.size() < expected ? "missing arguments" : "too many arguments")
+              << "; see \"" << Glib::get_prgname() << " --help\"\n";
+    return false;
+}
+
+bool open_project(ProjectDocument& document, const std::string& project_file) {
+    const DocumentResult result = document.open(project_file);
+    if (result.ok) return true;
+    for (const std::string& message : result.messages)
+        std::cerr << project_file << ": " << message << "\n";
+    return false;
+}
+
+int parse_map_id(const std::string& text) {
+    int id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size() || id <= 0) return 0;
+    return id;
+}
+
+}  // namespace command_line

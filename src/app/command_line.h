@@ -1,0 +1,65 @@
+#pragma once
+
+#include <glibmm/optioncontext.h>
+
+#include <string>
+#include <vector>
+
+class ProjectDocument;
+
+// The display-free commands of the editor's binary: `orvendel-editor COMMAND ARGUMENTS`. They
+// use the project's core and render code only and never initialise the toolkit, so they run
+// without an X server (in CI, over ssh).
+namespace command_line {
+
+// Exit statuses shared by the commands.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_PROBLEMS = 1;  // the command ran and something was wrong or refused
+constexpr int EXIT_USAGE = 2;     // bad arguments, or a project file that cannot be read
+
+// Whether argv[1] names a command.
+bool is_command(int argc, char* argv[]);
+// Runs the command argv[1] with the arguments after it; returns the exit status.
+int run(int argc, char* argv[]);
+// The commands with a line each, for the window's --help.
+std::string help_text();
+
+// --- Helpers for the commands --------------------------------------------------------------
+
+// Parses a command's options (argv[0] is the command's name) and gives what else was given,
+// in order, in `positional`; --help prints the context's help and ends the process. A wrong
+// option, or a number of positional arguments other than `expected`, prints the parser's
+// message on standard error and answers false.
+bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_t expected,
+                     std::vector<std::string>& positional);
+
+// The folder of `project_file` as the user named it, followed by "/" ("" for the working
+// directory): what the paths of the command's messages start with.
+std::string shown_project_path(const std::string& project_file);
+
+// Collects the warnings the core code logs while the command runs, which the commands report
+// in their own words or drop; criticals and errors still reach standard error. Restores the
+// earlier handler when it goes.
+class WarningCapture {
+  public:
+    WarningCapture();
+    ~WarningCapture();
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+
+    std::vector<std::string> take();
+
+  private:
+    std::vector<std::string> warnings_;
+    void* previous_handler_;
+    void* previous_data_;
+};
+
+// Opens the project for a command. On failure prints "FILE: message" on standard error and
+// returns false.
+bool open_project(ProjectDocument& document, const std::string& project_file);
+
+// A positive map id in plain decimal; 0 for anything else.
+int parse_map_id(const std::string& text);
+
+}  // namespace command_line

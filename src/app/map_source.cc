@@ -1,0 +1,69 @@
+#include "app/map_source.h"
+
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "core/map.h"
+#include "core/project_document.h"
+#include "core/project_layout.h"
+#include "render/tileset.h"
+
+namespace map_source {
+
+std::vector<int> chosen_maps(const ProjectDocument& document, const std::string& shown, int map_id,
+                             bool& missing) {
+    std::vector<int> ids;
+    missing = false;
+    const auto take = [&](int id) {
+        if (document.is_loaded(id)) {
+            ids.push_back(id);
+            return;
+        }
+        missing = true;
+        const std::string reason = document.load_error(id);
+        std::cerr << project_layout::map_file(shown, id) << ": "
+                  << (document.get_tree().contains(id) || !reason.empty()
+                          ? "The map “" + document.map_name(id) + "” could not be loaded" +
+                                (reason.empty() ? ": its file does not exist." : ": " + reason)
+                          : "The project has no map " + std::to_string(id) + ".")
+                  << "\n";
+    };
+    if (map_id != 0)
+        take(map_id);
+    else
+        document.get_tree().walk([&](int id, int) { take(id); });
+    return ids;
+}
+
+Tilesets::Tilesets(const ProjectDocument& document, std::string shown)
+    : document_(document), shown_(std::move(shown)) {}
+
+std::shared_ptr<Tileset> Tilesets::of_map(int map_id) {
+    std::string error;
+    const std::string file = document_.tileset_file(map_id, &error);
+    if (!error.empty())
+        std::cerr << project_layout::map_file(shown_, map_id) << ": " << error << "\n";
+    auto& tileset = read_[file];
+    if (tileset) return tileset;
+    if (file.empty()) {
+        tileset = std::make_shared<Tileset>();
+    } else {
+        tileset = std::make_shared<Tileset>(file);
+        if (!tileset->load_error().empty()) {
+            std::cerr << project_layout::tileset_file(shown_, document_.map(map_id)->get_tileset())
+                      << ": " << tileset->load_error() << " Its tiles are left transparent.\n";
+        }
+    }
+    return tileset;
+}
+
+bool make_folder(const std::string& folder) {
+    if (g_mkdir_with_parents(folder.c_str(), 0755) == 0) return true;
+    std::cerr << folder << ": the folder cannot be made: " << std::strerror(errno) << "\n";
+    return false;
+}
+
+}  // namespace map_source

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProjectDocument;
+class Tileset;
+
+// What the render and export commands share: which maps to take and their tilesets.
+namespace map_source {
+
+// The ids of the maps to take: `map_id` alone (0: every loaded map, in map tree order). A map
+// that is not loaded is reported on standard error ("FILE: message") and left out; `missing`
+// is then set.
+std::vector<int> chosen_maps(const ProjectDocument& document, const std::string& shown, int map_id,
+                             bool& missing);
+
+// Reads each tileset image once. A map without a usable tileset gets a transparent one; why is
+// said once on standard error.
+class Tilesets {
+  public:
+    Tilesets(const ProjectDocument& document, std::string shown);
+    std::shared_ptr<Tileset> of_map(int map_id);
+
+  private:
+    const ProjectDocument& document_;
+    std::string shown_;
+    std::map<std::string, std::shared_ptr<Tileset>> read_;
+};
+
+// Creates `folder` and its parents; prints the failure on standard error and answers false.
+bool make_folder(const std::string& folder);
+
+}  // namespace map_source

@@ -1,0 +1,112 @@
+#include "app/render_command.h"
+
+#include <glibmm/miscutils.h>
+
+#include <iostream>
+#include <new>
+
+#include "app/command_line.h"
+#include "app/map_source.h"
+#include "core/map.h"
+#include "core/project_document.h"
+#include "render/map_image.h"
+#include "render/tile_drawing.h"
+
+namespace render_command {
+namespace {
+
+bool parse_zoom(int pixels, Scale& scale) {
+    for (Scale candidate : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8}) {
+        if (cell_size(candidate) != pixels) continue;
+        scale = candidate;
+        return true;
+    }
+    return false;
+}
+
+bool parse_layers(const std::string& text, map_image::Layers& layers) {
+    if (text == "lower")
+        layers = map_image::Layers::LOWER;
+    else if (text == "upper")
+        layers = map_image::Layers::UPPER;
+    else if (text == "both")
+        layers = map_image::Layers::BOTH;
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
+int run(int argc, char* argv[]) {
+    Glib::ustring map_text, layers_text = "both";
+    int zoom = 16;
+    Glib::OptionContext context("PROJECT OUTPUT");
+    context.set_summary(
+        "Writes a PNG image of one map (OUTPUT is the image file) or of every map of the\n"
+        "project (OUTPUT is a folder; one file map<ID>.png per map), with the pixels the map\n"
+        "view shows.");
+    Glib::OptionGroup group("render", "Render options");
+    Glib::OptionEntry map_entry, zoom_entry, layers_entry;
+    map_entry.set_long_name("map");
+    map_entry.set_description("the id of the one map to render");
+    map_entry.set_arg_description("ID");
+    group.add_entry(map_entry, map_text);
+    zoom_entry.set_long_name("zoom");
+    zoom_entry.set_description("pixels per tile: 32, 16 (the default), 8 or 4");
+    zoom_entry.set_arg_description("PIXELS");
+    group.add_entry(zoom_entry, zoom);
+    layers_entry.set_long_name("layers");
+    layers_entry.set_description(
+        "lower, upper, or both (the default: as the lower-layer view shows them)");
+    layers_entry.set_arg_description("WHICH");
+    group.add_entry(layers_entry, layers_text);
+    context.set_main_group(group);
+    std::vector<std::string> arguments;
+    if (!command_line::parse_arguments(context, argc, argv, 2, arguments))
+        return command_line::EXIT_USAGE;
+    Scale scale = SCALE_1_2;
+    map_image::Layers layers = map_image::Layers::BOTH;
+    const int map_id = map_text.empty() ? 0 : command_line::parse_map_id(map_text);
+    if ((!map_text.empty() && map_id == 0) || !parse_zoom(zoom, scale) ||
+        !parse_layers(layers_text, layers)) {
+        std::cerr << Glib::get_prgname()
+                  << ": --map takes a map id, --zoom 32, 16, 8 or 4, --layers lower, upper or "
+                     "both\n";
+        return command_line::EXIT_USAGE;
+    }
+    const std::string& project_file = arguments[0];
+    const std::string& output = arguments[1];
+    const std::string shown = command_line::shown_project_path(project_file);
+
+    command_line::WarningCapture capture;
+    ProjectDocument document;
+    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    bool failed = false;
+    const std::vector<int> ids = map_source::chosen_maps(document, shown, map_id, failed);
+    if (map_id == 0 && !map_source::make_folder(output)) return command_line::EXIT_PROBLEMS;
+    map_source::Tilesets tilesets(document, shown);
+    for (int id : ids) {
+        const Map& map = *document.map(id);
+        const std::string file =
+            map_id != 0 ? output
+                        : Glib::build_filename(output, "map" + std::to_string(id) + ".png");
+        try {
+            auto image = map_image::render(map.get_lower_layer(), map.get_upper_layer(),
+                                           tilesets.of_map(id), scale, layers);
+            map_image::write_png(image, file);
+            std::cout << file << ": map " << id << " “" << map.get_name() << "”, "
+                      << image->get_width() << " × " << image->get_height() << " pixels\n";
+        } catch (const Glib::Error& error) {
+            std::cerr << file << ": " << error.what() << "\n";
+            failed = true;
+        } catch (const std::bad_alloc&) {
+            std::cerr << file << ": the image of map " << id
+                      << " does not fit into memory; try a smaller zoom\n";
+            failed = true;
+        }
+    }
+    return failed ? command_line::EXIT_PROBLEMS : command_line::EXIT_OK;
+}
+
+}  // namespace render_command

@@ -1,0 +1,188 @@
+#include "app/tmx_commands.h"
+
+#include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
+
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/map_source.h"
+#include "core/map.h"
+#include "core/maptree_file.h"
+#include "core/project_document.h"
+#include "core/project_layout.h"
+#include "core/tmx_map.h"
+#include "core/tmx_reader.h"
+#include "core/tmx_writer.h"
+#include "core/xml_node.h"
+#include "core/xml_writer.h"
+#include "render/map_image.h"
+#include "render/tileset.h"
+
+namespace tmx_commands {
+namespace {
+
+// `path` without a final ".tmx".
+std::string stem(const std::string& path) {
+    const std::string suffix = ".tmx";
+    if (path.size() > suffix.size() &&
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return path.substr(0, path.size() - suffix.size());
+    return path;
+}
+
+// Writes the sheets, then the TMX file that names them; false (with the message printed) when
+// the map cannot be exported.
+bool export_map(const ProjectDocument& document, const std::string& shown, int map_id,
+                const std::string& file, map_source::Tilesets& tilesets) {
+    const Map& map = *document.map(map_id);
+    const TmxMap tmx = TmxMap::from_map(map);
+    if (const std::string problem = tmx.tile_problem(); !problem.empty()) {
+        std::cerr << project_layout::map_file(shown, map_id) << ": " << problem
+                  << " The map is not exported.\n";
+        return false;
+    }
+    const std::string base = stem(file);
+    const std::string lower = base + "-lower.png", upper = base + "-upper.png";
+    try {
+        auto tileset = tilesets.of_map(map_id);
+        // An unreadable or missing tileset gives sheets of its size that are transparent.
+        const Tileset transparent;
+        const Tileset& sheets = tileset->get_lower_layer_tiles() ? *tileset : transparent;
+        map_image::write_png(sheets.get_lower_layer_tiles(), lower);
+        map_image::write_png(sheets.get_upper_layer_tiles(), upper);
+        const tmx_writer::SheetImages images{Glib::path_get_basename(lower),
+                                             Glib::path_get_basename(upper), map.get_tileset()};
+        Glib::file_set_contents(file, tmx_writer::to_text(tmx, images));
+    } catch (const Glib::Error& error) {
+        std::cerr << file << ": " << error.what() << "\n";
+        return false;
+    }
+    std::cout << file << ": map " << map_id << " “" << map.get_name() << "”\n";
+    return true;
+}
+
+}  // namespace
+
+int run_export(int argc, char* argv[]) {
+    Glib::ustring map_text;
+    Glib::OptionContext context("PROJECT OUTPUT");
+    context.set_summary(
+        "Writes one map (OUTPUT is the .tmx file) or every map of the project (OUTPUT is a\n"
+        "folder; one file map<ID>.tmx per map) as TMX, with the lower and upper sheets of\n"
+        "the map's tileset beside it as <name>-lower.png and <name>-upper.png.");
+    Glib::OptionGroup group("export-tmx", "Export options");
+    Glib::OptionEntry map_entry;
+    map_entry.set_long_name("map");
+    map_entry.set_description("the id of the one map to export");
+    map_entry.set_arg_description("ID");
+    group.add_entry(map_entry, map_text);
+    context.set_main_group(group);
+    std::vector<std::string> arguments;
+    if (!command_line::parse_arguments(context, argc, argv, 2, arguments))
+        return command_line::EXIT_USAGE;
+    const int map_id = map_text.empty() ? 0 : command_line::parse_map_id(map_text);
+    if (!map_text.empty() && map_id == 0) {
+        std::cerr << Glib::get_prgname() << ": --map takes a map id (a whole number from 1)\n";
+        return command_line::EXIT_USAGE;
+    }
+    const std::string& project_file = arguments[0];
+    const std::string& output = arguments[1];
+    const std::string shown = command_line::shown_project_path(project_file);
+
+    command_line::WarningCapture capture;
+    ProjectDocument document;
+    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    bool failed = false;
+    const std::vector<int> ids = map_source::chosen_maps(document, shown, map_id, failed);
+    if (map_id == 0 && !map_source::make_folder(output)) return command_line::EXIT_PROBLEMS;
+    map_source::Tilesets tilesets(document, shown);
+    for (int id : ids) {
+        const std::string file =
+            map_id != 0 ? output
+                        : Glib::build_filename(output, "map" + std::to_string(id) + ".tmx");
+        if (!export_map(document, shown, id, file, tilesets)) failed = true;
+    }
+    return failed ? command_line::EXIT_PROBLEMS : command_line::EXIT_OK;
+}
+
+namespace {
+
+// The map tree with `map_id` added as the last top-level map, for a map the tree lacks.
+std::unique_ptr<XmlNode> tree_with(const ProjectDocument& document, int map_id,
+                                   const std::string& name) {
+    auto entries = document.get_tree().entries([&](int id) { return document.map_name(id); });
+    entries.push_back({map_id, name, 1});
+    return maptree_file::to_node(entries);
+}
+
+int refuse(const std::string& file, const std::string& message) {
+    std::cerr << file << ": " << message << " Nothing was written.\n";
+    return command_line::EXIT_PROBLEMS;
+}
+
+}  // namespace
+
+int run_import(int argc, char* argv[]) {
+    Glib::OptionContext context("PROJECT ID FILE.tmx");
+    context.set_summary(
+        "Reads the TMX file into the map with that id: its map file is written, and the map\n"
+        "is added to the map tree when the tree lacks it. A TMX map must be orthogonal, of\n"
+        "16 x 16 pixel tiles, 2 to 499 tiles a side, with the tile layers \"lower\" and\n"
+        "\"upper\" holding tiles of the two sheets only, not flipped; one that does not fit\n"
+        "is refused and nothing is written.");
+    std::vector<std::string> arguments;
+    if (!command_line::parse_arguments(context, argc, argv, 3, arguments))
+        return command_line::EXIT_USAGE;
+    const std::string& project_file = arguments[0];
+    const int map_id = command_line::parse_map_id(arguments[1]);
+    const std::string& tmx_file = arguments[2];
+    if (map_id == 0) {
+        std::cerr << Glib::get_prgname() << ": the map id “" << arguments[1]
+                  << "” is not a whole number from 1\n";
+        return command_line::EXIT_USAGE;
+    }
+    const std::string shown = command_line::shown_project_path(project_file);
+
+    command_line::WarningCapture capture;
+    ProjectDocument document;
+    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    const tmx_reader::Result read = tmx_reader::read_file(tmx_file);
+    if (!read.ok()) return refuse(tmx_file, read.error);
+
+    // A map the TMX file does not describe fully keeps what it had.
+    Map map;
+    if (const Map* loaded = document.map(map_id))
+        map = *loaded;
+    else
+        map.set_name(document.map_name(map_id));
+    if (const std::string problem = read.map->apply_to(map); !problem.empty())
+        return refuse(tmx_file, problem);
+    if (!map.get_tileset().empty() && !project_layout::is_safe_tileset_name(map.get_tileset())) {
+        return refuse(tmx_file, "The map property “tileset” is “" + map.get_tileset() +
+                                    "”, which names no file of graphics/tilesets.");
+    }
+    const bool in_tree = document.get_tree().contains(map_id);
+    const std::string path = document.get_project_path();
+    const std::string map_file = project_layout::map_file(shown, map_id);
+    try {
+        XmlWriter::write_file(*map.save_data(), project_layout::map_file(path, map_id));
+    } catch (const Glib::Error& error) {
+        std::cerr << map_file << ": " << error.what() << "\n";
+        return command_line::EXIT_PROBLEMS;
+    }
+    if (!in_tree) {
+        try {
+            XmlWriter::write_file(*tree_with(document, map_id, map.get_name()),
+                                  project_layout::maptree_file(path));
+        } catch (const Glib::Error& error) {
+            std::cerr << project_layout::maptree_file(shown) << ": " << error.what() << "\n";
+            return command_line::EXIT_PROBLEMS;
+        }
+    }
+    std::cout << map_file << ": map " << map_id << " “" << map.get_name() << "” imported from "
+              << tmx_file << (in_tree ? "" : ", and added to the map tree") << "\n";
+    return command_line::EXIT_OK;
+}
+
+}  // namespace tmx_commands
