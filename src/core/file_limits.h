@@ -14,6 +14,9 @@ constexpr size_t MiB = size_t{1024} * 1024;
 constexpr size_t XML_FILE = 64 * MiB;
 // A tileset image: one 480 × 256 picture, well under a MiB as PNG even without compression.
 constexpr size_t TILESET_IMAGE = 16 * MiB;
+// A TMX map: a 499 × 499 map in the most wasteful layer encoding another editor writes (one
+// <tile> element per cell) is about 10 MiB.
+constexpr size_t TMX_FILE = 64 * MiB;
 // A panorama image, shown scaled down as a preview in Map Properties.
 constexpr size_t PANORAMA_IMAGE = 64 * MiB;
 

@@ -1,9 +1,7 @@
 #include "core/tmx_reader.h"
 
 #include <giomm/zlibdecompressor.h>
-#include <glib/gstdio.h>
 #include <glibmm/base64.h>
-#include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
@@ -12,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
 #include "core/map.h"
 
 namespace tmx_reader {
@@ -497,20 +497,9 @@ Result read_text(std::string_view text) {
 }
 
 Result read_file(const std::string& path) {
-    const std::string shown = "“" + Glib::filename_display_name(path) + "”";
-    GStatBuf info;
-    if (g_stat(path.c_str(), &info) != 0)
-        return Result{std::nullopt, "The TMX file " + shown + " does not exist."};
-    if (!S_ISREG(info.st_mode))
-        return Result{std::nullopt, "The TMX file " + shown + " is not a regular file."};
-    if (static_cast<unsigned long long>(info.st_size) > MAX_FILE_SIZE) {
-        return Result{std::nullopt, "The TMX file " + shown + " is larger than " +
-                                        std::to_string(MAX_FILE_SIZE / (1024 * 1024)) +
-                                        " MB; no map of the editor comes near that."};
-    }
     std::string text;
     try {
-        text = Glib::file_get_contents(path);
+        text = bounded_file::read_or_throw(path, file_limits::TMX_FILE);
     } catch (const Glib::FileError& error) {
         return Result{std::nullopt, error.what()};
     }

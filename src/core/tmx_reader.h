@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,10 +20,6 @@
 // round, or from no tileset; zstd compression.
 namespace tmx_reader {
 
-// Larger files are refused before they are read: the largest map the editor has, in the most
-// wasteful encoding Tiled writes, stays far below it.
-constexpr size_t MAX_FILE_SIZE = 64 * 1024 * 1024;
-
 struct Result {
     std::optional<TmxMap> map;
     std::string error;  // "" when `map` is set
@@ -34,7 +29,7 @@ struct Result {
 
 Result read_text(std::string_view text);
 // Reads the file at `path`; one that cannot be read, is not a regular file or is larger than
-// MAX_FILE_SIZE is refused with a message naming it.
+// file_limits::TMX_FILE is refused with a message naming it.
 Result read_file(const std::string& path);
 
 }  // namespace tmx_reader
