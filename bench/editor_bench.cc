@@ -360,8 +360,10 @@ class TargetReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpu_times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
         }
     }
 
@@ -383,11 +385,25 @@ class TargetReporter : public benchmark::ConsoleReporter {
             std::printf("%-22s %8.2f ms  (target %3.0f ms)%s\n", name + 3, found->second, target,
                         found->second <= target ? "" : "  OVER");
         }
+        // Undo and Redo take the painting's own path: the document writes the step's cells and
+        // the canvas redraws just those, so they cost about what the painting did.
+        const auto paint = cpu_times_.find("BM_PaintBlockAndDraw");
+        for (const char* name : {"BM_UndoAndDraw", "BM_RedoAndDraw"}) {
+            const auto step = cpu_times_.find(name);
+            if (paint == cpu_times_.end() || step == cpu_times_.end() || paint->second <= 0)
+                continue;
+            const double ratio = step->second / paint->second;
+            within = within && ratio <= 2;
+            std::printf(
+                "%-22s CPU %6.3f ms vs painting with its draw %6.3f ms: %.2f (target 2)%s\n",
+                name + 3, step->second, paint->second, ratio, ratio <= 2 ? "" : "  OVER");
+        }
         return within;
     }
 
   private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpu_times_;
 };
 
 }  // namespace

@@ -3,10 +3,18 @@
 // of a million of the layer.
 #include <benchmark/benchmark.h>
 
+#include <glib/gstdio.h>
+#include <glibmm/fileutils.h>
+
+#include <cstdio>
 #include <random>
 
 #include "core/map.h"
 #include "core/map_edit_action.h"
+#include "core/maptree_file.h"
+#include "core/project_creation.h"
+#include "core/project_document.h"
+#include "core/xml_writer.h"
 
 namespace {
 
@@ -31,8 +39,65 @@ void BM_ApplyAndUnapplyPainting(benchmark::State& state) {
     }
 }
 
+// A pen painting as the editor hands it over: a 6 × 6 block into the open project's 499 × 499
+// map, with the undo step and the announcement of the changed cells, before any redraw. Two
+// blocks alternate so that every painting changes all 36 cells.
+void BM_DocumentPaint6x6(benchmark::State& state) {
+    gchar* made = g_dir_make_tmp("orv-undo-bench-XXXXXX", nullptr);
+    const std::string dir = made ? made : "";
+    g_free(made);
+    const auto project = project_creation::create(dir, "Bench");
+    Map map("Big map");
+    map.set_size(499, 499);
+    XmlWriter::write_file(*map.save_data(), dir + "/data/maps/map1.xml");
+    XmlWriter::write_file(*maptree_file::to_node({{1, "Big map", 1}}),
+                          dir + "/data/maps/maptree.xml");
+    ProjectDocument document;
+    if (project.error || !document.open(project.project_file).ok) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    const TileGrid blocks[] = {TileGrid(6, 6, 7), TileGrid(6, 6, 8)};
+    int round = 0;
+    for (auto _ : state) document.paint(1, LAYER_TYPE_LOWER, 300, 200, blocks[round++ % 2]);
+    document.close();
+    for (const char* file :
+         {"/data/maps/map1.xml", "/data/maps/maptree.xml", "/data/game.xml", "/Bench.rproject"})
+        g_remove((dir + file).c_str());
+    for (const char* folder : {"/data/maps", "/data", "/graphics/tilesets", "/graphics", ""})
+        g_rmdir((dir + folder).c_str());
+}
+
 BENCHMARK(BM_ApplyAndUnapplyPainting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentPaint6x6)->Unit(benchmark::kMicrosecond);
+
+// Keeps the CPU time of the document's painting and compares it with its target.
+class PaintReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration &&
+                run.run_name.function_name == "BM_DocumentPaint6x6")
+                paint_us = run.GetAdjustedCPUTime();
+        }
+    }
+    double paint_us = -1;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[]) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PaintReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.paint_us < 0) return 0;
+    const bool within = reporter.paint_us < 100;
+    std::printf(
+        "\ndocument painting of 6 x 6 cells on 499 x 499: %.2f us CPU (target 100 us): %.3f of "
+        "the target%s\n",
+        reporter.paint_us, reporter.paint_us / 100, within ? "" : "  OVER");
+    return within ? 0 : 1;
+}

@@ -1,8 +1,8 @@
 #include "core/project_document.h"
 
-#include <giomm/file.h>
 #include <glib.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
 
 #include <limits>
 
@@ -23,10 +23,12 @@ ProjectDocument::~ProjectDocument() = default;
 
 DocumentResult ProjectDocument::open(const std::string& project_file) {
     close();
-    auto file = Gio::File::create_for_path(project_file);
-    auto parent = file->get_parent();
-    project_filename_ = file->get_basename();
-    project_path_ = (parent ? parent->get_path() : std::string()) + "/";
+    // An absolute path with "." and ".." resolved, as the folder is shown and written later.
+    gchar* absolute = g_canonicalize_filename(project_file.c_str(), nullptr);
+    project_filename_ = Glib::path_get_basename(absolute);
+    const std::string folder = Glib::path_get_dirname(absolute);
+    g_free(absolute);
+    project_path_ = folder == "/" ? folder : folder + "/";
     try {
         read_project_files();
         read_map_tree();

@@ -2,8 +2,8 @@
 
 #include <sigc++/sigc++.h>
 
-#include <deque>
 #include <memory>
+#include <vector>
 
 #include "core/undo_action.h"
 
@@ -36,7 +36,7 @@ class Stack {
     sigc::signal<void()>& signal_can_redo_changed() { return signal_can_redo_changed_; }
 
   private:
-    std::deque<std::shared_ptr<Action>> actions_;
+    std::vector<std::shared_ptr<Action>> actions_;
     std::shared_ptr<Map> map_;
     int index_ = -1;
     sigc::signal<void()> signal_can_undo_changed_;

@@ -8,7 +8,9 @@ constexpr int kIconSize = 16;
 }  // namespace
 
 MaptreeMirror::MaptreeMirror(MaptreeTreeView& view, ProjectDocument& document)
-    : view_(view), document_(document) {
+    : view_(view),
+      document_(document),
+      map_icon_(resources_load_icon_as_pixbuf("old_map", kIconSize)) {
     connection_ = document_.signal_tree_changed().connect(
         sigc::mem_fun(*this, &MaptreeMirror::on_tree_changed));
     view_.get_store()->set_move_handler([this](int map_id, int parent_id, int index) {
@@ -39,13 +41,14 @@ void MaptreeMirror::on_tree_changed(const ProjectDocument::TreeChange& change) {
             break;
         case Kind::REMOVED:
             if (auto it = row(change.map_id)) {
-                forget_rows(it);
+                for (int removed : change.removed) rows_.erase(removed);
                 store->erase(it);
             }
             break;
         case Kind::MOVED:
             if (auto it = row(change.map_id)) {
-                forget_rows(it);
+                // The moved maps keep their sub-maps, so the document names the rows that go.
+                for (int moved : document_.get_tree().subtree(change.map_id)) rows_.erase(moved);
                 store->erase(it);
                 insert_subtree(change.map_id);
             }
@@ -74,45 +77,38 @@ void MaptreeMirror::rebuild() {
     view_.expand_row(Gtk::TreeModel::Path("0"), false);
 }
 
-void MaptreeMirror::insert_subtree(int top_id) {
+Gtk::TreeModel::iterator MaptreeMirror::insert_row(const Gtk::TreeModel::iterator& parent,
+                                                   int position, int map_id) {
     auto store = view_.get_store();
-    const MapTree& tree = document_.get_tree();
-    const auto icon = resources_load_icon_as_pixbuf("old_map", kIconSize);
+    const Glib::ustring label = document_.map_name(map_id);
+    GtkTreeIter added;
+    // One call sets every column and announces one row, rather than one change per column.
     const auto& columns = MaptreeTreeStore::columns();
-    // A row goes after its previous sibling, found at once, rather than appended at the end
-    // of a list the store would walk for every row.
-    const auto place = [&](int map_id) {
-        const int parent_id = tree.parent(map_id);
-        const Gtk::TreeModel::iterator parent = row(parent_id);
-        if (!parent) return Gtk::TreeModel::iterator();
-        const int index = tree.index_of(map_id);
-        Gtk::TreeModel::iterator added;
-        const Gtk::TreeModel::iterator previous =
-            index > 0 ? row(tree.children(parent_id)[index - 1]) : Gtk::TreeModel::iterator();
-        if (previous) {
-            added = store->insert_after(previous);
-        } else if (index > 0) {
-            added = store->append(parent->children());
-        } else {
-            added = store->prepend(parent->children());
-        }
-        (*added)[columns.id] = map_id;
-        (*added)[columns.icon] = icon;
-        (*added)[columns.label] = document_.map_name(map_id);
-        rows_[map_id] = added;
-        return added;
-    };
-    for (int map_id : tree.subtree(top_id)) {
-        if (!place(map_id)) break;
-    }
+    gtk_tree_store_insert_with_values(
+        store->gobj(), &added, parent ? const_cast<GtkTreeIter*>(parent->gobj()) : nullptr,
+        position, columns.id.index(), map_id, columns.icon.index(),
+        map_icon_ ? map_icon_->gobj() : nullptr, columns.label.index(), label.c_str(), -1);
+    Gtk::TreeModel::iterator row(GTK_TREE_MODEL(store->gobj()), &added);
+    rows_[map_id] = row;
+    return row;
 }
 
-void MaptreeMirror::forget_rows(const Gtk::TreeModel::iterator& top) {
-    std::vector<Gtk::TreeModel::iterator> pending{top};
-    while (!pending.empty()) {
-        auto it = pending.back();
-        pending.pop_back();
-        rows_.erase(MaptreeTreeStore::get_map_id(it));
-        for (auto child : it->children()) pending.push_back(child);
+void MaptreeMirror::insert_subtree(int top_id) {
+    const MapTree& tree = document_.get_tree();
+    const Gtk::TreeModel::iterator parent = row(tree.parent(top_id));
+    if (!parent) return;
+    std::vector<int> placed{top_id};
+    insert_row(parent, tree.index_of(top_id), top_id);
+    // Sub-maps go in last to first, each in front of the others: the store then neither walks
+    // a list of siblings to its end nor counts a long way to the new row's place.
+    while (!placed.empty()) {
+        const int map_id = placed.back();
+        placed.pop_back();
+        const Gtk::TreeModel::iterator here = row(map_id);
+        const auto& children = tree.children(map_id);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            insert_row(here, 0, *it);
+            placed.push_back(*it);
+        }
     }
 }

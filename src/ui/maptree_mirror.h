@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gdkmm/pixbuf.h>
 #include <gtkmm/treemodel.h>
 
 #include <unordered_map>
@@ -26,11 +27,13 @@ class MaptreeMirror {
     void rebuild();
     // Adds the rows of the map's subtree as the document holds it, at the map's place.
     void insert_subtree(int map_id);
-    void forget_rows(const Gtk::TreeModel::iterator& row);
+    Gtk::TreeModel::iterator insert_row(const Gtk::TreeModel::iterator& parent, int position,
+                                        int map_id);
 
     MaptreeTreeView& view_;
     ProjectDocument& document_;
     // Tree store rows stay valid while they exist, so the iterators can be kept.
     std::unordered_map<int, Gtk::TreeModel::iterator> rows_;
+    Glib::RefPtr<Gdk::Pixbuf> map_icon_;
     sigc::connection connection_;
 };

@@ -1,0 +1,161 @@
+// Opening and closing projects of many small maps in the running editor: every map file is
+// read and the map tree is shown in the window. Both must grow linearly with the maps: the time
+// per map of 20,000 maps may be at most 1.5 times that of 2,000, and opening 20,000 maps must
+// take under a second. Run under xvfb-run.
+#include <benchmark/benchmark.h>
+#include <glib/gstdio.h>
+#include <gtkmm.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "core/map.h"
+#include "core/maptree_file.h"
+#include "core/project_creation.h"
+#include "core/xml_writer.h"
+#include "ui/main_window.h"
+
+namespace {
+
+void remove_tree(const std::string& path) {
+    if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
+        Glib::Dir dir(path);
+        for (const std::string& name : dir) remove_tree(path + "/" + name);
+    }
+    g_remove(path.c_str());
+}
+
+// A project of `count` maps of 20 × 15 cells, ten top-level maps holding the rest in two
+// levels, as a large game is arranged.
+class ManyMapsProject {
+  public:
+    explicit ManyMapsProject(int count) {
+        gchar* made = g_dir_make_tmp("orv-open-bench-XXXXXX", nullptr);
+        dir_ = made ? made : "";
+        g_free(made);
+        auto result = project_creation::create(dir_, "Bench");
+        if (result.error) throw std::runtime_error(*result.error);
+        project_file_ = result.project_file;
+        std::vector<maptree_file::Entry> entries;
+        const std::string text = Map("Small map").save_to_text();
+        for (int id = 1; id <= count; ++id) {
+            const int depth = id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
+            entries.push_back({id, "Map" + std::to_string(id), id == 1 ? 1 : depth});
+            Glib::file_set_contents(dir_ + "/data/maps/map" + std::to_string(id) + ".xml", text);
+        }
+        XmlWriter::write_file(*maptree_file::to_node(entries), dir_ + "/data/maps/maptree.xml");
+    }
+    ~ManyMapsProject() { remove_tree(dir_); }
+    const std::string& project_file() const { return project_file_; }
+
+  private:
+    std::string dir_;
+    std::string project_file_;
+};
+
+Editor* editor = nullptr;
+
+void settle() {
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    ManyMapsProject project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        editor->open_project(project.project_file());
+        settle();
+        state.PauseTiming();
+        editor->close_project();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["maps"] = static_cast<double>(state.range(0));
+}
+
+void BM_CloseProject(benchmark::State& state) {
+    ManyMapsProject project(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor->open_project(project.project_file());
+        settle();
+        state.ResumeTiming();
+        editor->close_project();
+        settle();
+    }
+    state.counters["maps"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(BM_OpenProject)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_CloseProject)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Keeps the wall time per iteration of each run, by benchmark and number of maps.
+class PerMapReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const int maps = static_cast<int>(run.counters.at("maps").value);
+            times_ms_[run.run_name.function_name][maps] = run.GetAdjustedRealTime();
+        }
+    }
+
+    // Prints the time per map of each size and the growth from 2,000 to 20,000 maps; answers
+    // whether the growth is linear and opening 20,000 maps takes under a second.
+    bool summarize() const {
+        bool within = true;
+        for (const auto& [name, by_size] : times_ms_) {
+            for (const auto& [maps, ms] : by_size) {
+                std::printf("%-16s %6d maps  %9.2f ms  %7.2f us per map\n", name.c_str() + 3, maps,
+                            ms, ms * 1000 / maps);
+            }
+            if (!by_size.count(2000) || !by_size.count(20000)) continue;
+            const double ratio = (by_size.at(20000) / 20000) / (by_size.at(2000) / 2000);
+            const bool linear = ratio <= 1.5;
+            std::printf("%-16s per map, 20,000 / 2,000 maps: %.2f (target 1.5)%s\n",
+                        name.c_str() + 3, ratio, linear ? "" : "  OVER");
+            within = within && linear;
+            if (name == "BM_OpenProject") {
+                const bool fast = by_size.at(20000) < 1000;
+                std::printf("OpenProject      20,000 maps: %.0f ms (target 1000 ms)%s\n",
+                            by_size.at(20000), fast ? "" : "  OVER");
+                within = within && fast;
+            }
+        }
+        return within;
+    }
+
+  private:
+    std::map<std::string, std::map<int, double>> times_ms_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Gtk::Main kit(argc, argv);
+    Editor bench_editor;
+    editor = &bench_editor;
+    bench_editor.get_main_window().show_all();
+    settle();
+    PerMapReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    const bool within = reporter.summarize();
+    benchmark::Shutdown();
+    return within ? 0 : 1;
+}
