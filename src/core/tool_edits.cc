@@ -1,0 +1,81 @@
+#include "core/tool_edits.h"
+
+#include <algorithm>
+
+#include "core/cell_shapes.h"
+#include "core/flood_region.h"
+
+namespace tool_edits {
+
+namespace {
+
+Rect layer_rect(const TileGrid& layer) { return Rect{0, 0, layer.columns, layer.rows}; }
+
+// The pattern over every cell of `rect` (normalised) that lies in the layer.
+CellBlock pattern_block(const TileGrid& layer, const Rect& rect, const StampPattern& pattern) {
+    Rect r = rect;
+    r.normalize();
+    const Rect inside = r.intersect(layer_rect(layer));
+    if (inside.width <= 0 || inside.height <= 0) return {};
+    CellBlock block{inside.x, inside.y, TileGrid(inside.height, inside.width)};
+    for (int row = 0; row < inside.height; ++row)
+        pattern.fill_row(inside.x, inside.y + row, inside.width,
+                         block.ids.cells.data() + block.ids.index(0, row));
+    return block;
+}
+
+}  // namespace
+
+CellBlock area_block(const TileGrid& layer, const CellArea& area, const StampPattern& pattern) {
+    const Rect inside = area.bounds().intersect(layer_rect(layer));
+    if (area.empty() || inside.width <= 0 || inside.height <= 0 ||
+        layer.cells.size() != layer.size())
+        return {};
+    CellBlock block = pattern_block(layer, inside, pattern);
+    const Rect& frame = area.frame();
+    for (int row = 0; row < inside.height; ++row) {
+        const int y = inside.y + row;
+        const uint8_t* taken = area.row(y) + (inside.x - frame.x);
+        const int32_t* current = layer.cells.data() + layer.index(inside.x, y);
+        int32_t* out = block.ids.cells.data() + block.ids.index(0, row);
+        for (int c = 0; c < inside.width; ++c)
+            if (!taken[c]) out[c] = current[c];
+    }
+    return block;
+}
+
+CellBlock rectangle(const TileGrid& layer, Point from, Point to, const TileGrid& stamp) {
+    return pattern_block(layer, cell_shapes::rect_between(from, to), StampPattern(stamp, from));
+}
+
+CellBlock ellipse(const TileGrid& layer, Point from, Point to, const TileGrid& stamp) {
+    const CellArea area =
+        cell_shapes::ellipse(cell_shapes::rect_between(from, to), layer_rect(layer));
+    return area_block(layer, area, StampPattern(stamp, from));
+}
+
+CellBlock fill(const TileGrid& layer, Point at, const TileGrid& stamp) {
+    return area_block(layer, flood_region(layer, at), StampPattern(stamp, at));
+}
+
+CellBlock erase(const TileGrid& layer, const CellArea& area) {
+    return area_block(layer, area, StampPattern(TileGrid(1, 1, 0), Point{}));
+}
+
+CellBlock erase(const TileGrid& layer, const Rect& rect) {
+    return pattern_block(layer, rect, StampPattern(TileGrid(1, 1, 0), Point{}));
+}
+
+TileGrid copy(const TileGrid& layer, const Rect& rect) {
+    Rect r = rect;
+    r.normalize();
+    const Rect inside = r.intersect(layer_rect(layer));
+    if (inside.width <= 0 || inside.height <= 0 || layer.cells.size() != layer.size()) return {};
+    TileGrid part(inside.height, inside.width);
+    for (int row = 0; row < inside.height; ++row)
+        std::copy_n(layer.cells.data() + layer.index(inside.x, inside.y + row), inside.width,
+                    part.cells.data() + part.index(0, row));
+    return part;
+}
+
+}  // namespace tool_edits
