@@ -19,6 +19,15 @@ bool CellArea::contains(int x, int y) const {
     return row(y)[x - frame_.x] != 0;
 }
 
+int64_t CellArea::count() const {
+    int64_t n = 0;
+    for (int y = bounds_.y; y < bounds_.y + bounds_.height; ++y) {
+        const uint8_t* first = row(y) + (bounds_.x - frame_.x);
+        n += std::count(first, first + bounds_.width, uint8_t{1});
+    }
+    return n;
+}
+
 void CellArea::add(int x, int y) {
     if (in_frame(x, y)) add_run(x, y, 1);
 }
@@ -35,8 +44,6 @@ void CellArea::add_run(int x, int y, int length) {
     if (length <= 0) return;
     uint8_t* first = cells_.data() + static_cast<size_t>(y - frame_.y) * frame_.width +
                      static_cast<size_t>(x - frame_.x);
-    // Counting before setting keeps the count exact when runs overlap.
-    count_ += length - std::count(first, first + length, uint8_t{1});
     std::memset(first, 1, static_cast<size_t>(length));
     grow_bounds(x, y, length);
 }

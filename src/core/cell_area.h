@@ -6,8 +6,8 @@
 #include "core/rect.h"
 
 // A set of cells inside a fixed frame (cells of a map, or of any grid): the shape an edit tool
-// covers before it is written. Cells outside the frame are never part of it. Adding is
-// O(1) per cell; bounds() is kept as cells are added.
+// covers before it is written. Cells outside the frame are never part of it. Adding costs in
+// proportion to the cells added; bounds() is kept as cells are added.
 class CellArea {
   public:
     CellArea() = default;
@@ -17,9 +17,9 @@ class CellArea {
     const Rect& frame() const { return frame_; }
     // The smallest rectangle holding every added cell; width 0 while there is none.
     const Rect& bounds() const { return bounds_; }
-    bool empty() const { return count_ == 0; }
-    // The number of cells in the set.
-    int64_t count() const { return count_; }
+    bool empty() const { return bounds_.width <= 0; }
+    // The number of cells in the set; costs in proportion to bounds().
+    int64_t count() const;
 
     bool contains(int x, int y) const;
     // Cells outside the frame are ignored.
@@ -41,6 +41,5 @@ class CellArea {
 
     Rect frame_;
     Rect bounds_;
-    int64_t count_ = 0;
     std::vector<uint8_t> cells_;
 };

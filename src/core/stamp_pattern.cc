@@ -19,17 +19,25 @@ int32_t StampPattern::at(int x, int y) const {
 }
 
 void StampPattern::fill_row(int x, int y, int count, int32_t* out) const {
+    if (count <= 0) return;
     const int32_t* row = stamp_.cells.data() + stamp_.index(0, offset(y, anchor_.y, stamp_.rows));
-    if (stamp_.columns == 1) {
+    const int period = stamp_.columns;
+    if (period == 1) {
         std::fill_n(out, count, row[0]);
         return;
     }
-    int c = offset(x, anchor_.x, stamp_.columns);
-    // Whole stretches of the stamp's row at a time.
-    while (count > 0) {
-        const int n = std::min(count, stamp_.columns - c);
-        out = std::copy_n(row + c, n, out);
-        count -= n;
-        c = 0;
+    // Up to the first cell of a period, then one period, then the written part doubled until
+    // the row is full: a few large copies instead of one per period.
+    const int c = offset(x, anchor_.x, period);
+    const int head = std::min(count, c == 0 ? 0 : period - c);
+    out = std::copy_n(row + c, head, out);
+    count -= head;
+    if (count == 0) return;
+    int written = std::min(count, period);
+    std::copy_n(row, written, out);
+    while (written < count) {
+        const int n = std::min(written, count - written);
+        std::copy_n(out, n, out + written);
+        written += n;
     }
 }

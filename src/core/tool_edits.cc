@@ -1,6 +1,7 @@
 #include "core/tool_edits.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/cell_shapes.h"
 #include "core/flood_region.h"
@@ -31,15 +32,27 @@ CellBlock area_block(const TileGrid& layer, const CellArea& area, const StampPat
     if (area.empty() || inside.width <= 0 || inside.height <= 0 ||
         layer.cells.size() != layer.size())
         return {};
-    CellBlock block = pattern_block(layer, inside, pattern);
+    CellBlock block{inside.x, inside.y, TileGrid(inside.height, inside.width)};
     const Rect& frame = area.frame();
     for (int row = 0; row < inside.height; ++row) {
         const int y = inside.y + row;
         const uint8_t* taken = area.row(y) + (inside.x - frame.x);
         const int32_t* current = layer.cells.data() + layer.index(inside.x, y);
         int32_t* out = block.ids.cells.data() + block.ids.index(0, row);
-        for (int c = 0; c < inside.width; ++c)
-            if (!taken[c]) out[c] = current[c];
+        // Alternate runs of the area's cells, which take the pattern, and of the others,
+        // which keep their ids.
+        for (int c = 0; c < inside.width;) {
+            const uint8_t in = taken[c];
+            const void* other =
+                std::memchr(taken + c, in ^ 1, static_cast<size_t>(inside.width - c));
+            const int end =
+                other ? static_cast<int>(static_cast<const uint8_t*>(other) - taken) : inside.width;
+            if (in)
+                pattern.fill_row(inside.x + c, y, end - c, out + c);
+            else
+                std::copy(current + c, current + end, out + c);
+            c = end;
+        }
     }
     return block;
 }
