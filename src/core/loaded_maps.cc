@@ -113,21 +113,9 @@ CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const T
     const Rect block =
         Rect{x, y, ids.columns, ids.rows}.intersect(Rect{0, 0, target->columns, target->rows});
     if (block.width <= 0 || block.height <= 0) return {};
-    TileGrid before(block.height, block.width);
-    TileGrid after(block.height, block.width);
-    for (int r = 0; r < block.height; ++r) {
-        for (int c = 0; c < block.width; ++c) {
-            before.at(c, r) = target->at(block.x + c, block.y + r);
-            after.at(c, r) = ids.at(block.x - x + c, block.y - y + r);
-        }
-    }
-    auto action = UndoManager::MapEditAction::from_block(layer, target->rows, target->columns,
-                                                         block.x, block.y, before, after);
+    auto action = UndoManager::MapEditAction::write_block(layer, *target, block, ids,
+                                                          Point{block.x - x, block.y - y});
     if (!action || action->get_changed_cells() == 0) return {};
-    for (int r = 0; r < block.height; ++r) {
-        std::copy_n(after.cells.data() + after.index(0, r), block.width,
-                    target->cells.data() + target->index(block.x, block.y + r));
-    }
     entry->stack->push(action);
     entry->changed = true;
     return CellsChange{layer, action->get_area()};

@@ -98,34 +98,58 @@ std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const
                                                             area, std::move(difference), changed));
 }
 
-std::shared_ptr<MapEditAction> MapEditAction::from_block(LayerType layer, int rows, int columns,
-                                                         int x, int y, const TileGrid& before,
-                                                         const TileGrid& after) {
-    if (before.rows != after.rows || before.columns != after.columns ||
-        before.cells.size() != after.cells.size() || x < 0 || y < 0 ||
-        x + before.columns > columns || y + before.rows > rows) {
+std::shared_ptr<MapEditAction> MapEditAction::write_block(LayerType layer, TileGrid& target,
+                                                          const Rect& area, const TileGrid& ids,
+                                                          Point from) {
+    const Rect within_target = area.intersect(Rect{0, 0, target.columns, target.rows});
+    const Rect within_ids =
+        Rect{from.x, from.y, area.width, area.height}.intersect(Rect{0, 0, ids.columns, ids.rows});
+    if (area.width <= 0 || area.height <= 0 || within_target != area ||
+        within_ids.width != area.width || within_ids.height != area.height ||
+        target.cells.size() != target.size() || ids.cells.size() != ids.size()) {
         g_warning(
             "action_map_edit: a block of %dx%d cells at (%d, %d) does not fit a layer of "
             "%dx%d cells",
-            after.columns, after.rows, x, y, columns, rows);
+            area.width, area.height, area.x, area.y, target.columns, target.rows);
         return nullptr;
     }
-    const auto& old_cells = before.cells;
-    const auto& new_cells = after.cells;
-    int changed = 0;
-    Rect area = bounding_rect(before.rows, before.columns, [&](size_t i) {
-        const bool differs = old_cells[i] != new_cells[i];
-        changed += differs;
-        return differs;
-    });
-    TileGrid difference = cut(area, before.columns,
-                              [&](size_t i) { return wrapping_sub(old_cells[i], new_cells[i]); });
-    if (area.width > 0) {
-        area.x += x;
-        area.y += y;
+    TileGrid difference(area.height, area.width);
+    int changed = 0, left = area.width, right = -1, top = area.height, bottom = -1;
+    for (int r = 0; r < area.height; ++r) {
+        int32_t* cells = target.cells.data() + target.index(area.x, area.y + r);
+        const int32_t* written = ids.cells.data() + ids.index(from.x, from.y + r);
+        int32_t* d = difference.cells.data() + difference.index(0, r);
+        int row_changed = 0;
+        for (int c = 0; c < area.width; ++c) {
+            d[c] = wrapping_sub(cells[c], written[c]);
+            row_changed += d[c] != 0;
+        }
+        if (row_changed == 0) continue;
+        changed += row_changed;
+        int first = 0, last = area.width - 1;
+        while (d[first] == 0) ++first;
+        while (d[last] == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, r);
+        bottom = r;
+        std::copy_n(written + first, last - first + 1, cells + first);
     }
-    return std::shared_ptr<MapEditAction>(
-        new MapEditAction(layer, rows, columns, area, std::move(difference), changed));
+    Rect changed_area;
+    if (right >= 0) {
+        changed_area = Rect{left, top, right - left + 1, bottom - top + 1};
+        // Most blocks change in whole: then the difference is kept as it is.
+        if (changed_area != Rect{0, 0, area.width, area.height}) {
+            const int32_t* cells = difference.cells.data();
+            difference = cut(changed_area, area.width, [&](size_t i) { return cells[i]; });
+        }
+        changed_area.x += area.x;
+        changed_area.y += area.y;
+    } else {
+        difference = TileGrid();
+    }
+    return std::shared_ptr<MapEditAction>(new MapEditAction(
+        layer, target.rows, target.columns, changed_area, std::move(difference), changed));
 }
 
 TileGrid MapEditAction::get_difference() const {

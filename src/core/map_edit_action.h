@@ -24,12 +24,14 @@ class MapEditAction : public Action {
     // two grids differ in shape.
     static std::shared_ptr<MapEditAction> from_change(LayerType layer, const TileGrid& before,
                                                       const TileGrid& after);
-    // The action that writes `after` over the cells `before` held at map cell (x, y) of a layer
-    // of `rows` × `columns`; both blocks have the same shape and lie within the layer. Only the
-    // cells that differ count. nullptr (with a warning) when the blocks do not fit.
-    static std::shared_ptr<MapEditAction> from_block(LayerType layer, int rows, int columns, int x,
-                                                     int y, const TileGrid& before,
-                                                     const TileGrid& after);
+
+    // Writes the cells of `ids` from its cell `from` on over `area` of `target` (a layer of the
+    // map, `layer`) and returns the action recording the change, in one pass over the block.
+    // `area` lies within `target` and the cells from `from` within `ids`; nullptr (with a
+    // warning) when they do not. An action that changed nothing has get_changed_cells() 0.
+    static std::shared_ptr<MapEditAction> write_block(LayerType layer, TileGrid& target,
+                                                      const Rect& area, const TileGrid& ids,
+                                                      Point from);
 
     void apply(Map& map) override;
     void unapply(Map& map) override;

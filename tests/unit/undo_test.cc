@@ -70,6 +70,39 @@ TEST(MapEditAction, FromChangeCountsCellsAndInvertsExactly) {
     EXPECT_EQ(map.get_upper_layer(), before);
 }
 
+// Writing a block records exactly the cells that differ, trimmed to their rectangle, and its
+// undo brings back the extreme ids it overwrote.
+TEST(MapEditAction, WriteBlockRecordsWhatItWrote) {
+    Map map("m");
+    map.set_size(5, 4);
+    TileGrid before(4, 5, 3);
+    before.at(2, 1) = INT32_MIN;
+    map.set_lower_layer(before);
+    TileGrid ids(3, 4, 3);  // the block's cell (1, 0) is written first, at map cell (1, 1)
+    ids.at(2, 0) = INT32_MAX;
+    ids.at(3, 2) = 9;
+    auto action = MapEditAction::write_block(LAYER_TYPE_LOWER, *map.layer(LAYER_TYPE_LOWER),
+                                             Rect{1, 1, 3, 2}, ids, Point{1, 0});
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->get_changed_cells(), 1);
+    EXPECT_EQ(action->get_area(), (Rect{2, 1, 1, 1}));
+    TileGrid after = before;
+    after.at(2, 1) = INT32_MAX;
+    EXPECT_EQ(map.get_lower_layer(), after);
+    action->unapply(map);
+    EXPECT_EQ(map.get_lower_layer(), before);
+    action->apply(map);
+    EXPECT_EQ(map.get_lower_layer(), after);
+    // Blocks that do not fit are refused and change nothing.
+    EXPECT_EQ(MapEditAction::write_block(LAYER_TYPE_LOWER, *map.layer(LAYER_TYPE_LOWER),
+                                         Rect{4, 0, 2, 1}, ids, Point{}),
+              nullptr);
+    EXPECT_EQ(MapEditAction::write_block(LAYER_TYPE_LOWER, *map.layer(LAYER_TYPE_LOWER),
+                                         Rect{0, 0, 3, 2}, ids, Point{2, 0}),
+              nullptr);
+    EXPECT_EQ(map.get_lower_layer(), after);
+}
+
 // The action keeps only the part of the difference around the changed cells; whichever corner
 // of the layer they lie in, applying and unapplying must still reach them all.
 TEST(MapEditAction, ChangesAtTheLayersEdgesAreKept) {
