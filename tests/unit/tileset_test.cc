@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "render/tileset_cache.h"
 #include "render_test_support.h"
 #include "temp_dir.h"
 
@@ -201,3 +202,26 @@ TEST(Tileset, DefaultTilesetIsTransparent) {
 }
 
 }  // namespace
+
+TEST(TilesetCache, DecodesAFileOnceWhileItIsUnchanged) {
+    TempDir dir;
+    const std::string path = dir.file("t.png");
+    make_image()->write_to_png(path);
+    TilesetCache cache;
+    const auto first = cache.get(path);
+    EXPECT_TRUE(first->load_error().empty());
+    EXPECT_EQ(cache.get(path), first);
+
+    // Another image in its place is read anew, whatever the clock's resolution.
+    auto other = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 240);
+    other->write_to_png(path);
+    const auto second = cache.get(path);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(cache.get(path), second);
+
+    // A file that cannot be read is tried again, and an empty name is the transparent tileset.
+    const auto missing = cache.get(dir.file("none.png"));
+    EXPECT_FALSE(missing->load_error().empty());
+    EXPECT_NE(cache.get(dir.file("none.png")), missing);
+    EXPECT_TRUE(cache.get("")->load_error().empty());
+}
