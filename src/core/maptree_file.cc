@@ -12,6 +12,18 @@ namespace {
 
 // The element after `node` in document order when `node`'s subtree is skipped, or nullptr once
 // the walk climbs back to `root`. Climbing adjusts `depth` to the returned element's depth.
+// How many bad or repeated ids a message names, and how many of each kind are logged.
+constexpr int MENDING_EXAMPLES = 5;
+
+// An id text as a message quotes it: a file may hold a whole book in one.
+std::string shortened(const std::string& text) {
+    constexpr size_t longest = 24;
+    if (text.size() <= longest) return text;
+    size_t cut = longest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "…";
+}
+
 const XmlNode* next_skipping_children(const XmlNode* node, const XmlNode* root, int& depth) {
     while (node != root) {
         if (node->next()) return node->next();
@@ -23,44 +35,91 @@ const XmlNode* next_skipping_children(const XmlNode* node, const XmlNode* root, 
 
 }  // namespace
 
-std::vector<Entry> read_entries(const XmlNode* root) {
+std::vector<Entry> read_entries(const XmlNode* root, Mending* mending) {
+    Mending local;
+    Mending& mended = mending ? *mending : local;
+    mended = Mending{};
     std::vector<Entry> entries;
     if (root == nullptr) return entries;
     std::unordered_set<int> seen;
+    // depths[level] is the depth in the tree of the map kept nearest above an element at
+    // `level` + 1 of the file (0: the project itself), so that children of a left-out element
+    // join its parent.
+    std::vector<int> depths{0};
     // Iterative, so that a deeply nested file cannot exhaust the stack.
     const XmlNode* node = root->first_child();
-    int depth = 1;
+    int level = 1;
     while (node != nullptr) {
         const std::string* id_text = node->attribute("id");
         const int id = id_text ? int_parse(*id_text) : 0;
-        bool keep = true;
+        depths.resize(static_cast<size_t>(level) + 1);
+        const int parent_depth = depths[static_cast<size_t>(level) - 1];
+        depths[static_cast<size_t>(level)] = parent_depth;
         if (id <= 0) {
-            g_warning(
-                "maptree_file:52: a map element without a positive id (%s) was skipped "
-                "with its sub-maps",
-                id_text ? id_text->c_str() : "none");
-            keep = false;
-        } else if (depth > MAX_DEPTH) {
-            g_warning(
-                "maptree_file:58: map %d lies deeper than %d levels and was skipped with "
-                "its sub-maps",
-                id, MAX_DEPTH);
-            keep = false;
+            if (mended.bad_ids++ < MENDING_EXAMPLES) {
+                g_warning(
+                    "maptree_file:52: a map element without a positive id (%s) was skipped; its "
+                    "sub-maps were kept",
+                    id_text ? id_text->c_str() : "none");
+                mended.bad_id_texts.push_back(id_text ? shortened(*id_text) : std::string());
+            }
         } else if (!seen.insert(id).second) {
-            keep = false;
-        }
-        if (keep) {
+            if (mended.repeated_ids++ < MENDING_EXAMPLES) mended.repeated.push_back(id);
+        } else {
+            int depth = parent_depth + 1;
+            if (depth > MAX_DEPTH) {
+                if (mended.too_deep < MENDING_EXAMPLES)
+                    g_warning(
+                        "maptree_file:58: map %d lies deeper than %d levels and was kept at "
+                        "level %d",
+                        id, MAX_DEPTH, MAX_DEPTH);
+                ++mended.too_deep;
+                depth = MAX_DEPTH;
+            }
             const std::string* name = node->attribute("name");
             entries.push_back({id, name ? *name : std::string(), depth});
-            if (node->first_child()) {
-                node = node->first_child();
-                ++depth;
-                continue;
-            }
+            depths[static_cast<size_t>(level)] = depth;
         }
-        node = next_skipping_children(node, root, depth);
+        if (node->first_child()) {
+            node = node->first_child();
+            ++level;
+        } else {
+            node = next_skipping_children(node, root, level);
+        }
     }
     return entries;
+}
+
+std::string Mending::message() const {
+    if (empty()) return {};
+    // "3 map elements … (a, b, …) left out; their sub-maps …", the list cut where the examples end.
+    const auto line = [](int count, const char* what, const std::vector<std::string>& names) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        if (count > static_cast<int>(names.size())) list += ", …";
+        return "\n• " + std::to_string(count) + (count == 1 ? " map element " : " map elements ") +
+               what + " (" + list + ") left out; " + (count == 1 ? "its" : "their") +
+               " sub-maps moved up a level.";
+    };
+    std::string text = "The map tree file maptree.xml had to be mended:";
+    if (bad_ids > 0) {
+        std::vector<std::string> names;
+        for (const std::string& id : bad_id_texts)
+            names.push_back(id.empty() ? "none" : "“" + id + "”");
+        text += line(bad_ids, "without a valid id", names);
+    }
+    if (repeated_ids > 0) {
+        std::vector<std::string> names;
+        for (int id : repeated) names.push_back(std::to_string(id));
+        text += line(repeated_ids, "repeating the id of an earlier map", names);
+    }
+    if (too_deep > 0) {
+        text += "\n• " + std::to_string(too_deep) +
+                (too_deep == 1 ? " map nested deeper than " : " maps nested deeper than ") +
+                std::to_string(MAX_DEPTH) + " levels kept at level " + std::to_string(MAX_DEPTH) +
+                ".";
+    }
+    return text + "\nEvery other map is in the tree. The next Save writes the mended tree.";
 }
 
 std::unique_ptr<XmlNode> to_node(const std::vector<Entry>& entries) {

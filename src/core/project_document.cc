@@ -29,9 +29,11 @@ DocumentResult ProjectDocument::open(const std::string& project_file) {
     const std::string folder = Glib::path_get_dirname(absolute);
     g_free(absolute);
     project_path_ = folder == "/" ? folder : folder + "/";
+    DocumentResult result;
     try {
         read_project_files();
-        read_map_tree();
+        const std::string mended = read_map_tree();
+        if (!mended.empty()) result.messages.push_back(mended);
     } catch (const Glib::Error& error) {
         reset();
         signal_tree_changed_.emit(TreeChange{});
@@ -43,7 +45,7 @@ DocumentResult ProjectDocument::open(const std::string& project_file) {
         atomic_file::remove_leftovers(dir);
     signal_tree_changed_.emit(TreeChange{});
     announce_unsaved();
-    return {};
+    return result;
 }
 
 void ProjectDocument::read_project_files() {
@@ -61,9 +63,9 @@ void ProjectDocument::read_project_files() {
     tilesets_ = project_layout::list_tilesets(project_path_);
 }
 
-void ProjectDocument::read_map_tree() {
+std::string ProjectDocument::read_map_tree() {
     const std::string path = project_layout::maptree_file(project_path_);
-    if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return;
+    if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return {};
     XmlReadResult document = XmlReader::read_file(path);
     // A file without any element is a tree without maps; any other failure ends the opening.
     if (document.error) {
@@ -71,8 +73,10 @@ void ProjectDocument::read_map_tree() {
                            document.error->code() == G_MARKUP_ERROR_EMPTY;
         if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
     }
-    tree_.assign(maptree_file::read_entries(document.root.get()));
+    maptree_file::Mending mending;
+    tree_.assign(maptree_file::read_entries(document.root.get(), &mending));
     tree_.walk([this](int map_id, int) { read_map(map_id); });
+    return mending.message();
 }
 
 void ProjectDocument::read_map(int map_id) {

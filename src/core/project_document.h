@@ -60,7 +60,8 @@ class ProjectDocument {
     // Reads the project whose project file is `project_file` (relative to the working
     // directory or absolute): the project file, the game file, the tileset list, the map tree
     // file and every map file it names. Whatever was open is closed first. On failure nothing
-    // stays open and the message says which file could not be read and why.
+    // stays open and the message says which file could not be read and why. A success carries
+    // a message when the map tree file had to be mended (maptree_file::Mending).
     DocumentResult open(const std::string& project_file);
     // Writes every changed map, the current map and the map tree. The first failure stops it
     // (its message names the map or the tree); maps not yet written stay changed.
@@ -140,7 +141,8 @@ class ProjectDocument {
 
   private:
     void read_project_files();
-    void read_map_tree();
+    // Returns what had to be mended in the tree file, for the user; "" when nothing.
+    std::string read_map_tree();
     void read_map(int map_id);
     void reset();
     void tree_edited(TreeChange change);

@@ -87,6 +87,8 @@ struct Case {
     std::string message_part;
     // More to check once the project is open (and map 1 selected, for MAP_SHOWN).
     std::function<void(Editor&)> check = nullptr;
+    // A part of the message that a successful opening shows; empty when it shows none.
+    std::string open_message = "";
 };
 
 // A map file: map 1's fields as written, with `element` (one or more whole elements) after them,
@@ -150,7 +152,8 @@ void add_number_cases(std::vector<Case>& all) {
                            p.write("data/maps/maptree.xml",
                                    "<maptree><map id=\"" + id + "\" name=\"Bad\"/></maptree>");
                        },
-                       Outcome::ROOT_ROW_ONLY, ""});
+                       Outcome::ROOT_ROW_ONLY, "", nullptr,
+                       "1 map element without a valid id (“" + id.substr(0, 20)});
     }
     // Settings and start positions outside every range are read without harm.
     all.push_back({"project settings of 20 digits",
@@ -369,9 +372,16 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     write_valid_project();
     c.spoil(project);
     const auto before = snapshot(project.path());
-    if (c.outcome == Outcome::OPEN_FAILS) runner.then_answer(Gtk::RESPONSE_OK);
+    if (c.outcome == Outcome::OPEN_FAILS || !c.open_message.empty())
+        runner.then_answer(Gtk::RESPONSE_OK);
 
     editor.open_project(project.project_file());
+    if (!c.open_message.empty()) {
+        ASSERT_EQ(runner.messages().size(), 1u);
+        EXPECT_NE(runner.messages()[0].find(c.open_message), std::string::npos)
+            << runner.messages()[0];
+        EXPECT_FALSE(editor.has_unsaved_changes());
+    }
 
     switch (c.outcome) {
         case Outcome::OPEN_FAILS:
@@ -419,6 +429,57 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     editor.close_project();
     expect_nothing_open();
     EXPECT_EQ(status(), "");
+}
+
+// Elements of the tree with bad or repeated ids are left out alone and maps nested too deep stay
+// at the deepest level: every other map stays in the tree, the user is told, and the next Save
+// writes the mended tree.
+TEST_F(EditorBadInputTest, MendedTreeKeepsEveryMapItCanAndSaysSo) {
+    write_valid_project();
+    project.write_map(2, TestProject::numbered_map("Two", 2, 2));
+    std::string deep;
+    for (int id = 100; id < 100 + maptree_file::MAX_DEPTH; ++id)
+        deep += "<map id=\"" + std::to_string(id) + "\" name=\"D\">";
+    deep += "<map id=\"3\" name=\"Deepest\"/>";
+    for (int i = 0; i < maptree_file::MAX_DEPTH; ++i) deep += "</map>";
+    project.write("data/maps/maptree.xml",
+                  "<maptree><map id=\"zero\" name=\"Bad\"><map id=\"1\" name=\"Tree One\">"
+                  "<map id=\"1\" name=\"Again\"><map id=\"2\" name=\"Two\"/></map></map></map>" +
+                      deep + "</maptree>");
+    const auto before = snapshot(project.path());
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.open_project(project.project_file());
+
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(runner.messages(),
+              std::vector<std::string>{
+                  "The map tree file maptree.xml had to be mended:\n"
+                  "• 1 map element without a valid id (“zero”) left out; its sub-maps moved up a "
+                  "level.\n"
+                  "• 1 map element repeating the id of an earlier map (1) left out; its sub-maps "
+                  "moved up a level.\n"
+                  "• 1 map nested deeper than 256 levels kept at level 256.\n"
+                  "Every other map is in the tree. The next Save writes the mended tree."});
+    const auto rows = tree_rows(editor);
+    ASSERT_EQ(rows.size(), 4u + maptree_file::MAX_DEPTH);
+    EXPECT_EQ(std::vector<Entry>(rows.begin(), rows.begin() + 3),
+              (std::vector<Entry>{{0, "Quest", 0}, {1, "One", 1}, {2, "Two", 2}}));
+    EXPECT_EQ(rows.back(), (Entry{3, "Deepest", maptree_file::MAX_DEPTH}));
+    EXPECT_EQ(rows[rows.size() - 2],
+              (Entry{99 + maptree_file::MAX_DEPTH, "D", maptree_file::MAX_DEPTH}));
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(snapshot(project.path()), before);
+
+    editor.save_changes();
+    const std::string saved = project.read("data/maps/maptree.xml");
+    EXPECT_EQ(saved.find("zero"), std::string::npos);
+    EXPECT_NE(saved.find("\t<map id=\"1\" name=\"One\">\n\t\t<map id=\"2\" name=\"Two\" />\n"),
+              std::string::npos)
+        << saved.substr(0, 300);
+    editor.close_project();
+    editor.open_project(project.project_file());
+    EXPECT_EQ(runner.messages().size(), 1u);  // nothing more to mend
+    EXPECT_EQ(tree_rows(editor), rows);
 }
 
 // An id of 20 digits reads as the largest int; a new map cannot take the next one.
