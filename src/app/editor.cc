@@ -96,6 +96,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     document.signal_history_changed().connect(
         sigc::mem_fun(*this, &Editor::update_undo_redo_buttons));
     document.signal_map_replaced().connect(sigc::mem_fun(*this, &Editor::on_map_replaced));
+    document.signal_unsaved_changed().connect(
+        sigc::hide(sigc::mem_fun(*this, &Editor::update_title)));
 }
 
 Editor::~Editor() {
@@ -140,13 +142,30 @@ void Editor::open_project(const std::string& project_file) {
     main_window->set_project_status("open");
     update_undo_redo_buttons();
     main_window->update_statusbar_current_frame();
+    update_title();
     report(result);
+    // Back where the user was when the project was last saved.
+    show_map_in_tree(settings.current_map);
+}
+
+void Editor::show_map_in_tree(int map_id) {
+    if (map_id > 0 && document.is_loaded(map_id)) main_window->treeview.select_map(map_id);
+}
+
+void Editor::update_title() {
+    const std::string& title = document.get_game_title();
+    main_window->update_title(document.is_open(),
+                              title.empty() ? document.get_project_filename() : title,
+                              document.has_unsaved_changes());
 }
 
 bool Editor::save_project() {
     document.set_current_map(current_map_id);
+    document.set_current_view(layer_type_to_int(main_window->get_current_layer()),
+                              scale_to_int(main_window->get_current_scale()));
     const bool saved = report(document.save());
     update_undo_redo_buttons();
+    if (saved) main_window->flash_status("The project was saved.");
     return saved;
 }
 
@@ -187,14 +206,18 @@ void Editor::discard_project() {
     main_window->set_show_title_status(false);
     main_window->update_statusbar_current_frame();
     update_undo_redo_buttons();
+    update_title();
 }
 
 void Editor::reload_project() {
     if (!document.is_open()) return;
     if (has_unsaved_changes() && !prompts->ask_revert()) return;
     const std::string path = document.get_project_path() + document.get_project_filename();
+    const int shown_map = current_map_id;
     discard_project();
     open_project(path);
+    // The map that was open, rather than the one the file names.
+    if (shown_map != current_map_id) show_map_in_tree(shown_map);
 }
 
 void Editor::open_project_from_dialog() {

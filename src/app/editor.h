@@ -86,6 +86,10 @@ class Editor : public EditorCommands {
     void discard_project();
     // Asks whether to save unsaved changes; false when the user keeps the project open.
     bool confirm_close();
+    // The window title from the project's title and whether anything is unsaved.
+    void update_title();
+    // Selects the map's row in the tree, which shows the map, when the map is loaded.
+    void show_map_in_tree(int map_id);
 
     // The open map.
     void open_map(int map_id);

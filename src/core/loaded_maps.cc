@@ -23,7 +23,7 @@ void LoadedMaps::insert(int map_id, std::shared_ptr<Map> map, bool changed) {
     Entry entry;
     entry.stack = make_stack(map);
     entry.map = std::move(map);
-    entry.changed = changed;
+    entry.changed_outside = changed;
     entries_[map_id] = std::move(entry);
 }
 
@@ -62,30 +62,37 @@ int LoadedMaps::largest_id() const { return entries_.empty() ? 0 : entries_.rbeg
 
 void LoadedMaps::renew_stack(int map_id) {
     if (Entry* entry = find(map_id)) {
+        // The new history cannot lead back to the saved state.
+        if (changed(*entry)) entry->changed_outside = true;
         entry->stack = make_stack(entry->map);
         signal_history_changed_.emit();
     }
 }
 
 void LoadedMaps::mark_changed(int map_id) {
-    if (Entry* entry = find(map_id)) entry->changed = true;
+    if (Entry* entry = find(map_id)) entry->changed_outside = true;
 }
 
 void LoadedMaps::mark_saved(int map_id) {
     if (Entry* entry = find(map_id)) {
-        entry->changed = false;
-        renew_stack(map_id);
+        entry->stack = make_stack(entry->map);
+        entry->changed_outside = false;
+        signal_history_changed_.emit();
     }
+}
+
+bool LoadedMaps::changed(const Entry& entry) {
+    return entry.changed_outside || entry.stack->position() != 0;
 }
 
 bool LoadedMaps::is_changed(int map_id) const {
     const Entry* entry = find(map_id);
-    return entry && entry->changed;
+    return entry && changed(*entry);
 }
 
 bool LoadedMaps::any_changed() const {
     for (const auto& [id, entry] : entries_) {
-        if (entry.changed) return true;
+        if (changed(entry)) return true;
     }
     return false;
 }
@@ -101,7 +108,6 @@ bool LoadedMaps::record_painting(int map_id, LayerType layer, const TileGrid& af
     if (!action || action->get_changed_cells() == 0) return false;
     *target = after;
     entry->stack->push(action);
-    entry->changed = true;
     return true;
 }
 
@@ -117,7 +123,6 @@ CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const T
                                                           Point{block.x - x, block.y - y});
     if (!action || action->get_changed_cells() == 0) return {};
     entry->stack->push(action);
-    entry->changed = true;
     return CellsChange{layer, action->get_area()};
 }
 
@@ -134,15 +139,11 @@ CellsChange cells_of(const std::shared_ptr<UndoManager::Action>& action) {
 CellsChange LoadedMaps::undo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_undo()) return {};
-    auto action = entry->stack->undo();
-    entry->changed = true;
-    return cells_of(action);
+    return cells_of(entry->stack->undo());
 }
 
 CellsChange LoadedMaps::redo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_redo()) return {};
-    auto action = entry->stack->redo();
-    entry->changed = true;
-    return cells_of(action);
+    return cells_of(entry->stack->redo());
 }

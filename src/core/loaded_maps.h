@@ -66,8 +66,9 @@ class LoadedMaps {
     // Returns the cells that changed; empty (and nothing recorded) when none did, the map is
     // not loaded or the layer is not a tile layer. Costs in proportion to the block alone.
     CellsChange paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
-    // One step back or forward in the map's history; the map counts as changed afterwards.
-    // Return the cells the step changed (empty when there was no step).
+    // One step back or forward in the map's history; the map counts as changed unless the step
+    // brought it back to the state it was read or saved in (and nothing outside the history
+    // changed it since). Return the cells the step changed (empty when there was no step).
     CellsChange undo(int map_id);
     CellsChange redo(int map_id);
 
@@ -78,8 +79,12 @@ class LoadedMaps {
     struct Entry {
         std::shared_ptr<Map> map;
         std::shared_ptr<UndoManager::Stack> stack;
-        bool changed = false;
+        // Changed by something the history does not hold (properties, a shift, a new map). The
+        // history itself starts where the record equals its file (Save ends it), so undoing
+        // every step leaves a map changed only by this.
+        bool changed_outside = false;
     };
+    static bool changed(const Entry& entry);
     Entry* find(int map_id);
     const Entry* find(int map_id) const;
     std::shared_ptr<UndoManager::Stack> make_stack(const std::shared_ptr<Map>& map);

@@ -51,6 +51,9 @@ DocumentResult ProjectDocument::open(const std::string& project_file) {
 void ProjectDocument::read_project_files() {
     project_node_ = project_file::read_document(project_path_ + project_filename_, "project file");
     settings_ = project_file::read_settings(*project_node_);
+    // Until the user's view is set, Save writes back what the file said.
+    current_layer_ = settings_.current_layer;
+    current_scale_ = settings_.current_scale;
     game_node_ = project_file::read_document(project_layout::game_file(project_path_), "game file");
     game_title_ = project_file::text_of(*game_node_, "title");
     const auto element = [this](const char* name) {
@@ -117,6 +120,8 @@ void ProjectDocument::reset() {
     ship_ = Vehicle("ship");
     airship_ = Vehicle("airship");
     current_map_ = 0;
+    current_layer_ = 0;
+    current_scale_ = 0;
     tree_.clear();
     maps_.clear();
     load_errors_.clear();
@@ -153,6 +158,10 @@ DocumentResult ProjectDocument::save() {
         const auto entries = tree_.entries([this](int id) { return map_name(id); });
         XmlWriter::write_file(*maptree_file::to_node(entries),
                               project_layout::maptree_file(project_path_));
+        what = "The project file";
+        settings_ = {current_layer_, current_map_, current_scale_};
+        project_file::write_settings(*project_node_, settings_);
+        XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
     } catch (const Glib::Error& error) {
         announce_unsaved();
         return DocumentResult::failure(what + " could not be saved: " + error.what());

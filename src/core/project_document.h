@@ -63,8 +63,9 @@ class ProjectDocument {
     // stays open and the message says which file could not be read and why. A success carries
     // a message when the map tree file had to be mended (maptree_file::Mending).
     DocumentResult open(const std::string& project_file);
-    // Writes every changed map, the current map and the map tree. The first failure stops it
-    // (its message names the map or the tree); maps not yet written stay changed.
+    // Writes every changed map, the current map, the map tree and then the project file's
+    // current map, layer and zoom. The first failure stops it (its message names the map, the
+    // tree or the project file); maps not yet written stay changed.
     DocumentResult save();
     // Forgets the project.
     void close();
@@ -86,6 +87,12 @@ class ProjectDocument {
     // The map the user has open (0: none). Save always writes it.
     int get_current_map() const { return current_map_; }
     void set_current_map(int map_id) { current_map_ = map_id; }
+    // The layer and zoom the user works at (LayerType and Scale values). Save writes them with
+    // the current map into the project file, which keeps its other elements.
+    void set_current_view(int layer, int scale) {
+        current_layer_ = layer;
+        current_scale_ = scale;
+    }
 
     // Maps.
     const MapTree& get_tree() const { return tree_; }
@@ -161,6 +168,8 @@ class ProjectDocument {
     Vehicle ship_{"ship"};
     Vehicle airship_{"airship"};
     int current_map_ = 0;
+    int current_layer_ = 0;
+    int current_scale_ = 0;
     MapTree tree_;
     LoadedMaps maps_;
     std::map<int, std::string> load_errors_;

@@ -30,6 +30,19 @@ std::unique_ptr<XmlNode> settings_node(const Settings& settings) {
     return root;
 }
 
+void write_settings(XmlNode& root, const Settings& settings) {
+    const std::pair<const char*, int> values[] = {
+        {"current_map", settings.current_map},
+        {"current_layer", settings.current_layer},
+        {"current_scale", settings.current_scale},
+    };
+    for (auto [name, value] : values) {
+        XmlNode* element = root.get_node_by_name(name, &root.get_root());
+        if (element == nullptr) element = &root.get_root().add_child(name);
+        element->content = std::to_string(value);
+    }
+}
+
 void throw_read_error(const Glib::Error& error, const std::string& path, const std::string& what) {
     // A file error already names the file; a markup error only says where in the text.
     if (error.domain() != G_MARKUP_ERROR) throw error;

@@ -22,6 +22,10 @@ struct Settings {
 Settings read_settings(const XmlNode& root);
 // `project` with `current_map`, `current_layer` and `current_scale`, in that order.
 std::unique_ptr<XmlNode> settings_node(const Settings& settings);
+// Puts the settings into the document of `root`: the element of each name that read_settings
+// takes gets the new value; a missing one is appended to the root. Every other element stays
+// as it is.
+void write_settings(XmlNode& root, const Settings& settings);
 
 // The text of the first element named `name` anywhere in the document, or "" when none.
 std::string text_of(const XmlNode& root, const std::string& name);

@@ -26,6 +26,8 @@ class Stack {
     std::shared_ptr<Action> redo();
     bool can_undo() const { return index_ >= 0; }
     bool can_redo() const { return index_ < static_cast<int>(actions_.size()) - 1; }
+    // How many actions are applied: 0 at the start of the history.
+    int position() const { return index_ + 1; }
     // Forgets the whole history without emitting a signal.
     void clear();
 

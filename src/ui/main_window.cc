@@ -6,6 +6,8 @@ namespace {
 
 // Menu hints and the layer name share the status bars' default context.
 constexpr guint kStatusContext = 0;
+// How long a passing message (such as "saved") stays in the first status bar.
+constexpr unsigned kFlashSeconds = 4;
 
 // Tool bar contents in order; an empty name stands for a separator.
 constexpr const char* kMainToolBar[] = {
@@ -70,7 +72,7 @@ MainWindow::MainWindow(EditorCommands& editor)
     connect_signals();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { flash_timeout.disconnect(); }
 
 MainWindowKeys::Handlers MainWindow::key_handlers() {
     const auto usable = [this](const char* name, Gtk::ToolItem* const& button) {
@@ -286,6 +288,27 @@ void MainWindow::update_statusbar_current_frame() {
             statusbar_current_frame.push("Events edition Mode", kStatusContext);
             break;
     }
+}
+
+void MainWindow::update_title(bool project_open, const Glib::ustring& game_title, bool unsaved) {
+    if (!project_open) {
+        set_title("Orvendel Editor");
+        return;
+    }
+    set_title(Glib::ustring(unsaved ? "*" : "") + game_title + " — Orvendel Editor");
+}
+
+void MainWindow::flash_status(const Glib::ustring& message) {
+    const guint context = statusbar_tooltip.get_context_id("flash");
+    flash_timeout.disconnect();
+    statusbar_tooltip.remove_all_messages(context);
+    statusbar_tooltip.push(message, context);
+    flash_timeout = Glib::signal_timeout().connect_seconds(
+        [this, context] {
+            statusbar_tooltip.remove_all_messages(context);
+            return false;
+        },
+        kFlashSeconds);
 }
 
 void MainWindow::set_undo_available(bool undo_available) {

@@ -7,6 +7,7 @@
 #include "ui/main_window_actions.h"
 #include "ui/main_window_keys.h"
 #include "ui/map_drawing_area.h"
+#include "ui/map_pointer_status.h"
 #include "ui/map_view_navigation.h"
 #include "ui/maptree_tree_view.h"
 #include "ui/tile_palette_drawing_area.h"
@@ -44,6 +45,13 @@ class MainWindow : public Gtk::Window {
     bool get_show_title_status() const;
     void set_show_title_status(bool title_status);
 
+    // The title: "GAME — Orvendel Editor" while a project is open, with a leading "*" while
+    // anything is unsaved; "Orvendel Editor" without a project.
+    void update_title(bool project_open, const Glib::ustring& game_title, bool unsaved);
+    // Shows `message` in the first status bar for a few seconds.
+    void flash_status(const Glib::ustring& message);
+    const MapPointerStatus& get_pointer_status() const { return pointer_status; }
+
     // Quit: ends the main loop unless the editor wants the window kept.
     void on_close();
 
@@ -75,7 +83,7 @@ class MainWindow : public Gtk::Window {
     Gtk::Toolbar toolbar_drawing;
     Gtk::Statusbar statusbar_tooltip;
     Gtk::Statusbar statusbar_current_frame;
-    Gtk::Statusbar statusbar_spare;  // nothing writes here
+    Gtk::Statusbar statusbar_spare;  // the cell under the pointer
     Gtk::Paned paned{Gtk::ORIENTATION_VERTICAL};
     // Between the left column (drawing tools, palette, map tree) and the map.
     Gtk::Paned map_divider{Gtk::ORIENTATION_HORIZONTAL};
@@ -97,6 +105,8 @@ class MainWindow : public Gtk::Window {
 
   private:
     MapViewNavigation navigation;
+    MapPointerStatus pointer_status{drawingarea, statusbar_spare};
+    sigc::connection flash_timeout;
 
     MainWindowKeys::Handlers key_handlers();
     void build_menus();

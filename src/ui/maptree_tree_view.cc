@@ -58,6 +58,16 @@ void MaptreeTreeView::connect_menus() {
 
 void MaptreeTreeView::clear() { store->clear(); }
 
+bool MaptreeTreeView::select_map(int map_id) {
+    auto row = store->find_row(map_id);
+    if (!row) return false;
+    const Gtk::TreeModel::Path path = store->get_path(row);
+    Gtk::TreeModel::Path parent = path;
+    if (parent.up() && !parent.empty()) expand_to_path(parent);
+    set_cursor(path);
+    return true;
+}
+
 void MaptreeTreeView::on_change() {
     Gtk::TreeModel::iterator row = get_selection()->get_selected();
     if (!row) {

@@ -21,6 +21,10 @@ class MaptreeTreeView : public Gtk::TreeView {
     // Removes every row.
     void clear();
 
+    // Selects the row of `map_id` (opening its parents), which emits signal_map_selected;
+    // false when no row has that id.
+    bool select_map(int map_id);
+
     // Id of the selected row: 0 for the project row, -1 while none is selected.
     int get_selected_map_id() const { return selected_map_id; }
 

@@ -198,10 +198,10 @@ TEST_F(EditorProjectTest, RevertReadsTheFilesAgain) {
     editor.open_project(project.project_file());
     editor.on_map_selected(1);
 
-    // Nothing changed: no question.
+    // Nothing changed: no question; the map that was open is shown again.
     editor.reload_project();
     EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"a.png"});
-    EXPECT_EQ(editor.get_current_map_id(), 0);
+    EXPECT_EQ(editor.get_current_map_id(), 1);
 
     editor.on_map_selected(1);
     runner.then_answer(Gtk::RESPONSE_OK);  // Delete Map?

@@ -67,10 +67,39 @@ TEST(LoadedMaps, PaintingReachesTheRecordAndUndoRestoresIt) {
     maps.undo(1);
     EXPECT_EQ(map.get_lower_layer().at(0, 0), original.at(0, 0));
     EXPECT_EQ(map.get_lower_layer().at(2, 1), 9);
-    EXPECT_TRUE(maps.is_changed(1));
+    EXPECT_FALSE(maps.is_changed(1)) << "undone back to the saved record";
     EXPECT_TRUE(maps.stack(1)->can_redo());
     maps.redo(1);
     EXPECT_EQ(map.get_lower_layer().at(0, 0), 4);
+    EXPECT_TRUE(maps.is_changed(1));
+}
+
+TEST(LoadedMaps, AMapIsUnchangedExactlyWhenItsHistoryIsBackAtItsStart) {
+    LoadedMaps maps;
+    maps.insert(1, small_map("A"), false);
+    maps.insert(2, small_map("New"), true);
+    Map& map = *maps.map(1);
+    // Each step, then whether map 1 counts as changed afterwards.
+    const std::pair<const char*, bool> steps[] = {
+        {"paint", true}, {"paint", true}, {"undo", true},  {"undo", false},
+        {"undo", false}, {"redo", true},  {"undo", false}, {"paint", true},
+        {"undo", false}, {"mark", true},  {"paint", true}, {"undo", true},
+    };
+    int id = 1;
+    for (auto [step, changed] : steps) {
+        const std::string name = step;
+        if (name == "paint") maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 0, 0, ++id));
+        if (name == "undo") maps.undo(1);
+        if (name == "redo") maps.redo(1);
+        if (name == "mark") maps.mark_changed(1);  // as Map Properties does
+        EXPECT_EQ(maps.is_changed(1), changed) << "after " << name << " " << id;
+    }
+    // A map made in the editor has no file: changed whatever its history.
+    ASSERT_TRUE(maps.record_painting(2, LAYER_TYPE_LOWER, painted(*maps.map(2), 1, 1, 5)));
+    maps.undo(2);
+    EXPECT_TRUE(maps.is_changed(2));
+    maps.mark_saved(2);
+    EXPECT_FALSE(maps.is_changed(2));
 }
 
 TEST(LoadedMaps, PaintingThatChangesNothingOrDoesNotFitIsRefused) {

@@ -170,6 +170,48 @@ TEST_F(ProjectDocumentTest, SaveFailureNamesTheMapAndKeepsItChanged) {
     EXPECT_TRUE(document.has_unsaved_changes());
 }
 
+TEST_F(ProjectDocumentTest, SaveWritesTheCurrentMapLayerAndZoomIntoTheProjectFile) {
+    write("game.rproject",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
+          "\t<current_layer>1</current_layer>\n\t<current_map>0</current_map>\n"
+          "\t<current_scale>2</current_scale>\n\t<author>me</author>\n</project>");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    // Nothing set: the file's own values go back.
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_EQ(read("game.rproject"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
+              "\t<current_layer>1</current_layer>\n\t<current_map>0</current_map>\n"
+              "\t<current_scale>2</current_scale>\n\t<author>me</author>\n</project>\n");
+
+    document.set_current_map(3);
+    document.set_current_view(LAYER_TYPE_EVENT, SCALE_1_8);
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_EQ(read("game.rproject"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
+              "\t<current_layer>2</current_layer>\n\t<current_map>3</current_map>\n"
+              "\t<current_scale>3</current_scale>\n\t<author>me</author>\n</project>\n");
+    ProjectDocument reopened;
+    ASSERT_TRUE(reopened.open(file("game.rproject")).ok);
+    EXPECT_EQ(reopened.get_settings().current_map, 3);
+    EXPECT_EQ(reopened.get_settings().current_layer, 2);
+    EXPECT_EQ(reopened.get_settings().current_scale, 3);
+}
+
+TEST_F(ProjectDocumentTest, ProjectFileThatCannotBeWrittenIsNamed) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    g_remove(file("game.rproject").c_str());
+    make_dir("game.rproject/keep");
+    const DocumentResult result = document.save();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0], testing::StartsWith("The project file could not be saved: "));
+    // The maps and the tree were written before it.
+    Map saved;
+    ASSERT_TRUE(saved.load_from_file(file("data/maps/map1.xml")));
+    EXPECT_EQ(saved.get_lower_layer().at(0, 0), 5);
+}
+
 TEST(MapTree, MovesRefuseCyclesAndCountWithoutTheMovedMap) {
     MapTree tree;
     tree.assign({{1, "A", 1}, {2, "A1", 2}, {3, "A2", 2}, {4, "B", 1}, {5, "C", 9}});

@@ -1,0 +1,65 @@
+#include "ui/map_pointer_status.h"
+
+#include <cmath>
+
+#include "ui/tiled_map_drawing_area.h"
+
+MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::Statusbar& statusbar)
+    : canvas(canvas), statusbar(statusbar) {
+    canvas.add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::ENTER_NOTIFY_MASK);
+    canvas.signal_motion_notify_event().connect(
+        [this](GdkEventMotion* event) {
+            inside = true;
+            pointer_x = event->x;
+            pointer_y = event->y;
+            refresh();
+            return false;
+        },
+        false);
+    canvas.signal_enter_notify_event().connect(
+        [this](GdkEventCrossing* event) {
+            inside = true;
+            pointer_x = event->x;
+            pointer_y = event->y;
+            refresh();
+            return false;
+        },
+        false);
+    canvas.signal_leave_notify_event().connect(
+        [this](GdkEventCrossing*) {
+            inside = false;
+            refresh();
+            return false;
+        },
+        false);
+    // Before the canvas's own drawing, which ends the emission.
+    canvas.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+            refresh();
+            return false;
+        },
+        false);
+}
+
+Glib::ustring MapPointerStatus::text_at(double x, double y) const {
+    const int size = canvas.get_tile_size();
+    if (size <= 0 || !canvas.is_draw_enabled() || x < 0 || y < 0) return "";
+    const int cell_x = static_cast<int>(std::floor(x / size));
+    const int cell_y = static_cast<int>(std::floor(y / size));
+    if (cell_x >= canvas.get_map_width() || cell_y >= canvas.get_map_height()) return "";
+    Glib::ustring text = Glib::ustring::compose("x %1, y %2", cell_x, cell_y);
+    const LayerType layer = canvas.get_current_layer();
+    if (layer == LAYER_TYPE_EVENT) return text;
+    const TileGrid& tiles = canvas.get_layer_scheme(layer);
+    if (cell_x >= tiles.columns || cell_y >= tiles.rows) return text;
+    return text + Glib::ustring::compose(" · tile %1", tiles.at(cell_x, cell_y));
+}
+
+void MapPointerStatus::refresh() { show(inside ? text_at(pointer_x, pointer_y) : ""); }
+
+void MapPointerStatus::show(const Glib::ustring& text) {
+    if (text == shown) return;
+    shown = text;
+    statusbar.remove_all_messages();
+    if (!text.empty()) statusbar.push(text);
+}

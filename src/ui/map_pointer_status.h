@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtkmm.h>
+
+class TiledMapDrawingArea;
+
+// Shows in a status bar the map cell under the pointer and its tile id on the current layer
+// ("x 12, y 7 · tile 19"; only the cell on the event layer); nothing while the pointer is off
+// the map or no map is shown. It follows the pointer and every redraw of the canvas, so a
+// painting, a zoom or a change of layer under a resting pointer shows at once.
+class MapPointerStatus {
+  public:
+    MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::Statusbar& statusbar);
+
+    // The text for canvas pixel (x, y) as the canvas shows the map now; "" off the map.
+    Glib::ustring text_at(double x, double y) const;
+    // What the status bar shows.
+    const Glib::ustring& get_text() const { return shown; }
+
+  private:
+    void refresh();
+    void show(const Glib::ustring& text);
+
+    TiledMapDrawingArea& canvas;
+    Gtk::Statusbar& statusbar;
+    bool inside = false;
+    double pointer_x = 0.0, pointer_y = 0.0;
+    Glib::ustring shown;
+};
