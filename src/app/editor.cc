@@ -265,12 +265,7 @@ void Editor::open_map(int map_id) {
     if (current_map_id != 0) close_map();
     if (map_id <= 0) return;
     if (!document.is_loaded(map_id)) {
-        const std::string error = document.load_error(map_id);
-        const Glib::ustring name = document.map_name(map_id);
-        show_map_status(error.empty()
-                            ? Glib::ustring::compose("The map “%1” could not be loaded.", name)
-                            : Glib::ustring::compose("The map “%1” could not be loaded: %2", name,
-                                                     Glib::ustring(error)));
+        show_map_status(document.load_failure_message(map_id));
         update_undo_redo_buttons();
         return;
     }

@@ -195,6 +195,12 @@ std::string ProjectDocument::load_error(int map_id) const {
     return it == load_errors_.end() ? std::string() : it->second;
 }
 
+std::string ProjectDocument::load_failure_message(int map_id) const {
+    const std::string reason = load_error(map_id);
+    const std::string start = "The map “" + map_name(map_id) + "” could not be loaded";
+    return reason.empty() ? start + "." : start + ": " + reason;
+}
+
 std::string ProjectDocument::tileset_file(int map_id, std::string* error) const {
     const Map* record = map(map_id);
     if (record == nullptr) return {};

@@ -10,98 +10,19 @@
 #include "app/editor.h"
 #include "editor_test_support.h"
 #include "project_snapshot.h"
+#include "save_obstacles.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
 #include "ui/tile_palette_drawing_area.h"
 
 namespace {
 
-// Puts something in the way of Save and takes it away again.
-struct Obstacle {
-    std::string what;
-    std::function<void(TestProject&)> put;
-    std::function<void(TestProject&)> remove;
-    // Files that stand where the obstacle was put and hold neither version.
-    std::vector<std::string> in_the_way;
-    std::string message_start;
-};
-
-void PrintTo(const Obstacle& o, std::ostream* os) { *os << o.what; }
-
-// A directory takes the place of the file at `relative`.
-Obstacle directory_at(const std::string& relative, const std::string& message) {
-    return {relative + " is a directory",
-            [relative](TestProject& p) {
-                g_remove(p.file(relative).c_str());
-                g_mkdir(p.file(relative).c_str(), 0755);
-            },
-            [relative](TestProject& p) { g_rmdir(p.file(relative).c_str()); },
-            {relative},
-            message};
-}
-
-// Limits the size of any file this process writes, as a full disk would: writes past it fail
-// with EFBIG (the signal that would end the process instead is ignored meanwhile).
-class FileSizeLimit {
-  public:
-    static void set(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        active_ = true;
-    }
-    static void lift() {
-        if (!active_) return;
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, SIG_DFL);
-        active_ = false;
-    }
-
-  private:
-    static inline rlimit saved_{};
-    static inline bool active_ = false;
-};
-
-std::vector<Obstacle> obstacles() {
-    return {
-        {"maps folder is a plain file",
-         [](TestProject& p) {
-             g_rename(p.file("data/maps").c_str(), p.file("maps-aside").c_str());
-             p.write("data/maps", "in the way");
-         },
-         [](TestProject& p) {
-             g_remove(p.file("data/maps").c_str());
-             g_rename(p.file("maps-aside").c_str(), p.file("data/maps").c_str());
-         },
-         {"data/maps", "maps-aside"},
-         "The map “One” could not be saved: "},
-        directory_at("data/maps/map1.xml", "The map “One” could not be saved: "),
-        directory_at("data/maps/map2.xml", "The map “Två” could not be saved: "),
-        directory_at("data/maps/maptree.xml", "The map tree could not be saved: "),
-        // Nobody may write map 2: Save does not replace it.
-        {"map 2 is read-only",
-         [](TestProject& p) { g_chmod(p.file("data/maps/map2.xml").c_str(), 0444); },
-         [](TestProject& p) { g_chmod(p.file("data/maps/map2.xml").c_str(), 0644); },
-         {},
-         "The map “Två” could not be saved: “"},
-        // Map 1 and the tree fit below the limit, the big map 2 does not.
-        {"disk full while writing map 2",
-         [](TestProject&) { FileSizeLimit::set(4096); },
-         [](TestProject&) { FileSizeLimit::lift(); },
-         {},
-         "The map “Två” could not be saved: "},
-    };
-}
+using namespace save_obstacles;
 
 class EditorSaveFailureTest : public testing::TestWithParam<Obstacle>, protected EditorHarness {
   protected:
     void SetUp() override {
-        project.write_basics("Quest");
-        project.write_maptree({{1, "One", 1}, {2, "Två", 1}});
-        project.write_map(1, TestProject::numbered_map("One", 3, 2));
-        project.write_map(2, TestProject::numbered_map("Två", 60, 60));
+        write_project(project);
         editor.open_project(project.project_file());
         ASSERT_TRUE(editor.is_project_open());
     }
@@ -152,20 +73,7 @@ TEST_P(EditorSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     EXPECT_NE(new_files.at("data/maps/map2.xml"), old_files.at("data/maps/map2.xml"));
     EXPECT_TRUE(new_files.count("data/maps/map3.xml"));
     EXPECT_NE(new_files.at("data/maps/maptree.xml").find("id=\"3\""), std::string::npos);
-
-    // After the failed Save, every file was its old or its new version, and nothing else (no
-    // half-written temporary file) was there.
-    for (const auto& [path, content] : failed_files) {
-        SCOPED_TRACE(path);
-        const auto& way = obstacle.in_the_way;
-        if (std::find(way.begin(), way.end(), path) != way.end()) continue;
-        if (path.rfind("maps-aside/", 0) == 0) continue;  // the maps folder, moved aside whole
-        const auto old_version = old_files.find(path);
-        const auto new_version = new_files.find(path);
-        const bool is_old = old_version != old_files.end() && old_version->second == content;
-        const bool is_new = new_version != new_files.end() && new_version->second == content;
-        EXPECT_TRUE(is_old || is_new) << content.substr(0, 200);
-    }
+    expect_old_or_new(obstacle, old_files, failed_files, new_files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, EditorSaveFailureTest, testing::ValuesIn(obstacles()),

@@ -19,6 +19,7 @@
 #include "core/xml_writer.h"
 #include "dialog_test_util.h"
 #include "temp_dir.h"
+#include "test_project.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
 
@@ -91,52 +92,6 @@ inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
     }
     return "";
 }
-
-// A PNG of `width` × `height` pixels, every pixel opaque red; by default the size of a tileset.
-inline void write_red_png(const std::string& path, int width = 480, int height = 256) {
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
-    auto ctx = Cairo::Context::create(surface);
-    ctx->set_source_rgb(1, 0, 0);
-    ctx->paint();
-    surface->write_to_png(path);
-}
-
-// A project folder made by the test, removed afterwards.
-class TestProject : public TempDir {
-  public:
-    TestProject() : TempDir("orv-editor-XXXXXX") {}
-
-    std::string project_file() const { return file("game.rproject"); }
-
-    // A project file, a game file titled `title`, data/maps/ and graphics/tilesets/.
-    void write_basics(const std::string& title = "Test Quest", int layer = 0, int scale = 0) const {
-        write("game.rproject",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
-              "\t<current_layer>" +
-                  std::to_string(layer) +
-                  "</current_layer>\n\t<current_map>0</current_map>\n"
-                  "\t<current_scale>" +
-                  std::to_string(scale) + "</current_scale>\n</project>");
-        write("data/game.xml", project_creation::game_file_text(title));
-        make_dir("data/maps");
-        make_dir("graphics/tilesets");
-    }
-    void write_maptree(const std::vector<maptree_file::Entry>& entries) const {
-        write("data/maps/maptree.xml", XmlWriter::to_text(*maptree_file::to_node(entries)));
-    }
-    void write_map(int id, const Map& map) const {
-        write("data/maps/map" + std::to_string(id) + ".xml", XmlWriter::to_text(*map.save_data()));
-    }
-    // A map of `width` × `height` cells whose lower layer holds 1, 2, 3 ... row by row.
-    static Map numbered_map(const std::string& name, int width = 4, int height = 3) {
-        Map map(name);
-        map.set_size(width, height);
-        TileGrid lower = map.get_lower_layer();
-        for (size_t i = 0; i < lower.cells.size(); ++i) lower.cells[i] = static_cast<int>(i) + 1;
-        map.set_lower_layer(lower);
-        return map;
-    }
-};
 
 // The editor with a ScriptedRunner answering its dialogs and a project folder of its own, for a
 // test fixture to build on.

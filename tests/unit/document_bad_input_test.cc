@@ -1,0 +1,103 @@
+// Every broken project folder of the editor's bad-input table, opened by the project document
+// alone: the same outcome and message as the editor shows, nothing written, nothing left open.
+#include <gtest/gtest.h>
+
+#include "bad_project_cases.h"
+#include "core/project_document.h"
+#include "project_snapshot.h"
+#include "render/tileset.h"
+#include "render/tileset_cache.h"
+
+namespace {
+
+using namespace bad_project;
+
+class DocumentBadInputTest : public testing::TestWithParam<Case> {
+  protected:
+    // What the editor's status bar says when map 1 is selected: why it is not loaded, or why
+    // its tileset image could not be read.
+    std::string map_message() {
+        if (!document.is_loaded(1)) return document.load_failure_message(1);
+        std::string error;
+        const std::string file = document.tileset_file(1, &error);
+        return error.empty() ? TilesetCache().get(file)->load_error() : error;
+    }
+    void expect_nothing_open() {
+        EXPECT_FALSE(document.is_open());
+        EXPECT_EQ(document.get_tree().size(), 0u);
+        EXPECT_TRUE(document.get_maps().empty());
+        EXPECT_TRUE(document.get_tilesets().empty());
+        EXPECT_EQ(document.get_game_title(), "");
+    }
+
+    TestProject project;
+    ProjectDocument document;
+};
+
+TEST_P(DocumentBadInputTest, IsReportedAndChangesNothing) {
+    const Case& c = GetParam();
+    write_valid_project(project);
+    c.spoil(project);
+    const auto before = snapshot(project.path());
+
+    const DocumentResult result = document.open(project.project_file());
+    if (result.ok) {
+        // A successful opening tells only what it had to mend.
+        ASSERT_EQ(result.messages.size(), c.open_message.empty() ? 0u : 1u);
+        if (!c.open_message.empty())
+            EXPECT_NE(result.messages[0].find(c.open_message), std::string::npos)
+                << result.messages[0];
+    }
+
+    switch (c.outcome) {
+        case Outcome::OPEN_FAILS:
+            EXPECT_FALSE(result.ok);
+            ASSERT_EQ(result.messages.size(), 1u);
+            EXPECT_NE(result.messages[0].find(c.message_part), std::string::npos)
+                << result.messages[0];
+            expect_nothing_open();
+            break;
+        case Outcome::ROOT_ROW_ONLY:
+            ASSERT_TRUE(result.ok);
+            EXPECT_EQ(document.get_tree().size(), 0u);
+            break;
+        case Outcome::MAP_NOT_LOADED:
+            ASSERT_TRUE(result.ok);
+            EXPECT_EQ(document.get_tree().children(0), std::vector<int>{1});
+            EXPECT_EQ(document.map_name(1), "Tree One");
+            EXPECT_FALSE(document.is_loaded(1));
+            EXPECT_NE(map_message().find(c.message_part), std::string::npos) << map_message();
+            break;
+        case Outcome::MAP_SHOWN:
+            ASSERT_TRUE(result.ok);
+            ASSERT_TRUE(document.is_loaded(1));
+            EXPECT_EQ(document.map_name(1), "One");
+            if (c.message_part.empty()) {
+                EXPECT_EQ(map_message(), "");
+            } else {
+                EXPECT_NE(map_message().find(c.message_part), std::string::npos) << map_message();
+            }
+            break;
+    }
+    if (document.is_open() && c.document_check) c.document_check(document);
+    for (const std::string& message : result.messages) {
+        EXPECT_TRUE(g_utf8_validate(message.c_str(), -1, nullptr)) << message;
+    }
+    EXPECT_TRUE(g_utf8_validate(map_message().c_str(), -1, nullptr)) << map_message();
+    EXPECT_FALSE(document.has_unsaved_changes());
+    EXPECT_EQ(snapshot(project.path()), before);
+
+    document.close();
+    expect_nothing_open();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DocumentBadInputTest, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = "r" + std::to_string(info.index) + "_";
+                             for (char ch : info.param.what) {
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                             }
+                             return name;
+                         });
+
+}  // namespace
