@@ -378,7 +378,8 @@ void Editor::on_map_new(int parent_id) {
         return;
     }
     auto map = std::make_shared<Map>("Map" + std::to_string(*map_id));
-    MapPropertiesDialog dialog(main_window.get(), *map, document.get_tilesets());
+    MapPropertiesDialog dialog(main_window.get(), *map, document.get_tilesets(),
+                               document.get_project_path());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.updateModel();
     document.add_map(parent_id, *map_id, map);
@@ -388,7 +389,8 @@ void Editor::on_map_properties(int map_id) {
     if (map_id <= 0 || refuse_unloaded_map(map_id, "Map Properties")) return;
     // The dialog works on a copy; the document takes what it left.
     Map edited = *document.map(map_id);
-    MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets());
+    MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets(),
+                               document.get_project_path());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.updateModel();
     dialog.hide();

@@ -31,6 +31,32 @@ std::vector<std::string> written_dirs(const std::string& project_path) {
     return {project_path, project_path + "data/", maps_dir(project_path)};
 }
 
+std::optional<std::string> project_file(const std::string& project_path, const std::string& name) {
+    if (name.empty() || g_path_is_absolute(name.c_str())) return std::nullopt;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return std::nullopt;
+        start = end + 1;
+    }
+    return project_path + name;
+}
+
+std::string stored_name(const std::string& project_path, const std::string& path) {
+    const auto canonical = [](const std::string& file) {
+        gchar* made = g_canonicalize_filename(file.empty() ? "." : file.c_str(), nullptr);
+        std::string result = made;
+        g_free(made);
+        return result;
+    };
+    const std::string full = canonical(path);
+    std::string folder = canonical(project_path);
+    if (folder != "/") folder += "/";
+    if (full.size() > folder.size() && full.compare(0, folder.size(), folder) == 0)
+        return full.substr(folder.size());
+    return full;
+}
+
 bool is_safe_tileset_name(const std::string& tileset_name) {
     if (tileset_name.empty() || tileset_name == "." || tileset_name == "..") return false;
     return tileset_name.find_first_of("/\\") == std::string::npos;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ std::string tileset_file(const std::string& project_path, const std::string& til
 
 // The folders the editor writes files into: the project folder, data/ and data/maps/.
 std::vector<std::string> written_dirs(const std::string& project_path);
+
+// The file that a name a map stores (its panorama image, soundtrack or battle background) stands
+// for: the name looked up in the project folder ("" as `project_path`: the working directory).
+// nullopt for an empty name and for one that would leave the folder: absolute, or holding a
+// ".." component.
+std::optional<std::string> project_file(const std::string& project_path, const std::string& name);
+// The name a map stores for the file at `path` (absolute, or relative to the working directory):
+// relative to the project folder when it lies inside it, else the absolute path.
+std::string stored_name(const std::string& project_path, const std::string& path);
 
 // A tileset name is a single entry of graphics/tilesets/: empty, ".", ".." or a name holding a
 // slash or a backslash would reach another file and is refused.

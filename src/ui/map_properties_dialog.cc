@@ -4,8 +4,9 @@
 #include "ui/ok_cancel_dialog.h"
 
 MapPropertiesDialog::MapPropertiesDialog(Gtk::Window* parent, Map& map_,
-                                         const std::vector<std::string>& tilesets)
-    : map(map_), basic_page(map_, tilesets) {
+                                         const std::vector<std::string>& tilesets,
+                                         const std::string& project_path)
+    : map(map_), basic_page(map_, tilesets, project_path) {
     setup_ok_cancel_dialog(*this, "Map Properties", parent);
     set_default_response(Gtk::RESPONSE_OK);
 

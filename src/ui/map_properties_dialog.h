@@ -26,13 +26,17 @@ class MapPropertiesDialog : public Gtk::Dialog {
     };
 
     // `parent` may be null. `map` must outlive the dialog. `tilesets` are the names offered
-    // for the map's tileset, in the order given.
-    MapPropertiesDialog(Gtk::Window* parent, Map& map, const std::vector<std::string>& tilesets);
+    // for the map's tileset, in the order given. The file names a map stores are looked up in
+    // `project_path`, the project folder followed by "/" ("": the working directory), and the
+    // file choosers start there.
+    MapPropertiesDialog(Gtk::Window* parent, Map& map, const std::vector<std::string>& tilesets,
+                        const std::string& project_path = {});
 
     // The size in the fields minus the map's size at the time of the call, so read it before
     // updateModel().
     SizeChange getSizeChange() const;
-    // Writes every setting of the dialog into the map, resizing it if the size changed.
+    // Writes the settings the user changed into the map, resizing it if the size changed; every
+    // other field keeps its stored value exactly.
     void updateModel();
     // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK).
     bool confirmed() const { return was_confirmed; }

@@ -5,7 +5,8 @@
 #include "core/map.h"
 
 MapPropertiesDialogBasicPage::MapPropertiesDialogBasicPage(const Map& map,
-                                                           const std::vector<std::string>& tilesets)
+                                                           const std::vector<std::string>& tilesets,
+                                                           const std::string& project_path)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 5),
       original_size{map.get_width(), map.get_height()},
       offered_size{std::clamp(original_size.width, min_size, max_size),
@@ -14,12 +15,13 @@ MapPropertiesDialogBasicPage::MapPropertiesDialogBasicPage(const Map& map,
                  1.0, 0),
       height_spin(Gtk::Adjustment::create(offered_size.height, min_size, max_size, 1.0, 5.0, 0.0),
                   1.0, 0),
-      option_table(map),
-      panorama_table(map) {
+      option_table(map, project_path),
+      panorama_table(map, project_path) {
     set_halign(Gtk::ALIGN_START);
     set_valign(Gtk::ALIGN_START);
 
     name_entry.set_text(map.get_name());
+    shown_name = name_entry.get_text();
     name_entry.set_activates_default(true);
     for (const std::string& name : tilesets) tileset_combo.append(name, name);
     // A tileset that is not among the names leaves no entry active.
@@ -72,7 +74,7 @@ void MapPropertiesDialogBasicPage::commit_typed_values() {
 }
 
 void MapPropertiesDialogBasicPage::updateModel(Map& map) const {
-    map.set_name(name_entry.get_text());
+    if (name_entry.get_text() != shown_name) map.set_name(name_entry.get_text());
     // A map whose tileset image is missing from the project keeps its name when the user picks
     // none, so that confirming other settings never loses which tileset the map was painted with.
     if (tileset_combo.get_active_row_number() >= 0) map.set_tileset(tileset_combo.get_active_id());

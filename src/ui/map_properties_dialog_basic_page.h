@@ -25,10 +25,13 @@ class MapPropertiesDialogBasicPage : public Gtk::Box {
     static constexpr int max_size = Map::MAX_SIZE;
 
     // Fills the page from `map`, offering `tilesets` (names, in the order given). The page
-    // keeps no reference to the map.
-    MapPropertiesDialogBasicPage(const Map& map, const std::vector<std::string>& tilesets);
+    // keeps no reference to the map. File names are looked up in `project_path` (the project
+    // folder followed by "/", or "").
+    MapPropertiesDialogBasicPage(const Map& map, const std::vector<std::string>& tilesets,
+                                 const std::string& project_path = {});
 
-    // Writes name, tileset, size, options and panorama settings into `map`, in that order.
+    // Writes name, tileset, size, options and panorama settings into `map`, in that order: only
+    // what the user changed, so that a value the fields cannot show stays exactly as stored.
     void updateModel(Map& map) const;
     // The size the page would give the map, in cells: the map's own size while both fields
     // show what they were filled with, otherwise the fields' values.
@@ -45,6 +48,8 @@ class MapPropertiesDialogBasicPage : public Gtk::Box {
     // confirming other settings never cuts it.
     Size original_size;
     Size offered_size;
+    // The name as the entry shows it: a name too long for an entry is shown cut.
+    Glib::ustring shown_name;
     Gtk::Entry name_entry;
     Gtk::ComboBoxText tileset_combo;
     Gtk::SpinButton width_spin;

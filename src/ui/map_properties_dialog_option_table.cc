@@ -29,8 +29,11 @@ void fill(Gtk::ComboBoxText& combo, const Choices& choices, int active) {
 
 }  // namespace
 
-MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map)
-    : Gtk::Table(6, 3, false) {
+MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map,
+                                                               const std::string& project_path)
+    : Gtk::Table(6, 3, false),
+      bgm_chooser("Choose Soundtrack", project_path),
+      backdrop_chooser("Choose Image", project_path) {
     set_col_spacings(5);
     set_row_spacings(2);
     attach_label("Teleport:", "allow or forbid the ability to teleport out of the map",
@@ -60,6 +63,12 @@ MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map)
     fill(wrapping_combo, wrapping_choices, map.get_scroll_type());
     fill(bgm_combo, music_choices, map.get_bgm_type());
     fill(backdrop_combo, backdrop_choices, map.get_backdrop_type());
+    int row = 0;
+    for (const Gtk::ComboBox* combo : {&teleport_combo, &escape_combo, &save_combo, &wrapping_combo,
+                                       &bgm_combo, &backdrop_combo})
+        filled_rows[row++] = combo->get_active_row_number();
+    bgm_chooser.show_stored(map.get_bgm_filename());
+    backdrop_chooser.show_stored(map.get_backdrop_filename());
 
     bgm_combo.signal_changed().connect(
         sigc::mem_fun(*this, &MapPropertiesDialogOptionTable::update_sensitivity));
@@ -108,15 +117,16 @@ MapPropertiesDialogOptionTable::TravelOption MapPropertiesDialogOptionTable::com
 }
 
 // A combo with no active entry shows a value the map holds but the dialog does not offer (a
-// file from elsewhere); confirming other settings keeps that value instead of replacing it.
+// file from elsewhere); confirming other settings keeps that value instead of replacing it. A
+// combo still showing what it was filled with writes nothing either: the mapping of the travel
+// options would turn a stored pair such as type 0 with allow false into type 0 with allow true.
 void MapPropertiesDialogOptionTable::updateModel(Map& map) const {
-    auto chosen = [](const Gtk::ComboBox& combo, auto set) {
-        int row = combo.get_active_row_number();
-        if (row >= 0) set(row);
+    int index = 0;
+    auto chosen = [&index, this](const Gtk::ComboBox& combo, auto set) {
+        const int row = combo.get_active_row_number();
+        if (row >= 0 && row != filled_rows[index]) set(row);
+        ++index;
     };
-    chosen(wrapping_combo, [&](int row) { map.set_scroll_type(row); });
-    chosen(bgm_combo, [&](int row) { map.set_bgm_type(row); });
-    chosen(backdrop_combo, [&](int row) { map.set_backdrop_type(row); });
     chosen(teleport_combo, [&](int row) {
         TravelOption teleport = combobox_to_model(row);
         map.set_teleport_type(teleport.type);
@@ -132,4 +142,9 @@ void MapPropertiesDialogOptionTable::updateModel(Map& map) const {
         map.set_save_type(save.type);
         map.set_save_allow(save.allow);
     });
+    chosen(wrapping_combo, [&](int row) { map.set_scroll_type(row); });
+    chosen(bgm_combo, [&](int row) { map.set_bgm_type(row); });
+    chosen(backdrop_combo, [&](int row) { map.set_backdrop_type(row); });
+    if (bgm_chooser.chosen_name()) map.set_bgm_filename(*bgm_chooser.chosen_name());
+    if (backdrop_chooser.chosen_name()) map.set_backdrop_filename(*backdrop_chooser.chosen_name());
 }

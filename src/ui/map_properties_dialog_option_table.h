@@ -2,6 +2,10 @@
 
 #include <gtkmm.h>
 
+#include <string>
+
+#include "ui/stored_file_chooser.h"
+
 class Map;
 
 // The travel options (teleport, escape, save), wrapping, music and battle background of a
@@ -15,10 +19,12 @@ class MapPropertiesDialogOptionTable : public Gtk::Table {
         bool operator==(const TravelOption&) const = default;
     };
 
-    // Fills the combos from `map`; the table keeps no reference to it.
-    explicit MapPropertiesDialogOptionTable(const Map& map);
+    // Fills the combos and choosers from `map`; the table keeps no reference to it. The
+    // choosers start in `project_path` (the project folder followed by "/", or "").
+    explicit MapPropertiesDialogOptionTable(const Map& map, const std::string& project_path = {});
 
-    // Writes wrapping, music, battle background and the three travel options into `map`.
+    // Writes wrapping, music, battle background, the three travel options and the files chosen
+    // into `map`: only what the user changed, so that every other value stays exactly as stored.
     void updateModel(Map& map) const;
     // The file choosers are usable only while "specify" is chosen for their combo.
     void update_sensitivity();
@@ -39,7 +45,10 @@ class MapPropertiesDialogOptionTable : public Gtk::Table {
     Gtk::ComboBoxText save_combo;
     Gtk::ComboBoxText wrapping_combo;
     Gtk::ComboBoxText bgm_combo;
-    Gtk::FileChooserButton bgm_chooser{"Choose Soundtrack", Gtk::FILE_CHOOSER_ACTION_OPEN};
+    StoredFileChooser bgm_chooser;
     Gtk::ComboBoxText backdrop_combo;
-    Gtk::FileChooserButton backdrop_chooser{"Choose Image", Gtk::FILE_CHOOSER_ACTION_OPEN};
+    StoredFileChooser backdrop_chooser;
+    // The combos' rows as the map filled them (-1: none), in the order teleport, escape, save,
+    // wrapping, music, battle background.
+    int filled_rows[6] = {-1, -1, -1, -1, -1, -1};
 };

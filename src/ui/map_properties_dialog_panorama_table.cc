@@ -1,6 +1,12 @@
 #include "ui/map_properties_dialog_panorama_table.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
 #include "core/map.h"
+#include "core/project_layout.h"
 
 namespace {
 
@@ -21,12 +27,18 @@ Gtk::Frame& scrolling_frame(const char* title, Gtk::CheckButton& loop, Gtk::Chec
 
 }  // namespace
 
-MapPropertiesDialogPanoramaTable::MapPropertiesDialogPanoramaTable(const Map& map)
+MapPropertiesDialogPanoramaTable::MapPropertiesDialogPanoramaTable(const Map& map,
+                                                                   const std::string& project_path_)
     : Gtk::Table(2, 2, false),
+      project_path(project_path_),
       horizontal_speed_spin(make_speed_adjustment(map.get_panorama_horizontal_autoscroll_speed()),
                             1.0, 0),
       vertical_speed_spin(make_speed_adjustment(map.get_panorama_vertical_autoscroll_speed()), 1.0,
-                          0) {
+                          0),
+      panorama_chooser("Choose Image", project_path_) {
+    // The fields offer -8 to 8; what they show of a speed outside is not the user's choice.
+    filled_horizontal_speed = horizontal_speed_spin.get_value_as_int();
+    filled_vertical_speed = vertical_speed_spin.get_value_as_int();
     set_col_spacings(5);
     set_row_spacings(5);
     use_panorama_check.set_active(map.get_panorama_use());
@@ -51,10 +63,16 @@ MapPropertiesDialogPanoramaTable::MapPropertiesDialogPanoramaTable(const Map& ma
 }
 
 Gtk::Frame& MapPropertiesDialogPanoramaTable::build_image_frame(const std::string& filename) {
+    panorama_note.set_line_wrap(true);
+    panorama_note.set_max_width_chars(40);
     load_preview(filename);
     panorama_image.set_size_request(preview_width, preview_height);
+    panorama_chooser.show_stored(filename);
+    panorama_chooser.signal_chosen().connect(
+        sigc::mem_fun(*this, &MapPropertiesDialogPanoramaTable::load_preview));
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     box->pack_start(panorama_image, true, false);
+    box->pack_start(panorama_note, false, false);
     box->pack_start(panorama_chooser, true, false);
     auto* frame = Gtk::make_managed<Gtk::Frame>("Image");
     frame->add(*box);
@@ -72,28 +90,63 @@ Gtk::Box& MapPropertiesDialogPanoramaTable::build_scrolling_frames() {
     return *box;
 }
 
-// A picture larger than the preview is scaled down as it is read, so that a big panorama
-// neither stretches the dialog beyond the screen nor is held in memory at full size.
-void MapPropertiesDialogPanoramaTable::load_preview(const std::string& filename) {
+// The picture is read like every other file: a regular file only, within its limit, so that a
+// pipe cannot block the dialog nor a huge file fill the memory. A picture larger than the preview
+// is scaled down as it is decoded, so that a big panorama neither stretches the dialog beyond the
+// screen nor is held in memory at full size.
+void MapPropertiesDialogPanoramaTable::load_preview(const std::string& name) {
+    panorama_note.set_text("");
     // No panorama chosen is not a broken picture: the frame simply stays empty.
-    if (filename.empty()) {
+    if (name.empty()) {
         panorama_image.clear();
         return;
     }
-    int width = 0, height = 0;
-    if (gdk_pixbuf_get_file_info(filename.c_str(), &width, &height)) {
-        try {
-            if (width <= preview_width && height <= preview_height)
-                panorama_image.set(Gdk::Pixbuf::create_from_file(filename));
-            else
-                panorama_image.set(
-                    Gdk::Pixbuf::create_from_file(filename, preview_width, preview_height, true));
-            return;
-        } catch (const Glib::Error&) {
-            // An unreadable picture shows as missing, like a missing file.
-        }
+    const Glib::ustring shown = "“" + Glib::filename_display_name(name) + "”";
+    const std::optional<std::string> file = project_layout::project_file(project_path, name);
+    if (!file) {
+        show_missing("The image " + shown + " lies outside the project folder and is not shown.");
+        return;
     }
+    bounded_file::Result read = bounded_file::read(*file, file_limits::PANORAMA_IMAGE);
+    switch (read.problem) {
+        case bounded_file::Problem::NONE:
+            break;
+        case bounded_file::Problem::NOT_REGULAR:
+            show_missing("The image " + shown + " is not a regular file and is not shown.");
+            return;
+        case bounded_file::Problem::TOO_LARGE:
+            show_missing("The image " + shown + " is larger than " +
+                         bounded_file::size_text(file_limits::PANORAMA_IMAGE) +
+                         " and is not shown.");
+            return;
+        case bounded_file::Problem::CANNOT_OPEN:
+        case bounded_file::Problem::READ_FAILED:
+            show_missing("The image " + shown + " could not be opened.");
+            return;
+    }
+    try {
+        auto loader = Gdk::PixbufLoader::create();
+        loader->signal_size_prepared().connect([&loader](int width, int height) {
+            if (width <= preview_width && height <= preview_height) return;
+            const double scale =
+                std::min(double(preview_width) / width, double(preview_height) / height);
+            loader->set_size(std::max(1, int(width * scale)), std::max(1, int(height * scale)));
+        });
+        loader->write(reinterpret_cast<const guint8*>(read.data.data()), read.data.size());
+        loader->close();
+        if (auto picture = loader->get_pixbuf()) {
+            panorama_image.set(picture);
+            return;
+        }
+    } catch (const Glib::Error&) {
+        // An unreadable picture shows as missing, like a missing file.
+    }
+    show_missing("The image " + shown + " could not be read as a picture.");
+}
+
+void MapPropertiesDialogPanoramaTable::show_missing(const Glib::ustring& note) {
     panorama_image.set(Gtk::Stock::MISSING_IMAGE, Gtk::ICON_SIZE_DIALOG);
+    panorama_note.set_text(note);
 }
 
 void MapPropertiesDialogPanoramaTable::commit_typed_values() {
@@ -121,6 +174,9 @@ void MapPropertiesDialogPanoramaTable::updateModel(Map& map) const {
     map.set_panorama_vertical_loop(vertical_scroll_check.get_active());
     map.set_panorama_horizontal_autoscroll(horizontal_autoscroll_check.get_active());
     map.set_panorama_vertical_autoscroll(vertical_autoscroll_check.get_active());
-    map.set_panorama_horizontal_autoscroll_speed(horizontal_speed_spin.get_value_as_int());
-    map.set_panorama_vertical_autoscroll_speed(vertical_speed_spin.get_value_as_int());
+    if (horizontal_speed_spin.get_value_as_int() != filled_horizontal_speed)
+        map.set_panorama_horizontal_autoscroll_speed(horizontal_speed_spin.get_value_as_int());
+    if (vertical_speed_spin.get_value_as_int() != filled_vertical_speed)
+        map.set_panorama_vertical_autoscroll_speed(vertical_speed_spin.get_value_as_int());
+    if (panorama_chooser.chosen_name()) map.set_panorama_filename(*panorama_chooser.chosen_name());
 }

@@ -174,6 +174,30 @@ TEST_F(EditorBadInputTest, MendedTreeKeepsEveryMapItCanAndSaysSo) {
     EXPECT_EQ(tree_rows(editor), rows);
 }
 
+// Values that Map Properties cannot show survive OK untouched, and OK without a change marks
+// nothing changed.
+TEST_F(EditorBadInputTest, MapPropertiesOkWithoutChangesChangesNothing) {
+    write_valid_project();
+    const std::string long_name(70000, 'L');
+    project.write("data/maps/map1.xml",
+                  map_text_with("<name>" + long_name +
+                                "</name><panorama><filename>../sky.png</filename>"
+                                "<horizontal_loop>true</horizontal_loop><horizontal_autoscroll>"
+                                "true</horizontal_autoscroll><horizontal_autoscroll_speed>100"
+                                "</horizontal_autoscroll_speed></panorama><teleport><type>0"
+                                "</type><allow>false</allow></teleport>"));
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    const Map before = *editor.get_loaded_maps().map(1);
+    ASSERT_EQ(before.get_panorama_horizontal_autoscroll_speed(), 100);
+    ASSERT_EQ(before.get_name(), long_name);
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.on_map_properties(1);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(*editor.get_loaded_maps().map(1), before);
+    EXPECT_FALSE(editor.has_unsaved_changes());
+}
+
 // An id of 20 digits reads as the largest int; a new map cannot take the next one.
 TEST_F(EditorBadInputTest, NewMapAfterTheLargestIdIsRefused) {
     write_valid_project();

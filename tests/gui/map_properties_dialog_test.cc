@@ -2,9 +2,12 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/map.h"
 #include "dialog_test_util.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -206,26 +209,161 @@ TEST(MapPropertiesDialogTest, PanoramaSensitivityHoldsFromTheStart) {
     EXPECT_FALSE(f.vertical_speed->get_sensitive());
 }
 
-TEST(MapPropertiesDialogTest, PanoramaPreviewIsEmptyMissingOrThePicture) {
-    gchar* made = g_dir_make_tmp("orv-panorama-XXXXXX", nullptr);
-    ASSERT_NE(made, nullptr);
-    const std::string dir = made;
-    g_free(made);
-    const std::string picture = dir + "/sky.png";
-    Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 40, 30)->write_to_png(picture);
+// What the Image frame says below the preview ("" when it says nothing): its first label, the
+// chooser's own labels coming after it.
+std::string preview_note(MapPropertiesDialog& dialog) {
+    return label_texts(*frame_titled(*dialog.get_content_area(), "Image")).at(0);
+}
+
+// The user picks `file` in `chooser`'s dialog.
+void pick(Gtk::FileChooserButton& chooser, const std::string& file) {
+    chooser.select_filename(file);
+    pump_until([&] { return chooser.get_filename() == file; });
+    g_signal_emit_by_name(chooser.gobj(), "file-set");
+}
+
+void write_picture(const std::string& path, int width, int height) {
+    Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height)->write_to_png(path);
+}
+
+class MapPropertiesFilesTest : public testing::Test {
+  protected:
+    TempDir project{"orv-panorama-XXXXXX"};
+    std::string project_path = project.path() + "/";
+};
+
+// The picture is looked up in the project folder and read like every other file: a name that
+// would leave the folder, a pipe, a giant or an endless file is not read, and the dialog says so.
+TEST_F(MapPropertiesFilesTest, PanoramaPreviewShowsOnlyAPictureOfTheProject) {
+    project.make_dir("pictures");
+    write_picture(project.file("pictures/sky.png"), 40, 30);
+    write_picture(project.file("wide.png"), 1600, 300);
+    project.write("words.png", "not a picture");
+    ASSERT_EQ(mkfifo(project.file("pipe.png").c_str(), 0644), 0);
+    project.write("huge.png", "");
+    ASSERT_EQ(truncate(project.file("huge.png").c_str(), off_t{3} << 30), 0);
+    ASSERT_EQ(symlink("/proc/self/pagemap", project.file("endless.png").c_str()), 0);
+    TempDir outside;
+    write_picture(outside.file("out.png"), 40, 30);
     struct Case {
-        std::string filename;
+        std::string name;
         Gtk::ImageType type;
+        std::string note;
     };
-    for (const Case& c : {Case{"", Gtk::IMAGE_EMPTY}, Case{dir + "/gone.png", Gtk::IMAGE_STOCK},
-                          Case{picture, Gtk::IMAGE_PIXBUF}}) {
+    for (const Case& c : {
+             Case{"", Gtk::IMAGE_EMPTY, ""},
+             Case{"pictures/sky.png", Gtk::IMAGE_PIXBUF, ""},
+             Case{"wide.png", Gtk::IMAGE_PIXBUF, ""},
+             Case{"gone.png", Gtk::IMAGE_STOCK, "The image “gone.png” could not be opened."},
+             Case{"words.png", Gtk::IMAGE_STOCK,
+                  "The image “words.png” could not be read as a picture."},
+             Case{"pipe.png", Gtk::IMAGE_STOCK,
+                  "The image “pipe.png” is not a regular file and is not shown."},
+             Case{"pictures", Gtk::IMAGE_STOCK,
+                  "The image “pictures” is not a regular file and is not shown."},
+             Case{"huge.png", Gtk::IMAGE_STOCK,
+                  "The image “huge.png” is larger than 64 MiB and is not shown."},
+             Case{"endless.png", Gtk::IMAGE_STOCK,
+                  "The image “endless.png” is larger than 64 MiB and is not shown."},
+             Case{outside.file("out.png"), Gtk::IMAGE_STOCK,
+                  "The image “" + outside.file("out.png") +
+                      "” lies outside the project folder and is not shown."},
+             Case{"pictures/../../out.png", Gtk::IMAGE_STOCK,
+                  "The image “pictures/../../out.png” lies outside the project folder and is not "
+                  "shown."},
+         }) {
+        SCOPED_TRACE(c.name);
         Map map("Sky");
-        map.set_panorama_filename(c.filename);
-        MapPropertiesDialog dialog(nullptr, map, tilesets);
-        EXPECT_EQ(Fields(dialog).panorama_image->get_storage_type(), c.type) << c.filename;
+        map.set_panorama_use(true);
+        map.set_panorama_filename(c.name);
+        MapPropertiesDialog dialog(nullptr, map, tilesets, project_path);
+        Gtk::Image& image = *Fields(dialog).panorama_image;
+        EXPECT_EQ(image.get_storage_type(), c.type);
+        EXPECT_EQ(preview_note(dialog), c.note);
+        if (c.type == Gtk::IMAGE_PIXBUF) {
+            EXPECT_LE(image.get_pixbuf()->get_width(),
+                      MapPropertiesDialogPanoramaTable::preview_width);
+            EXPECT_LE(image.get_pixbuf()->get_height(),
+                      MapPropertiesDialogPanoramaTable::preview_height);
+        }
     }
-    g_remove(picture.c_str());
-    g_rmdir(dir.c_str());
+}
+
+// The three choosers start in the project folder and show the stored file; what the user picks
+// is stored (relative to the project folder when it lies inside), and the preview shows it.
+TEST_F(MapPropertiesFilesTest, ChoosersShowTheStoredFileAndStoreTheChosenOne) {
+    project.make_dir("music");
+    project.write("music/theme.ogg", "music");
+    project.write("music/battle.ogg", "music");
+    project.write("arena.png", "picture");
+    write_picture(project.file("sky.png"), 40, 30);
+    write_picture(project.file("night.png"), 50, 20);
+    TempDir outside;
+    project.write("field.png", "picture");
+    outside.write("far.png", "picture");
+
+    Map map("Chosen");
+    map.set_bgm_type(2);
+    map.set_bgm_filename("music/theme.ogg");
+    map.set_backdrop_type(2);
+    map.set_panorama_use(true);
+    map.set_panorama_filename("sky.png");
+    MapPropertiesDialog dialog(nullptr, map, tilesets, project_path);
+    Fields f(dialog);
+    EXPECT_TRUE(pump_until([&] {
+        return f.bgm_chooser->get_filename() == project.file("music/theme.ogg");
+    })) << f.bgm_chooser->get_filename();
+    EXPECT_EQ(f.backdrop_chooser->get_current_folder(), project.path());
+    EXPECT_EQ(f.panorama_chooser->get_filename(), project.file("sky.png"));
+    EXPECT_EQ(f.panorama_image->get_pixbuf()->get_width(), 40);
+
+    pick(*f.bgm_chooser, project.file("music/battle.ogg"));
+    pick(*f.backdrop_chooser, outside.file("far.png"));
+    pick(*f.panorama_chooser, project.file("night.png"));
+    ASSERT_EQ(f.panorama_image->get_storage_type(), Gtk::IMAGE_PIXBUF);
+    EXPECT_EQ(f.panorama_image->get_pixbuf()->get_width(), 50);
+    EXPECT_EQ(map.get_bgm_filename(), "music/theme.ogg");  // nothing before the write-back
+
+    press(dialog, Gtk::RESPONSE_OK);
+    dialog.updateModel();
+    EXPECT_EQ(map.get_bgm_filename(), "music/battle.ogg");
+    EXPECT_EQ(map.get_backdrop_filename(), outside.file("far.png"));
+    EXPECT_EQ(map.get_panorama_filename(), "night.png");
+}
+
+// A value the fields cannot show (a speed outside -8 … 8, a name longer than an entry holds,
+// a travel option the mapping would rewrite) stays exactly as stored while its field is not
+// touched; a touched field writes what it shows.
+TEST(MapPropertiesDialogTest, UntouchedFieldsKeepTheirStoredValuesExactly) {
+    Map map = configured_map();
+    std::string long_name(70000, 'n');
+    long_name += "\xc3\xa9";
+    map.set_name(long_name);
+    map.set_panorama_horizontal_autoscroll_speed(100);
+    map.set_panorama_vertical_autoscroll_speed(-2147483647);
+    map.set_teleport_type(0);
+    map.set_teleport_allow(false);
+    map.set_bgm_filename("music/theme.ogg");
+    map.set_panorama_filename("../sky.png");
+    const Map stored = map;
+    {
+        MapPropertiesDialog dialog(nullptr, map, tilesets);
+        press(dialog, Gtk::RESPONSE_OK);
+        dialog.updateModel();
+        EXPECT_EQ(map, stored);
+    }
+    MapPropertiesDialog dialog(nullptr, map, tilesets);
+    Fields f(dialog);
+    f.horizontal_speed->set_value(4);
+    f.wrapping->set_active_id("both");
+    press(dialog, Gtk::RESPONSE_OK);
+    dialog.updateModel();
+    EXPECT_EQ(map.get_panorama_horizontal_autoscroll_speed(), 4);
+    EXPECT_EQ(map.get_scroll_type(), 3);
+    Map expected = stored;
+    expected.set_panorama_horizontal_autoscroll_speed(4);
+    expected.set_scroll_type(3);
+    EXPECT_EQ(map, expected);
 }
 
 TEST(MapPropertiesDialogTest, ChoosersAreSensitiveOnlyForSpecify) {

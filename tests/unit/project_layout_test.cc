@@ -27,6 +27,23 @@ TEST(ProjectLayout, TilesetNamesStayInsideTheTilesetDirectory) {
     }
 }
 
+TEST(ProjectLayout, StoredFileNamesAreLookedUpInTheProjectFolder) {
+    EXPECT_EQ(project_file("/p/", "sky.png"), "/p/sky.png");
+    EXPECT_EQ(project_file("/p/", "graphics/panoramas/sky.png"), "/p/graphics/panoramas/sky.png");
+    EXPECT_EQ(project_file("/p/", "..sky/x..png"), "/p/..sky/x..png");
+    EXPECT_EQ(project_file("", "sky.png"), "sky.png");
+    for (const char* name : {"", "/etc/passwd", "../sky.png", "a/../../sky.png", "a/..", ".."})
+        EXPECT_EQ(project_file("/p/", name), std::nullopt) << name;
+}
+
+TEST(ProjectLayout, ChosenFilesAreStoredRelativeToTheProjectWhenInside) {
+    EXPECT_EQ(stored_name("/p/", "/p/sky.png"), "sky.png");
+    EXPECT_EQ(stored_name("/p/", "/p/music/../music/theme.ogg"), "music/theme.ogg");
+    EXPECT_EQ(stored_name("/p/", "/pq/sky.png"), "/pq/sky.png");
+    EXPECT_EQ(stored_name("/p/", "/elsewhere/sky.png"), "/elsewhere/sky.png");
+    EXPECT_EQ(stored_name("/", "/sky.png"), "sky.png");
+}
+
 TEST(ProjectLayout, TilesetListHoldsEveryEntry) {
     ProjectDirFixture dir;
     EXPECT_TRUE(list_tilesets(dir.project_path()).empty());
