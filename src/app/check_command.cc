@@ -1,6 +1,7 @@
 #include "app/check_command.h"
 
 #include <glibmm/fileutils.h>
+#include <glibmm/miscutils.h>
 
 #include <iostream>
 #include <map>
