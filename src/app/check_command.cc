@@ -73,8 +73,9 @@ std::vector<Problem> map_problems(const ProjectDocument& document, const std::st
         const std::string file = project_layout::map_file(shown, map_id);
         if (!document.is_loaded(map_id)) {
             const std::string reason = document.load_error(map_id);
-            problems.push_back({file, map_label(document, map_id) + " could not be loaded: " +
-                                          (reason.empty() ? "its file does not exist." : reason)});
+            // As the window words it; the file named first shows which one is missing.
+            problems.push_back({file, map_label(document, map_id) + " could not be loaded" +
+                                          (reason.empty() ? "." : ": " + reason)});
             return;
         }
         std::string error;
@@ -109,13 +110,16 @@ int run(int argc, char* argv[]) {
     const DocumentResult opened = document.open(project_file);
     std::vector<Problem> problems;
     bool unreadable_project = false;
-    if (!opened.ok) {
-        const std::string file = failed_file(project_file, shown, unreadable_project);
-        for (const std::string& message : opened.messages) problems.push_back({file, message});
-    }
+    // A failed opening names the file it could not read; a successful one may say what it
+    // mended in the map tree.
+    const std::string file = opened.ok ? project_layout::maptree_file(shown)
+                                       : failed_file(project_file, shown, unreadable_project);
+    for (const std::string& message : opened.messages) problems.push_back({file, message});
     for (const std::string& warning : capture.take()) {
-        // Maps that could not be loaded are listed with the other map problems.
-        if (warning.rfind("editor:587:", 0) == 0) continue;
+        // Maps that could not be loaded are listed with the other map problems, and what the
+        // map tree lost is in the opening's message.
+        if (warning.rfind("editor:587:", 0) == 0 || warning.rfind("maptree_file:", 0) == 0)
+            continue;
         problems.push_back(
             {file_of_warning(warning, shown, project_file), without_source(warning)});
     }

@@ -27,7 +27,7 @@ std::vector<int> chosen_maps(const ProjectDocument& document, const std::string&
         std::cerr << project_layout::map_file(shown, id) << ": "
                   << (document.get_tree().contains(id) || !reason.empty()
                           ? "The map “" + document.map_name(id) + "” could not be loaded" +
-                                (reason.empty() ? ": its file does not exist." : ": " + reason)
+                                (reason.empty() ? "." : ": " + reason)
                           : "The project has no map " + std::to_string(id) + ".")
                   << "\n";
     };

@@ -3,6 +3,7 @@
 // opening leaves no project behind while a broken map only leaves its own map unloaded.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "app/editor.h"
 #include "bad_project_cases.h"
@@ -17,6 +18,47 @@ namespace {
 
 using maptree_file::Entry;
 using namespace bad_project;
+
+struct CheckRun {
+    std::string out;
+    int status = -1;
+};
+
+// `orvendel-editor check` on the project, run without a display; `timeout` ends it should it
+// hang on a pipe or an endless file.
+CheckRun run_check(const std::string& project_file) {
+    const std::vector<std::string> argv = {"timeout", "20", ORV_BINARY, "check", project_file};
+    std::vector<std::string> environment;
+    for (const std::string& name : Glib::listenv())
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY")
+            environment.push_back(name + "=" + Glib::getenv(name));
+    CheckRun run;
+    std::string err;
+    int wait_status = 0;
+    Glib::spawn_sync(ORV_SOURCE_DIR, argv, environment, Glib::SPAWN_SEARCH_PATH, {}, &run.out, &err,
+                     &wait_status);
+    if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+    return run;
+}
+
+// Check lists what the window showed (`shown`, "" for nothing) with the status for it: 2 when
+// the project file itself cannot be read, 1 for any other problem, 0 for none.
+void expect_check_reports(const Case& c, const std::string& project_file,
+                          const std::string& shown) {
+    const CheckRun run = run_check(project_file);
+    int status = c.message_part.empty() && c.open_message.empty() ? 0 : 1;
+    if (c.outcome == Outcome::OPEN_FAILS && c.message_part.find(".rproject") != std::string::npos)
+        status = 2;
+    EXPECT_EQ(run.status, status) << run.out;
+    if (!shown.empty()) {
+        EXPECT_NE(run.out.find(": " + shown + "\n"), std::string::npos) << run.out;
+    }
+    if (!c.open_message.empty()) {
+        EXPECT_NE(run.out.find("maptree.xml: "), std::string::npos) << run.out;
+    }
+    // The last line sums up.
+    EXPECT_NE(run.out.find(project_file + ": "), std::string::npos) << run.out;
+}
 
 class EditorBadInputTest : public testing::TestWithParam<Case>, protected EditorHarness {
   protected:
@@ -115,6 +157,9 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     }
     EXPECT_TRUE(g_utf8_validate(status().c_str(), -1, nullptr)) << status();
     EXPECT_TRUE(runner.all_answered());
+    // The command line's Check lists the same, and writes nothing either.
+    expect_check_reports(c, project.project_file(),
+                         runner.messages().empty() ? status() : runner.messages()[0]);
     EXPECT_EQ(snapshot(project.path()), before);
 
     // Closing after any of these leaves the editor as it started, and a repaired project opens.
