@@ -222,7 +222,9 @@ class TmxParser : public Glib::Markup::Parser {
         }
         if (outside) {
             refuse("The tileset " + quoted(tilesets.back().name) + " takes its image from " +
-                   quoted(path) + ", which is not a path inside the TMX file's folder.");
+                   quoted(path) +
+                   ", which is not a path inside the TMX file's folder; keep the TMX file "
+                   "beside (or above) its sheet images.");
         }
     }
 

@@ -1,0 +1,183 @@
+"""The display-free command line on the bundled sample and on broken copies of it: what each
+command prints, the files it writes (or, refusing, does not write) and its exit status."""
+import os
+import re
+import unittest
+
+from cli_support import SAMPLE, SOURCE_DIR, SampleCopyTest, png_size, run, snapshot
+
+MAP_SIZES = {1: (40, 30), 2: (20, 15), 3: (20, 15), 4: (50, 40), 5: (30, 25), 6: (30, 20)}
+
+
+class WithoutADisplay(unittest.TestCase):
+    def test_version_help_and_bad_options(self):
+        for args in (["--version"], ["-v"], ["-v", "x.rproject"]):
+            self.assertEqual(run(*args), (0, "Orvendel Editor 0.1.0\n", ""), args)
+        status, out, err = run("--help")
+        self.assertEqual((status, err), (0, ""))
+        for text in ("FILE - Orvendel Editor", "output version information and exit",
+                     "--help-gtk", "check PROJECT", "render ", "export-tmx ", "import-tmx "):
+            self.assertIn(text, out)
+        self.assertEqual(run("--no-such-option"), (1, "", "Unknown option --no-such-option\n"))
+
+    def test_the_window_says_in_one_line_that_it_needs_a_display(self):
+        status, out, err = run(os.path.join(SAMPLE, "sample.rproject"))
+        self.assertEqual((status, out), (1, ""))
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertIn("cannot open the display", err)
+
+    def test_usage_errors_exit_with_two(self):
+        for args in (["check"], ["check", "a", "b"], ["render", "p"], ["render", "--zoom=5", "p", "o"],
+                     ["render", "--layers=middle", "p", "o"], ["export-tmx", "--map=x", "p", "o"],
+                     ["import-tmx", "p", "0", "f.tmx"], ["check", "--bogus", "p"]):
+            status, out, err = run(*args)
+            self.assertEqual(status, 2, args)
+            self.assertIn("orvendel-editor " + args[0], err)
+
+    def test_each_command_describes_itself(self):
+        for command, text in (("check", "PROJECT"), ("render", "--zoom=PIXELS"),
+                              ("export-tmx", "--map=ID"), ("import-tmx", "PROJECT ID FILE.tmx")):
+            status, out, _ = run(command, "--help")
+            self.assertEqual(status, 0)
+            self.assertIn("orvendel-editor " + command, out)
+            self.assertIn(text, out)
+
+
+class Check(SampleCopyTest):
+    def test_the_sample_has_no_problems_and_nothing_is_written(self):
+        self.assertEqual(run("check", "data/sample/sample.rproject", cwd=SOURCE_DIR),
+                         (0, "data/sample/sample.rproject: 6 maps, no problems\n", ""))
+        before = snapshot(self.project)
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual((status, out), (0, "sample.rproject: 6 maps, no problems\n"))
+        self.assertEqual(snapshot(self.project), before)
+
+    def test_problems_of_several_files_are_listed_in_one_run(self):
+        self.write("data/maps/map3.xml", "<map><name>Cut")
+        os.remove(self.path("data/maps/map5.xml"))
+        self.write("graphics/tilesets/village.png", "GIF89a")
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual(status, 1)
+        lines = out.splitlines()
+        self.assertTrue(any(re.match(r"data/maps/map3\.xml: The map “Mill Cellar” could not be "
+                                     r"loaded: .*ended unexpectedly", line) for line in lines), out)
+        self.assertIn("data/maps/map5.xml: The map “Hollow Cave” could not be loaded.", lines)
+        self.assertEqual(sum("graphics/tilesets/village.png: " in l and "not a PNG" in l
+                             for l in lines), 1)
+        self.assertEqual(lines[-1], "sample.rproject: 6 maps, 3 problems")
+
+    def test_an_unreadable_project_file_exits_with_two_and_a_broken_game_file_with_one(self):
+        status, out, _ = run("check", os.path.join(self.project, "missing.rproject"))
+        self.assertEqual(status, 2)
+        self.assertIn("missing.rproject: ", out)
+        self.write("data/game.xml", "<game><title>")
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual(status, 1)
+        self.assertTrue(out.startswith("data/game.xml: The game file"), out)
+
+
+class Render(SampleCopyTest):
+    def test_every_map_to_a_folder_at_the_default_zoom(self):
+        target = os.path.join(self.out, "images")
+        status, out, _ = run("render", self.project_file, target)
+        self.assertEqual(status, 0)
+        self.assertEqual(sorted(os.listdir(target)), [f"map{i}.png" for i in range(1, 7)])
+        for map_id, (width, height) in MAP_SIZES.items():
+            self.assertEqual(png_size(os.path.join(target, f"map{map_id}.png")),
+                             (width * 16, height * 16))
+        self.assertEqual(len(out.splitlines()), 6)
+
+    def test_one_map_at_each_zoom_and_layer_choice(self):
+        for zoom in (32, 16, 8, 4):
+            for layers in ("lower", "upper", "both"):
+                image = os.path.join(self.out, f"m{zoom}{layers}.png")
+                status, _, err = run("render", f"--map=4", f"--zoom={zoom}", f"--layers={layers}",
+                                     self.project_file, image)
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual(png_size(image), (50 * zoom, 40 * zoom))
+
+    def test_a_map_that_is_not_there_writes_nothing(self):
+        image = os.path.join(self.out, "none.png")
+        status, _, err = run("render", "--map=9", self.project_file, image)
+        self.assertEqual(status, 1)
+        self.assertIn("map9.xml: The project has no map 9.", err)
+        self.assertFalse(os.path.exists(image))
+        self.write("data/maps/map2.xml", "<map>")
+        status, out, err = run("render", self.project_file, os.path.join(self.out, "all"))
+        self.assertEqual(status, 1)
+        self.assertIn("could not be loaded", err)
+        self.assertEqual(len(os.listdir(os.path.join(self.out, "all"))), 5)
+
+
+class ExportAndImport(SampleCopyTest):
+    def export(self, map_id):
+        tmx = os.path.join(self.out, f"map{map_id}.tmx")
+        self.assertEqual(run("export-tmx", f"--map={map_id}", self.project_file, tmx)[0], 0)
+        with open(tmx) as f:
+            return tmx, f.read()
+
+    def test_every_map_with_its_two_sheets(self):
+        status, out, _ = run("export-tmx", self.project_file, os.path.join(self.out, "tmx"))
+        self.assertEqual(status, 0)
+        names = sorted(os.listdir(os.path.join(self.out, "tmx")))
+        self.assertEqual(len(names), 18)
+        for map_id, (width, height) in MAP_SIZES.items():
+            with open(os.path.join(self.out, "tmx", f"map{map_id}.tmx")) as f:
+                text = f.read()
+            self.assertIn(f'width="{width}" height="{height}" tilewidth="16" tileheight="16"', text)
+            self.assertIn(f'<image source="map{map_id}-lower.png" width="96" height="432"/>', text)
+            self.assertEqual(png_size(os.path.join(self.out, "tmx", f"map{map_id}-upper.png")),
+                             (96, 384))
+
+    def test_exporting_and_importing_gives_the_same_map_file(self):
+        before = snapshot(self.project)
+        for map_id in MAP_SIZES:
+            tmx, _ = self.export(map_id)
+            status, out, err = run("import-tmx", self.project_file, str(map_id), tmx)
+            self.assertEqual((status, err), (0, ""))
+        self.assertEqual(snapshot(self.project), before)
+
+    def test_a_new_id_creates_the_map_file_and_its_tree_row(self):
+        tmx, _ = self.export(3)
+        status, out, _ = run("import-tmx", self.project_file, "7", tmx)
+        self.assertEqual(status, 0)
+        self.assertIn("added to the map tree", out)
+        self.assertEqual(self.read("data/maps/map7.xml"), self.read("data/maps/map3.xml"))
+        self.assertIn(b'<map id="7" name="Mill Cellar" />', self.read("data/maps/maptree.xml"))
+        self.assertEqual(run("check", self.project_file)[1].splitlines()[-1],
+                         self.project_file + ": 7 maps, no problems")
+
+    def test_a_tmx_that_does_not_fit_is_refused_and_nothing_is_written(self):
+        tmx, text = self.export(2)
+        lower = text[text.index('<data encoding="csv">'):]
+        flipped = lower.replace(",", ",2147483649,", 1)
+        spoilings = {
+            "cut off": (text[:len(text) // 2], "not a well-formed"),
+            "tiles of 32 pixels": (text.replace('tilewidth="16"', 'tilewidth="32"', 1), "16 × 16"),
+            "flipped tile": (text.replace(lower, flipped, 1), "cells"),
+            "one cell too few": (text.replace("47,47,", "47,", 1), "cells"),
+            "width 500": (text.replace('width="20"', 'width="500"', 1), "2 to 499"),
+            "three layers": (text.replace("</map>", '<layer id="9" name="x" width="20" '
+                                          'height="15"><data encoding="csv">0</data></layer></map>'),
+                             "more than two tile layers"),
+            "image outside": (text.replace('source="map2-lower.png"', 'source="../../x.png"'),
+                              "not a path inside"),
+            "entity": (text.replace("<map ", '<!DOCTYPE map [<!ENTITY e SYSTEM "/etc/passwd">]>'
+                                    "<map ", 1).replace('"The Sleepy Boar Inn"', '"&e;"'), "not a well-formed"),
+            "unsafe tileset property": (text.replace('value="village.png"', 'value="../x.png"'),
+                                        "names no file of graphics/tilesets"),
+        }
+        before = snapshot(self.project)
+        for what, (spoiled, message) in spoilings.items():
+            with open(tmx, "w") as f:
+                f.write(spoiled)
+            for map_id in ("2", "8"):
+                status, out, err = run("import-tmx", self.project_file, map_id, tmx)
+                self.assertEqual(status, 1, what)
+                self.assertIn(message, err, what)
+                self.assertIn("Nothing was written.", err, what)
+            self.assertEqual(snapshot(self.project), before, what)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,48 @@
+"""Interoperability with Tiled, an independent TMX editor: every map of the sample exported by
+the editor opens in Tiled (`tiled --export-map` reads and writes it again), and importing
+Tiled's file gives back the very same map file. Skipped when Tiled is not installed."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from cli_support import SampleCopyTest, run, snapshot
+
+TILED = shutil.which("tiled")
+
+
+def tiled_export(source, target):
+    runtime = tempfile.mkdtemp(prefix="orv-tiled-runtime-")
+    os.chmod(runtime, 0o700)
+    try:
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
+        return subprocess.run([TILED, "--export-map", source, target], env=env,
+                              capture_output=True, text=True, timeout=120)
+    finally:
+        shutil.rmtree(runtime)
+
+
+class TiledRoundTrip(SampleCopyTest):
+    def test_tiled_reads_every_exported_map_and_its_rewrite_imports_unchanged(self):
+        exported = os.path.join(self.out, "exported")
+        self.assertEqual(run("export-tmx", self.project_file, exported)[0], 0)
+        before = snapshot(self.project)
+        for map_id in range(1, 7):
+            # Beside the sheets, which Tiled's file names by the same relative paths.
+            target = os.path.join(exported, f"map{map_id}-tiled.tmx")
+            done = tiled_export(os.path.join(exported, f"map{map_id}.tmx"), target)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(target) as f:
+                self.assertIn('tiledversion="', f.read())
+            status, _, err = run("import-tmx", self.project_file, str(map_id), target)
+            self.assertEqual((status, err), (0, ""))
+        self.assertEqual(snapshot(self.project), before)
+
+
+if __name__ == "__main__":
+    if TILED is None:
+        print("tiled is not installed; skipped")
+        sys.exit(77)
+    unittest.main()
