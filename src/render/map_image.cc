@@ -3,7 +3,12 @@
 #include <cairomm/context.h>
 #include <glibmm/fileutils.h>
 
+#include <png.h>
+
 #include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
 
 #include "render/canvas_composer.h"
 #include "render/map_renderer.h"
@@ -53,22 +58,105 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
     return image;
 }
 
-void write_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const std::string& path) {
+namespace {
+
+struct PngWrite {
     std::string bytes;
-    // cairo's C writer is used directly: the C++ wrapper keeps its callback on the surface and
-    // breaks when the same surface is written a second time.
-    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    const cairo_status_t status =
-        cairo_surface_write_to_png_stream(surface->cobj(), append, &bytes);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw Glib::FileError(
-            Glib::FileError::FAILED,
-            std::string("The image could not be made: ") + cairo_status_to_string(status));
+    std::string error;
+};
+
+void append_png_bytes(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<PngWrite*>(png_get_io_ptr(png))
+        ->bytes.append(reinterpret_cast<char*>(data), length);
+}
+
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
+    static_cast<PngWrite*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+// One row of cairo pixels (native-endian 32-bit words, alpha premultiplied) as PNG bytes: RGB,
+// or RGBA with the alpha divided out the way cairo's own PNG writer does it.
+void convert_row(const unsigned char* source, int width, bool alpha, unsigned char* out) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, source + 4 * x, 4);
+        uint32_t r = pixel >> 16 & 0xff, g = pixel >> 8 & 0xff, b = pixel & 0xff;
+        if (!alpha) {
+            *out++ = static_cast<unsigned char>(r);
+            *out++ = static_cast<unsigned char>(g);
+            *out++ = static_cast<unsigned char>(b);
+            continue;
+        }
+        const uint32_t a = pixel >> 24;
+        if (a != 0 && a != 255) {
+            r = (r * 255 + a / 2) / a;
+            g = (g * 255 + a / 2) / a;
+            b = (b * 255 + a / 2) / a;
+        } else if (a == 0) {
+            r = g = b = 0;
+        }
+        *out++ = static_cast<unsigned char>(r);
+        *out++ = static_cast<unsigned char>(g);
+        *out++ = static_cast<unsigned char>(b);
+        *out++ = static_cast<unsigned char>(a);
     }
-    Glib::file_set_contents(path, bytes);
+}
+
+// Encodes with libpng, whose compression can be chosen: at cairo's fixed level a whole map's
+// image spent most of its time in zlib. Answers false with `write.error` set on failure.
+bool encode_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, PngWrite& write) {
+    const int width = surface->get_width(), height = surface->get_height();
+    const bool alpha = surface->get_format() == Cairo::FORMAT_ARGB32;
+    if (!alpha && surface->get_format() != Cairo::FORMAT_RGB24) {
+        write.error = "only RGB24 and ARGB32 images are written";
+        return false;
+    }
+    surface->flush();
+    const unsigned char* data = surface->get_data();
+    const int stride = surface->get_stride();
+    std::vector<unsigned char> row(static_cast<size_t>(width) * (alpha ? 4 : 3));
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, png_failed, png_warned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        write.error = "out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &write, append_png_bytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Tiles repeat along rows: the "sub" filter with the fastest zlib level keeps the files
+    // small at a fraction of the default's time.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        convert_row(data + static_cast<size_t>(y) * stride, width, alpha, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+void write_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const std::string& path) {
+    PngWrite write;
+    if (!encode_png(surface, write)) {
+        throw Glib::FileError(Glib::FileError::FAILED,
+                              "The image could not be made: " + write.error);
+    }
+    Glib::file_set_contents(path, write.bytes);
 }
 
 }  // namespace map_image
