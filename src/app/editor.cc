@@ -9,6 +9,7 @@
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/undo_stack.h"
+#include "core/utils.h"
 #include "ui/credits.h"
 #include "ui/database_dialog.h"
 #include "ui/main_window.h"
@@ -365,7 +366,7 @@ bool Editor::refuse_unloaded_map(int map_id, const char* command) {
     if (document.get_tree().contains(map_id)) {
         prompts->show_info(Glib::ustring::compose(
             "The map “%1” could not be loaded from its file, so %2 cannot change it.",
-            Glib::ustring(document.map_name(map_id)), command));
+            Glib::ustring(utils_shortened(document.map_name(map_id))), command));
     }
     return true;
 }
@@ -399,7 +400,7 @@ void Editor::on_map_properties(int map_id) {
 
 void Editor::on_map_delete(int map_id) {
     if (map_id <= 0 || !document.get_tree().contains(map_id)) return;
-    const Glib::ustring name = document.map_name(map_id);
+    const Glib::ustring name = utils_shortened(document.map_name(map_id));
     Gtk::Dialog dialog("Delete Map?", *main_window, true);
     dialog.property_destroy_with_parent() = true;
     dialog.add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);

@@ -11,6 +11,7 @@
 #include "core/maptree_file.h"
 #include "core/project_layout.h"
 #include "core/undo_stack.h"
+#include "core/utils.h"
 #include "core/xml_node.h"
 #include "core/xml_reader.h"
 #include "core/xml_writer.h"
@@ -148,7 +149,7 @@ DocumentResult ProjectDocument::save() {
         for (int map_id : maps_.ids()) {
             if (!maps_.is_changed(map_id) && map_id != current_map_) continue;
             const Map& map = *maps_.map(map_id);
-            what = "The map “" + map.get_name() + "”";
+            what = "The map “" + utils_shortened(map.get_name()) + "”";
             auto node = map.save_data();
             if (!node) continue;
             XmlWriter::write_file(*node, project_layout::map_file(project_path_, map_id));
@@ -197,7 +198,8 @@ std::string ProjectDocument::load_error(int map_id) const {
 
 std::string ProjectDocument::load_failure_message(int map_id) const {
     const std::string reason = load_error(map_id);
-    const std::string start = "The map “" + map_name(map_id) + "” could not be loaded";
+    const std::string start =
+        "The map “" + utils_shortened(map_name(map_id)) + "” could not be loaded";
     return reason.empty() ? start + "." : start + ": " + reason;
 }
 

@@ -100,3 +100,15 @@ int32_t int_parse(std::string_view text) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
 }
+
+std::string utils_shortened(std::string_view text, size_t max_chars) {
+    size_t end = 0;
+    for (size_t chars = 0; end < text.size(); ++chars) {
+        if (chars == max_chars) return std::string(text.substr(0, end)) + "…";
+        // The length of the character from its lead byte; a stray continuation byte counts alone.
+        const auto lead = static_cast<unsigned char>(text[end]);
+        const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        end = std::min(text.size(), end + length);
+    }
+    return std::string(text);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,15 @@ void utils_clean_file_content_in_place(std::string& content);
 // literally, replaced by `replacement`. An empty `old` matches nothing: the text is returned as is.
 std::string string_replace(std::string_view text, std::string_view old,
                            std::string_view replacement);
+
+// How many characters of a name the editor shows in its window title, tree and messages; the
+// record keeps the whole name. Laying out a name of millions of characters would freeze the
+// window for many seconds.
+constexpr size_t SHOWN_NAME_CHARS = 200;
+
+// `text` (UTF-8) when it has at most `max_chars` characters, else its first `max_chars`
+// characters followed by "…". Only the characters kept are looked at.
+std::string utils_shortened(std::string_view text, size_t max_chars = SHOWN_NAME_CHARS);
 
 // Whether `value` lies between the bounds, both included; the bounds may come in either order.
 bool utils_is_in_range(int32_t value, int32_t a, int32_t b);

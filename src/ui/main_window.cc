@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/utils.h"
 #include "ui/resources.h"
 
 namespace {
@@ -295,7 +296,8 @@ void MainWindow::update_title(bool project_open, const Glib::ustring& game_title
         set_title("Orvendel Editor");
         return;
     }
-    set_title(Glib::ustring(unsaved ? "*" : "") + game_title + " — Orvendel Editor");
+    set_title(Glib::ustring(unsaved ? "*" : "") + utils_shortened(game_title.raw()) +
+              " — Orvendel Editor");
 }
 
 void MainWindow::flash_status(const Glib::ustring& message) {

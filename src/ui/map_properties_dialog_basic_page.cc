@@ -3,6 +3,14 @@
 #include <algorithm>
 
 #include "core/map.h"
+#include "core/utils.h"
+
+namespace {
+
+// Enough for any real name, and short enough to lay out at once.
+constexpr size_t shown_name_chars = 1000;
+
+}  // namespace
 
 MapPropertiesDialogBasicPage::MapPropertiesDialogBasicPage(const Map& map,
                                                            const std::vector<std::string>& tilesets,
@@ -20,7 +28,9 @@ MapPropertiesDialogBasicPage::MapPropertiesDialogBasicPage(const Map& map,
     set_halign(Gtk::ALIGN_START);
     set_valign(Gtk::ALIGN_START);
 
-    name_entry.set_text(map.get_name());
+    // An entry holds at most 65,535 characters and lays all of them out; a longer name is shown
+    // cut, and stays whole in the map unless the user edits it.
+    name_entry.set_text(utils_shortened(map.get_name(), shown_name_chars));
     shown_name = name_entry.get_text();
     name_entry.set_activates_default(true);
     for (const std::string& name : tilesets) tileset_combo.append(name, name);

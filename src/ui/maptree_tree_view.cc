@@ -2,6 +2,8 @@
 
 #include <gtkmm/accelgroup.h>
 
+#include "core/utils.h"
+
 MaptreeTreeView::MaptreeTreeView() : store(MaptreeTreeStore::create(*this)) {
     build_columns();
     set_headers_visible(false);
@@ -34,7 +36,17 @@ void MaptreeTreeView::build_columns() {
     get_column(0)->set_visible(false);
     auto* map_column = Gtk::make_managed<Gtk::TreeViewColumn>("Map");
     map_column->pack_start(columns.icon, false);
-    map_column->pack_start(columns.label, true);
+    auto* label = Gtk::make_managed<Gtk::CellRendererText>();
+    map_column->pack_start(*label, true);
+    // The store keeps each name whole; the row shows the start of a long one, cut with an
+    // ellipsis, since laying out a name of millions of characters would freeze the window.
+    label->property_ellipsize() = Pango::ELLIPSIZE_END;
+    label->property_max_width_chars() = 60;
+    map_column->set_cell_data_func(*label, [](Gtk::CellRenderer* cell,
+                                              const Gtk::TreeModel::iterator& row) {
+        const Glib::ustring name = (*row)[MaptreeTreeStore::columns().label];
+        static_cast<Gtk::CellRendererText*>(cell)->property_text() = utils_shortened(name.raw());
+    });
     append_column(*map_column);
 }
 

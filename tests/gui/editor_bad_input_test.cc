@@ -7,6 +7,7 @@
 
 #include "app/editor.h"
 #include "bad_project_cases.h"
+#include "core/utils.h"
 #include "editor_test_support.h"
 #include "project_snapshot.h"
 #include "render/tileset.h"
@@ -217,6 +218,56 @@ TEST_F(EditorBadInputTest, MendedTreeKeepsEveryMapItCanAndSaysSo) {
     editor.open_project(project.project_file());
     EXPECT_EQ(runner.messages().size(), 1u);  // nothing more to mend
     EXPECT_EQ(tree_rows(editor), rows);
+}
+
+// A name far longer than any real one is shown cut with an ellipsis (in the title, the tree and
+// the dialogs) and kept whole in the record and the files.
+TEST_F(EditorBadInputTest, LongNamesAreShownCutAndKeptWhole) {
+    write_valid_project();
+    std::string title, name;
+    for (int i = 0; i < 1500; ++i) title += "T\xc3\xa9";  // 3000 characters
+    for (int i = 0; i < 1500; ++i) name += "\xe2\x82\xac";
+    project.write("data/game.xml", "<game><title>" + title + "</title></game>");
+    project.write("data/maps/map1.xml", map_text_with("<name>" + name + "</name>"));
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+
+    const std::string cut_title = utils_shortened(title);
+    ASSERT_EQ(g_utf8_strlen(cut_title.c_str(), -1), SHOWN_NAME_CHARS + 1);
+    EXPECT_EQ(window.get_title(), cut_title + " — Orvendel Editor");
+    EXPECT_EQ(tree_rows(editor).at(1).name, name);  // the store keeps it whole
+    // What the tree's renderer is given for the map's row.
+    Gtk::TreeViewColumn& column = *window.treeview.get_column(1);
+    auto store = window.treeview.get_store();
+    auto row = store->children().begin()->children().begin();
+    column.cell_set_cell_data(store, row, false, false);
+    auto* renderer = dynamic_cast<Gtk::CellRendererText*>(column.get_cells().at(1));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->property_text().get_value(), utils_shortened(name));
+    EXPECT_EQ(renderer->property_ellipsize().get_value(), Pango::ELLIPSIZE_END);
+
+    runner.then([&](Gtk::Dialog& dialog) {
+        EXPECT_EQ(dialog_test::label_texts(*dialog.get_content_area()).at(0),
+                  "Map \"" + utils_shortened(name) + "\" will be deleted. Proceed?");
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    });
+    editor.on_map_delete(1);
+    runner.then([&](Gtk::Dialog& dialog) {
+        auto* entry = dynamic_cast<Gtk::Entry*>(
+            dialog_test::frame_titled(*dialog.get_content_area(), "Name")->get_child());
+        EXPECT_EQ(entry->get_text(), utils_shortened(name, 1000));
+        return static_cast<int>(Gtk::RESPONSE_OK);
+    });
+    editor.on_map_properties(1);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(editor.get_loaded_maps().map(1)->get_name(), name);
+
+    editor.save_changes();
+    EXPECT_NE(project.read("data/maps/map1.xml").find("<name>" + name + "</name>"),
+              std::string::npos);
+    EXPECT_NE(project.read("data/maps/maptree.xml").find("name=\"" + name + "\""),
+              std::string::npos);
 }
 
 // Values that Map Properties cannot show survive OK untouched, and OK without a change marks

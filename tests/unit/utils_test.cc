@@ -103,3 +103,14 @@ TEST(UtilsTest, IntParseReadsSignAndDigitsAndSaturates) {
 }
 
 }  // namespace
+
+TEST(UtilsTest, ShortenedKeepsShortTextAndCutsLongTextAtACharacter) {
+    EXPECT_EQ(utils_shortened("", 3), "");
+    EXPECT_EQ(utils_shortened("abc", 3), "abc");
+    EXPECT_EQ(utils_shortened("abcd", 3), "abc…");
+    EXPECT_EQ(utils_shortened("\xc3\xa9t\xc3\xa9\xe2\x82\xac", 4), "\xc3\xa9t\xc3\xa9\xe2\x82\xac");
+    EXPECT_EQ(utils_shortened("\xc3\xa9t\xc3\xa9\xe2\x82\xac!", 3), "\xc3\xa9t\xc3\xa9…");
+    EXPECT_EQ(utils_shortened("\xf0\x9f\x98\x80\xf0\x9f\x98\x80", 1), "\xf0\x9f\x98\x80…");
+    const std::string huge(10'000'000, 'n');
+    EXPECT_EQ(utils_shortened(huge), std::string(SHOWN_NAME_CHARS, 'n') + "…");
+}
