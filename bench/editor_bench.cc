@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/editor.h"
+#include "bench_folder.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
@@ -43,22 +44,11 @@ long status_kib(const std::string& key) {
     return -1;
 }
 
-void remove_tree(const std::string& path) {
-    if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
-        Glib::Dir dir(path);
-        for (const std::string& name : dir) remove_tree(path + "/" + name);
-    }
-    g_remove(path.c_str());
-}
-
 // A project in a fresh temporary directory: the sample tileset and one 499 × 499 map whose two
 // layers hold random tile ids.
 class BigProject {
   public:
     BigProject() {
-        gchar* made = g_dir_make_tmp("orv-editor-bench-XXXXXX", nullptr);
-        dir_ = made ? made : "";
-        g_free(made);
         auto result = project_creation::create(dir_, "Bench");
         if (result.error) throw std::runtime_error(*result.error);
         project_file_ = result.project_file;
@@ -80,12 +70,12 @@ class BigProject {
         XmlWriter::write_file(*maptree_file::to_node({{1, "Big map", 1}}),
                               dir_ + "/data/maps/maptree.xml");
     }
-    ~BigProject() { remove_tree(dir_); }
 
     const std::string& project_file() const { return project_file_; }
 
   private:
-    std::string dir_;
+    BenchFolder folder_{"orv-editor-bench-XXXXXX"};
+    const std::string& dir_ = folder_.path();
     std::string project_file_;
 };
 

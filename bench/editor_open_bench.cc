@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "bench_folder.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
@@ -20,22 +21,11 @@
 
 namespace {
 
-void remove_tree(const std::string& path) {
-    if (Glib::file_test(path, Glib::FILE_TEST_IS_DIR)) {
-        Glib::Dir dir(path);
-        for (const std::string& name : dir) remove_tree(path + "/" + name);
-    }
-    g_remove(path.c_str());
-}
-
 // A project of `count` maps of 20 × 15 cells, ten top-level maps holding the rest in two
 // levels, as a large game is arranged.
 class ManyMapsProject {
   public:
     explicit ManyMapsProject(int count) {
-        gchar* made = g_dir_make_tmp("orv-open-bench-XXXXXX", nullptr);
-        dir_ = made ? made : "";
-        g_free(made);
         auto result = project_creation::create(dir_, "Bench");
         if (result.error) throw std::runtime_error(*result.error);
         project_file_ = result.project_file;
@@ -48,11 +38,11 @@ class ManyMapsProject {
         }
         XmlWriter::write_file(*maptree_file::to_node(entries), dir_ + "/data/maps/maptree.xml");
     }
-    ~ManyMapsProject() { remove_tree(dir_); }
     const std::string& project_file() const { return project_file_; }
 
   private:
-    std::string dir_;
+    BenchFolder folder_{"orv-open-bench-XXXXXX"};
+    const std::string& dir_ = folder_.path();
     std::string project_file_;
 };
 

@@ -3,12 +3,10 @@
 // of a million of the layer.
 #include <benchmark/benchmark.h>
 
-#include <glib/gstdio.h>
-#include <glibmm/fileutils.h>
-
 #include <cstdio>
 #include <random>
 
+#include "bench_folder.h"
 #include "core/map.h"
 #include "core/map_edit_action.h"
 #include "core/maptree_file.h"
@@ -43,9 +41,8 @@ void BM_ApplyAndUnapplyPainting(benchmark::State& state) {
 // map, with the undo step and the announcement of the changed cells, before any redraw. Two
 // blocks alternate so that every painting changes all 36 cells.
 void BM_DocumentPaint6x6(benchmark::State& state) {
-    gchar* made = g_dir_make_tmp("orv-undo-bench-XXXXXX", nullptr);
-    const std::string dir = made ? made : "";
-    g_free(made);
+    const BenchFolder folder("orv-undo-bench-XXXXXX");
+    const std::string& dir = folder.path();
     const auto project = project_creation::create(dir, "Bench");
     Map map("Big map");
     map.set_size(499, 499);
@@ -60,12 +57,6 @@ void BM_DocumentPaint6x6(benchmark::State& state) {
     const TileGrid blocks[] = {TileGrid(6, 6, 7), TileGrid(6, 6, 8)};
     int round = 0;
     for (auto _ : state) document.paint(1, LAYER_TYPE_LOWER, 300, 200, blocks[round++ % 2]);
-    document.close();
-    for (const char* file :
-         {"/data/maps/map1.xml", "/data/maps/maptree.xml", "/data/game.xml", "/Bench.rproject"})
-        g_remove((dir + file).c_str());
-    for (const char* folder : {"/data/maps", "/data", "/graphics/tilesets", "/graphics", ""})
-        g_rmdir((dir + folder).c_str());
 }
 
 BENCHMARK(BM_ApplyAndUnapplyPainting)->Unit(benchmark::kMicrosecond);

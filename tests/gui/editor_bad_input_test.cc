@@ -11,6 +11,7 @@
 #include "editor_test_support.h"
 #include "project_snapshot.h"
 #include "render/tileset.h"
+#include "row_names.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
 #include "ui/tile_palette_drawing_area.h"
@@ -358,12 +359,7 @@ TEST_F(EditorBadInputTest, MessagesShowWhateverTheFolderIsCalled) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditorBadInputTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                             // Names built from the description alone can repeat ("..", ".").
-                             std::string name = "r" + std::to_string(info.index) + "_";
-                             for (char ch : info.param.what) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             }
-                             return name;
+                             return row_name("r", info.index, info.param.what);
                          });
 
 }  // namespace

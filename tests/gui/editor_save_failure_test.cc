@@ -10,6 +10,7 @@
 #include "app/editor.h"
 #include "editor_test_support.h"
 #include "project_snapshot.h"
+#include "row_names.h"
 #include "save_obstacles.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
@@ -69,20 +70,13 @@ TEST_P(EditorSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     EXPECT_EQ(runner.messages().size(), 1u) << runner.messages().back();
     EXPECT_FALSE(editor.has_unsaved_changes());
     const auto new_files = snapshot(project.path());
-    EXPECT_NE(new_files.at("data/maps/map1.xml"), old_files.at("data/maps/map1.xml"));
-    EXPECT_NE(new_files.at("data/maps/map2.xml"), old_files.at("data/maps/map2.xml"));
-    EXPECT_TRUE(new_files.count("data/maps/map3.xml"));
-    EXPECT_NE(new_files.at("data/maps/maptree.xml").find("id=\"3\""), std::string::npos);
+    expect_everything_saved(old_files, new_files);
     expect_old_or_new(obstacle, old_files, failed_files, new_files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Obstacles, EditorSaveFailureTest, testing::ValuesIn(obstacles()),
                          [](const testing::TestParamInfo<Obstacle>& info) {
-                             std::string name = "o" + std::to_string(info.index) + "_";
-                             for (char ch : info.param.what) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             }
-                             return name;
+                             return row_name("o", info.index, info.param.what);
                          });
 
 // Save keeps what the user set on the files it replaces, and leaves no temporary file.

@@ -116,6 +116,15 @@ inline void expect_old_or_new(const Obstacle& obstacle, const Snapshot& old_file
     }
 }
 
+// After the obstacle was taken away, Save wrote every file it had to: both painted maps, the new
+// map 3 and the tree that holds it.
+inline void expect_everything_saved(const Snapshot& old_files, const Snapshot& new_files) {
+    EXPECT_NE(new_files.at("data/maps/map1.xml"), old_files.at("data/maps/map1.xml"));
+    EXPECT_NE(new_files.at("data/maps/map2.xml"), old_files.at("data/maps/map2.xml"));
+    EXPECT_TRUE(new_files.count("data/maps/map3.xml"));
+    EXPECT_NE(new_files.at("data/maps/maptree.xml").find("id=\"3\""), std::string::npos);
+}
+
 // The project every obstacle is put into.
 inline void write_project(TestProject& project) {
     project.write_basics("Quest");

@@ -7,6 +7,7 @@
 #include "project_snapshot.h"
 #include "render/tileset.h"
 #include "render/tileset_cache.h"
+#include "row_names.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ TEST_P(DocumentBadInputTest, IsReportedAndChangesNothing) {
     if (result.ok) {
         // A successful opening tells only what it had to mend.
         ASSERT_EQ(result.messages.size(), c.open_message.empty() ? 0u : 1u);
-        if (!c.open_message.empty())
+        if (!c.open_message.empty()) {
             EXPECT_NE(result.messages[0].find(c.open_message), std::string::npos)
                 << result.messages[0];
+        }
     }
 
     switch (c.outcome) {
@@ -93,11 +95,7 @@ TEST_P(DocumentBadInputTest, IsReportedAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DocumentBadInputTest, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                             std::string name = "r" + std::to_string(info.index) + "_";
-                             for (char ch : info.param.what) {
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             }
-                             return name;
+                             return row_name("r", info.index, info.param.what);
                          });
 
 }  // namespace
