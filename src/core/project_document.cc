@@ -159,16 +159,23 @@ DocumentResult ProjectDocument::save() {
         const auto entries = tree_.entries([this](int id) { return map_name(id); });
         XmlWriter::write_file(*maptree_file::to_node(entries),
                               project_layout::maptree_file(project_path_));
-        what = "The project file";
-        settings_ = {current_layer_, current_map_, current_scale_};
-        project_file::write_settings(*project_node_, settings_);
-        XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
     } catch (const Glib::Error& error) {
         announce_unsaved();
         return DocumentResult::failure(what + " could not be saved: " + error.what());
     }
     tree_changed_ = false;
     announce_unsaved();
+    // The project file holds only where the user was; the maps are saved without it.
+    settings_ = {current_layer_, current_map_, current_scale_};
+    project_file::write_settings(*project_node_, settings_);
+    try {
+        XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
+    } catch (const Glib::Error& error) {
+        return {true,
+                {"The maps were saved, but the project file, which keeps the map, zoom and layer "
+                 "you are on, could not be written: " +
+                 error.what()}};
+    }
     return {};
 }
 

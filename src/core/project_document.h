@@ -63,9 +63,10 @@ class ProjectDocument {
     // stays open and the message says which file could not be read and why. A success carries
     // a message when the map tree file had to be mended (maptree_file::Mending).
     DocumentResult open(const std::string& project_file);
-    // Writes every changed map, the current map, the map tree and then the project file's
-    // current map, layer and zoom. The first failure stops it (its message names the map, the
-    // tree or the project file); maps not yet written stay changed.
+    // Writes every changed map, the current map and the map tree. The first failure stops it
+    // (its message names the map or the tree); maps not yet written stay changed. Then the
+    // project file gets the current map, layer and zoom; failing that is a success with a
+    // message, since nothing the user made is lost.
     DocumentResult save();
     // Forgets the project.
     void close();

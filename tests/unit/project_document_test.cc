@@ -197,15 +197,18 @@ TEST_F(ProjectDocumentTest, SaveWritesTheCurrentMapLayerAndZoomIntoTheProjectFil
     EXPECT_EQ(reopened.get_settings().current_scale, 3);
 }
 
-TEST_F(ProjectDocumentTest, ProjectFileThatCannotBeWrittenIsNamed) {
+TEST_F(ProjectDocumentTest, ProjectFileThatCannotBeWrittenLosesNothingButIsTold) {
     ASSERT_TRUE(document.open(file("game.rproject")).ok);
     ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
     g_remove(file("game.rproject").c_str());
     make_dir("game.rproject/keep");
     const DocumentResult result = document.save();
-    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.ok);
     ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], testing::StartsWith("The project file could not be saved: "));
+    EXPECT_THAT(result.messages[0],
+                testing::StartsWith("The maps were saved, but the project file, which keeps the "
+                                    "map, zoom and layer you are on, could not be written: "));
+    EXPECT_FALSE(document.has_unsaved_changes());
     // The maps and the tree were written before it.
     Map saved;
     ASSERT_TRUE(saved.load_from_file(file("data/maps/map1.xml")));
