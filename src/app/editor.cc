@@ -21,9 +21,6 @@
 #include "ui/user_guide.h"
 
 int Editor::main(int argc, char* argv[]) {
-    // The display-free commands never initialise the toolkit.
-    if (command_line::is_command(argc, argv)) return command_line::run(argc, argv);
-
     bool version = false;
     std::vector<std::string> files;
     Glib::OptionContext context("- Orvendel Editor");
