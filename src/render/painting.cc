@@ -26,6 +26,34 @@ Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, S
     return painting;
 }
 
+Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
+                              Scale scale) {
+    const int tile_size = cell_size(scale);
+    if (!tileset.get_layer_tiles(layer) || tile_size == 0 || ids.rows <= 0 || ids.columns <= 0 ||
+        ids.cells.size() != ids.size())
+        return {};
+    Painting painting;
+    painting.tile_size = tile_size;
+    painting.tiles = ids;
+    painting.surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, ids.columns * tile_size,
+                                                   ids.rows * tile_size);
+    const LayerType sheet = layer == LAYER_TYPE_LOWER ? LAYER_TYPE_LOWER : LAYER_TYPE_UPPER;
+    auto ctx = Cairo::Context::create(painting.surface);
+    for (int r = 0; r < ids.rows; ++r)
+        for (int c = 0; c < ids.columns; ++c) {
+            const int id = ids.at(c, r);
+            if (Tileset::is_valid_tile_id(id, sheet)) {
+                draw_tile(tileset.get_tile(id, sheet), painting.surface, Tileset::TILE_SIZE * c,
+                          Tileset::TILE_SIZE * r, scale);
+            } else if (sheet == LAYER_TYPE_LOWER) {
+                ctx->rectangle(c * tile_size, r * tile_size, tile_size, tile_size);
+                ctx->set_source_rgb(0, 0, 0);
+                ctx->fill();
+            }
+        }
+    return painting;
+}
+
 void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,
                    double y) {
     if (!ctx || painting.empty()) return;

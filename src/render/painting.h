@@ -30,6 +30,13 @@ struct Painting {
 // has no sheets (after Tileset::clear) or `scale` is outside Scale.
 Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, Scale scale);
 
+// Builds the painting of the block `ids` (tile ids of `layer`, as picked from a map or copied)
+// at `scale`. Empty cells (id 0) and ids of no tile show as the layer shows them: black on the
+// lower layer, transparent on the upper one. Empty when `ids` has no cells, the tileset has no
+// sheets or `scale` is outside Scale.
+Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
+                              Scale scale);
+
 // Draws the painting with its top-left corner at canvas pixel (x, y), over what is there.
 // Nothing when `painting` is empty.
 void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,

@@ -1,5 +1,7 @@
 #include "render/tile_drawing.h"
 
+#include <vector>
+
 int cell_size(Scale scale) {
     switch (scale) {
         case SCALE_1_1:
@@ -56,6 +58,22 @@ void draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selector, int 
     ctx->set_source_rgb(1.0, 1.0, 1.0);
     ctx->set_line_width(2.0);
     ctx->set_operator(Cairo::OPERATOR_OVER);
+    ctx->stroke();
+    ctx->restore();
+}
+
+void draw_selection_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selection, int tile_size) {
+    if (!ctx || selection == Rect{}) return;
+    selection.normalize();
+    ctx->save();
+    ctx->rectangle(selection.x * tile_size, selection.y * tile_size, selection.width * tile_size,
+                   selection.height * tile_size);
+    ctx->set_line_width(2.0);
+    ctx->set_operator(Cairo::OPERATOR_OVER);
+    ctx->set_source_rgb(0.0, 0.0, 0.0);
+    ctx->stroke_preserve();
+    ctx->set_source_rgb(1.0, 0.85, 0.0);
+    ctx->set_dash(std::vector<double>{4.0, 4.0}, 0.0);
     ctx->stroke();
     ctx->restore();
 }

@@ -36,3 +36,8 @@ void set_fast_source(const Cairo::RefPtr<Cairo::Context>& ctx,
 // `tile_size` pixels per cell. (1, 1, 2, 1) at 32 outlines pixels (32, 32) to (96, 64). The
 // context's state is left as it was.
 void draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selector, int tile_size);
+
+// Strokes the frame of a selection of map cells so that it stands apart from the white hover
+// frame at every zoom: black and yellow dashes, two pixels wide, centred on the border of the
+// cells of `selection` (normalised like draw_selector). Nothing for (0, 0, 0, 0).
+void draw_selection_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selection, int tile_size);

@@ -200,6 +200,20 @@ TileGrid Tileset::get_tiles_ids(Rect& tiles_rect) {
     return ids;
 }
 
+Rect Tileset::get_sheet_rect(const TileGrid& ids, LayerType layer) {
+    if (ids.rows <= 0 || ids.columns <= 0 || ids.cells.size() != ids.size() ||
+        !is_valid_tile_id(ids.at(0, 0), layer))
+        return Rect{};
+    const Point first = get_tile_position(ids.at(0, 0));
+    const Rect sheet_rect{first.x, first.y, ids.columns, ids.rows};
+    if (sheet_rect.intersect(Rect{0, 0, SHEET_COLUMNS, get_sheet_rows(layer)}) != sheet_rect)
+        return Rect{};
+    for (int r = 0; r < ids.rows; ++r)
+        for (int c = 0; c < ids.columns; ++c)
+            if (ids.at(c, r) != get_tile_id(first.x + c, first.y + r)) return Rect{};
+    return sheet_rect;
+}
+
 Rect Tileset::get_selected_area(Rect selected_tiles, int tile_size) {
     int px = selected_tiles.x * tile_size, py = selected_tiles.y * tile_size;
     int pw = selected_tiles.width * tile_size, ph = selected_tiles.height * tile_size;

@@ -76,6 +76,10 @@ class Tileset {
     // The ids of a block of sheet cells. `tiles_rect` (cells, maybe a signed extent counting
     // the anchor cell) is normalised in place; the grid has its height rows and width columns.
     static TileGrid get_tiles_ids(Rect& tiles_rect);
+    // The rectangle of sheet cells of `layer` whose ids `ids` are, in the same arrangement;
+    // (0, 0, 0, 0) when the block is no such rectangle (an empty cell, an id of no tile, ids
+    // out of their sheet order, or no cells).
+    static Rect get_sheet_rect(const TileGrid& ids, LayerType layer);
     // The pixel area of a selection given as anchor (x, y) and signed offset (width, height) to
     // the opposite corner cell, 0 meaning a single cell; `tile_size` in pixels per cell.
     static Rect get_selected_area(Rect selected_tiles, int tile_size);
