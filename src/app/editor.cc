@@ -89,6 +89,7 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     presenter =
         std::make_unique<MapPresenter>(document, main_window->palette, main_window->drawingarea);
 
+    main_window->drawingarea.set_clipboard(&clipboard);
     main_window->drawingarea.signal_cells_painted().connect(
         sigc::mem_fun(*this, &Editor::on_cells_painted));
     document.signal_history_changed().connect(

@@ -104,6 +104,8 @@ class Editor : public EditorCommands {
 
     DialogRunner own_runner;
     DialogRunner& runner;
+    // The cells Copy and Cut keep, for Paste on any map and layer; outlives the window.
+    TileGrid clipboard;
     std::unique_ptr<MainWindow> main_window;
     std::unique_ptr<EditorPrompts> prompts;
     ProjectDocument document;

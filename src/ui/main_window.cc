@@ -229,6 +229,10 @@ void MainWindow::connect_signals() {
     actions.drawing_tool_action->signal_changed().connect(
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_drawing_tool_change)));
 
+    // The Zoom tool's clicks.
+    drawingarea.signal_zoom_requested().connect([this](int step, double x, double y) {
+        if (actions.scale_action->is_sensitive()) navigation.zoom(step, x, y);
+    });
     treeview.signal_map_selected().connect(sigc::mem_fun(editor, &EditorCommands::on_map_selected));
     treeview.signal_map_properties().connect(
         sigc::mem_fun(editor, &EditorCommands::on_map_properties));

@@ -5,13 +5,17 @@
 
 #include "render/canvas_composer.h"
 #include "render/tile_drawing.h"
+#include "render/tileset.h"
 #include "ui/tile_palette_drawing_area.h"
 
 MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
-                               const TilePaletteDrawingArea& palette)
+                               TilePaletteDrawingArea& palette)
     : TiledMapDrawingArea(scrolled_window), palette_(palette) {
-    add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON_PRESS_MASK |
-               Gdk::BUTTON_RELEASE_MASK | Gdk::LEAVE_NOTIFY_MASK);
+    add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON3_MOTION_MASK |
+               Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::LEAVE_NOTIFY_MASK |
+               Gdk::KEY_PRESS_MASK);
+    set_can_focus(true);
+    signal_key_press_event().connect(sigc::mem_fun(*this, &MapDrawingArea::on_key_press), false);
     get_accessible()->set_name("Map");
 }
 
@@ -35,6 +39,7 @@ void MapDrawingArea::disable_tile_selection() {
     leave_connection_.disconnect();
     press_connection_.disconnect();
     release_connection_.disconnect();
+    tools_.cancel();
     cancel_painting();
     clear_selector();
 }
@@ -44,12 +49,14 @@ bool MapDrawingArea::map_shown() const {
 }
 
 void MapDrawingArea::set_current_layer(LayerType layer) {
+    tools_.cancel();
     TiledMapDrawingArea::set_current_layer(layer);
     if (layer != LAYER_TYPE_EVENT && map_shown()) enable_tile_selection();
     queue_draw();
 }
 
 void MapDrawingArea::set_current_scale(Scale scale) {
+    tools_.cancel();
     TiledMapDrawingArea::set_current_scale(scale);
     cancel_painting();
     int size = cell_size(scale);
@@ -60,7 +67,15 @@ void MapDrawingArea::set_current_scale(Scale scale) {
     queue_draw();
 }
 
+void MapDrawingArea::set_current_drawing_tool(DrawingTool tool) {
+    tools_.cancel();
+    if (tool != DRAWING_TOOL_SELECT) tools_.reset();
+    TiledMapDrawingArea::set_current_drawing_tool(tool);
+    // The hover rectangle takes the new tool's size at the next motion.
+}
+
 void MapDrawingArea::clear() {
+    tools_.reset();
     cancel_painting();
     clear_selector();
     TiledMapDrawingArea::clear();
@@ -94,6 +109,9 @@ void MapDrawingArea::on_cells_painted(LayerType layer, int x, int y, const TileG
 }
 
 void MapDrawingArea::update_cells(LayerType layer, const Rect& cells, const TileGrid& source) {
+    // The map changed under an action in progress (an undo while dragging): the action would
+    // no longer write what it previews.
+    tools_.cancel();
     const Rect area = cells.intersect(Rect{0, 0, source.columns, source.rows});
     if (area.width <= 0 || area.height <= 0) return;
     TileGrid block(area.height, area.width);
@@ -137,8 +155,12 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
     // A pending painting shows only where the hover rectangle is: not while the pointer is off
     // the map.
     bool show_painting = is_painting_pending() && !(tile_selector_ == Rect{});
-    return compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,
-                          show_painting ? &painting_ : nullptr);
+    if (!compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,
+                        show_painting ? &painting_ : nullptr))
+        return false;
+    draw_selection_frame(ctx, tools_.selection(), get_tile_size());
+    draw_selection_frame(ctx, tools_.pick_rect(), get_tile_size());
+    return true;
 }
 
 bool MapDrawingArea::cell_at(double x, double y, Point& cell) const {
@@ -152,14 +174,86 @@ bool MapDrawingArea::cell_at(double x, double y, Point& cell) const {
 bool MapDrawingArea::hover_at(double x, double y) {
     Point cell;
     if (!cell_at(x, y, cell)) return false;
-    Rect block = palette_.get_tile_selector();
-    block.normalize();
+    const Rect block = hover_block();
     set_tile_selector(Rect{cell.x, cell.y, block.width, block.height});
     return true;
 }
 
+Rect MapDrawingArea::hover_block() const {
+    if (tools_.is_paste_pending()) return Rect{0, 0, painting_.tiles.columns, painting_.tiles.rows};
+    const DrawingTool tool = get_current_drawing_tool();
+    if (tool == DRAWING_TOOL_SELECT || tool == DRAWING_TOOL_ZOOM) return Rect{0, 0, 1, 1};
+    if (has_picked_stamp()) return Rect{0, 0, picked_stamp_.columns, picked_stamp_.rows};
+    Rect block = palette_.get_tile_selector();
+    block.normalize();
+    return block;
+}
+
+bool MapDrawingArea::has_picked_stamp() const {
+    return !picked_stamp_.empty() && palette_.get_tile_selector() == picked_palette_selection_;
+}
+
+TileGrid MapDrawingArea::stamp() const {
+    if (has_picked_stamp()) return picked_stamp_;
+    Rect block = palette_.get_tile_selector();
+    block.normalize();
+    const LayerType layer = get_current_layer();
+    block = block.intersect(Rect{0, 0, Tileset::SHEET_COLUMNS, Tileset::get_sheet_rows(layer)});
+    if (block.width <= 0 || block.height <= 0) return {};
+    return Tileset::get_tiles_ids(block);
+}
+
+void MapDrawingArea::pick_stamp(const TileGrid& ids) {
+    if (ids.empty()) return;
+    picked_stamp_ = ids;
+    palette_.set_tile_selector(Tileset::get_sheet_rect(ids, get_current_layer()));
+    picked_palette_selection_ = palette_.get_tile_selector();
+    if (tile_selector_ != Rect{})
+        set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
+}
+
+void MapDrawingArea::show_preview(LayerType layer, const CellBlock& block) {
+    drop_preview();
+    if (block.empty()) return;
+    LayerEdit edit = renderer_.write_cells(layer, block.x, block.y, block.ids);
+    if (edit.empty()) return;
+    preview_ = Preview{layer, edit.area, std::move(edit.before)};
+    queue_cells_redraw(preview_.area);
+}
+
+void MapDrawingArea::drop_preview() {
+    if (preview_.area.width <= 0) return;
+    renderer_.write_cells(preview_.layer, preview_.area.x, preview_.area.y, preview_.before);
+    queue_cells_redraw(preview_.area);
+    preview_ = Preview{};
+}
+
+void MapDrawingArea::emit_cells(LayerType layer, const CellBlock& block) {
+    if (block.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return;
+    signal_cells_painted_.emit(layer, block.x, block.y, block.ids);
+}
+
+bool MapDrawingArea::start_paste(const TileGrid& ids) {
+    const auto& tileset = get_tileset();
+    if (!tileset || ids.empty()) return false;
+    Painting painting =
+        make_painting_of_ids(*tileset, get_current_layer(), ids, get_current_scale());
+    if (painting.empty()) return false;
+    set_painting(std::move(painting));
+    if (tile_selector_ != Rect{})
+        set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
+    return true;
+}
+
+void MapDrawingArea::queue_cells_redraw(const Rect& cells) {
+    queue_selector_redraw(*this, cells, get_tile_size());
+}
+
 bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
-    return hover_at(event->x, event->y);
+    Point cell;
+    const bool on_map = cell_at(event->x, event->y, cell);
+    const bool hovered = hover_at(event->x, event->y);
+    return tools_.motion(cell, on_map) || hovered;
 }
 
 bool MapDrawingArea::on_pointer_leave(GdkEventCrossing*) {
@@ -168,20 +262,39 @@ bool MapDrawingArea::on_pointer_leave(GdkEventCrossing*) {
 }
 
 bool MapDrawingArea::on_button_press(GdkEventButton* event) {
-    if (event->button != 1 || event->type != GDK_BUTTON_PRESS) return false;
+    if (event->type != GDK_BUTTON_PRESS) return false;
+    if (event->button == 1 || event->button == 3) grab_focus();
+    Point cell;
+    const bool on_map = cell_at(event->x, event->y, cell);
     // The press itself places the hover rectangle, in case no motion came before it.
-    if (!hover_at(event->x, event->y)) return false;
+    if (on_map) hover_at(event->x, event->y);
+    if (get_current_drawing_tool() != DRAWING_TOOL_PEN || tools_.is_paste_pending() ||
+        event->button == 3)
+        return tools_.press(event->button, cell, on_map, event);
+    if (event->button != 1 || !on_map) return false;
+    if (get_current_layer() == LAYER_TYPE_EVENT) return false;
+    if (has_picked_stamp()) {
+        const auto& tileset = get_tileset();
+        if (!tileset) return false;
+        set_painting(make_painting_of_ids(*tileset, get_current_layer(), picked_stamp_,
+                                          get_current_scale()));
+        return is_painting_pending();
+    }
     Rect block = palette_.get_tile_selector();
-    if (get_current_layer() == LAYER_TYPE_EVENT || get_current_drawing_tool() != DRAWING_TOOL_PEN ||
-        block.width == 0 || block.height == 0)
-        return false;
+    if (block.width == 0 || block.height == 0) return false;
     paint_with_pencil(block);
     return true;
 }
 
 bool MapDrawingArea::on_button_release(GdkEventButton* event) {
+    Point cell;
+    const bool on_map = cell_at(event->x, event->y, cell);
+    if (tools_.release(event->button, cell, on_map)) {
+        if (on_map) hover_at(event->x, event->y);
+        return true;
+    }
     if (event->button != 1) return false;
-    if (!is_painting_pending()) return false;
+    if (!is_painting_pending() || tools_.is_paste_pending()) return false;
     // The painting goes where the button is released; off the map it is dropped.
     if (!hover_at(event->x, event->y)) {
         cancel_painting();
@@ -189,4 +302,9 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
     }
     apply_painted_tiles(get_current_layer());
     return true;
+}
+
+bool MapDrawingArea::on_key_press(GdkEventKey* event) {
+    if (!map_shown()) return false;
+    return tools_.key(event);
 }

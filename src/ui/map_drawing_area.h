@@ -2,8 +2,10 @@
 
 #include <sigc++/signal.h>
 
+#include "core/cell_block.h"
 #include "ui/ipaint_tiles.h"
 #include "ui/iselect_tiles.h"
+#include "ui/map_tool_controller.h"
 #include "ui/tiled_map_drawing_area.h"
 
 class TilePaletteDrawingArea;
@@ -13,7 +15,10 @@ class TilePaletteDrawingArea;
 // layer, or both with a grid for the event layer). A white frame of the palette selection's
 // size follows the pointer; with the pen on the lower or upper layer a left press makes a
 // pending painting of the palette's block, which follows the pointer, and the left release
-// writes it with its top-left cell under the pointer. A release off the map cancels it.
+// writes it with its top-left cell under the pointer. A release off the map cancels it. The
+// other tools, picking a stamp from the map with the right button, the selection and its
+// commands are the MapToolController's (get_tools()); the canvas takes the keyboard focus
+// when clicked and handles their keys while it has it.
 //
 // The canvas shows the map's record and never changes it: a painting is handed on through
 // signal_cells_painted(), and update_cells() shows the cells the record then holds.
@@ -30,8 +35,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
   public:
     // `scrolled_window` shows the canvas (through a viewport); `palette` is whose selection is
     // painted. Both must outlive the canvas.
-    MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
-                   const TilePaletteDrawingArea& palette);
+    MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window, TilePaletteDrawingArea& palette);
 
     // Emitted for each applied painting that would change at least one cell: the block of
     // `ids` (cut to the map) whose top-left cell goes to map cell (x, y) of `layer`. The editor
@@ -40,6 +44,42 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     using CellsPaintedSignal =
         sigc::signal<void(LayerType layer, int x, int y, const TileGrid& ids)>;
     CellsPaintedSignal& signal_cells_painted() { return signal_cells_painted_; }
+
+    // Asked by the Zoom tool: one zoom step in (+1) or out (-1) keeping the map point at canvas
+    // pixel (x, y) under the pointer. The main window zooms.
+    using ZoomRequestedSignal = sigc::signal<void(int step, double x, double y)>;
+    ZoomRequestedSignal& signal_zoom_requested() { return signal_zoom_requested_; }
+
+    // The cells kept by Copy and Cut: the editor's, set once (kept across maps and layers);
+    // until then the canvas keeps its own.
+    void set_clipboard(TileGrid* clipboard) {
+        clipboard_ = clipboard ? clipboard : &own_clipboard_;
+    }
+    TileGrid& clipboard() { return *clipboard_; }
+    const TileGrid& clipboard() const { return *clipboard_; }
+
+    MapToolController& get_tools() { return tools_; }
+    const MapToolController& get_tools() const { return tools_; }
+
+    // What the tools paint: the block picked from the map, or else the palette's selection
+    // (tile ids of the current layer's sheet); no cells when there is neither.
+    TileGrid stamp() const;
+    // Makes `ids` (cells of the current layer) the stamp. The palette shows them selected
+    // when they are a rectangle of its sheet, and no selection otherwise; a new selection in
+    // the palette makes the palette's block the stamp again.
+    void pick_stamp(const TileGrid& ids);
+
+    // Tool support for the MapToolController. The preview shows `block` on the layer's
+    // surfaces in place of what the map holds until drop_preview() (only one at a time).
+    void show_preview(LayerType layer, const CellBlock& block);
+    void drop_preview();
+    // Hands a finished action's block to signal_cells_painted() (nothing for no cells).
+    void emit_cells(LayerType layer, const CellBlock& block);
+    void request_zoom(int step, double x, double y) { signal_zoom_requested_.emit(step, x, y); }
+    // Makes `ids` a pending painting that follows the pointer; false when it cannot be shown.
+    bool start_paste(const TileGrid& ids);
+    // Redraws the cells of `cells` (map cells) and the frame around them.
+    void queue_cells_redraw(const Rect& cells);
 
     // Shows the cells of `cells` (map cells) of `layer` as `source`, a whole layer of the map's
     // size, now holds them: they are rendered again and only they are redrawn.
@@ -58,6 +98,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // (map cells × 32, 16, 8 or 4); the next redraw renders the whole visible part. A pending
     // painting, made for the old cell size, is cancelled.
     void set_current_scale(Scale scale) override;
+    // Cancels what the previous tool had in progress.
+    void set_current_drawing_tool(DrawingTool tool) override;
     // Drops the tileset, the layers, the surfaces, the hover rectangle and the last painting,
     // and withdraws the size request.
     void clear() override;
@@ -88,6 +130,11 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool on_pointer_leave(GdkEventCrossing* event);
     bool on_button_press(GdkEventButton* event);
     bool on_button_release(GdkEventButton* event);
+    bool on_key_press(GdkEventKey* event);
+    // The size of the hover rectangle: the stamp's, the pending paste's, one cell for Select
+    // and Zoom.
+    Rect hover_block() const;
+    bool has_picked_stamp() const;
     // The cell under canvas pixel (x, y); false when that pixel is off the map.
     bool cell_at(double x, double y, Point& cell) const;
     // Moves the hover rectangle to the cell under (x, y); false when that is off the map.
@@ -99,10 +146,23 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     Rect painting_cells() const;
     bool map_shown() const;
 
-    const TilePaletteDrawingArea& palette_;
+    TilePaletteDrawingArea& palette_;
     Painting painting_;
     Rect tile_selector_;
     CellsPaintedSignal signal_cells_painted_;
+    ZoomRequestedSignal signal_zoom_requested_;
+    TileGrid own_clipboard_;
+    TileGrid* clipboard_ = &own_clipboard_;
+    // The stamp picked from the map, and the palette's selection it was picked with.
+    TileGrid picked_stamp_;
+    Rect picked_palette_selection_;
+    // The preview on the surfaces: the cells of `area` of `layer` as the map holds them.
+    struct Preview {
+        LayerType layer = LAYER_TYPE_LOWER;
+        Rect area;
+        TileGrid before;
+    } preview_;
+    MapToolController tools_{*this};
     sigc::connection motion_connection_;
     sigc::connection leave_connection_;
     sigc::connection press_connection_;

@@ -299,7 +299,7 @@ TEST_F(MapDrawingAreaTest, ReleaseOffTheCanvasCancelsThePainting) {
     EXPECT_TRUE(painted.empty());
 }
 
-TEST_F(MapDrawingAreaTest, OnlyTheLeftButtonWithThePenPaintsOnAPaintableLayer) {
+TEST_F(MapDrawingAreaTest, OnlyTheLeftButtonWithAPaintingToolPaintsOnAPaintableLayer) {
     struct Case {
         const char* name;
         LayerType layer;
@@ -307,16 +307,17 @@ TEST_F(MapDrawingAreaTest, OnlyTheLeftButtonWithThePenPaintsOnAPaintableLayer) {
         unsigned button;
     } cases[] = {
         {"select tool", LAYER_TYPE_LOWER, DRAWING_TOOL_SELECT, 1},
-        {"fill tool", LAYER_TYPE_UPPER, DRAWING_TOOL_FILL, 1},
-        {"right button", LAYER_TYPE_LOWER, DRAWING_TOOL_PEN, 3},
+        {"right button picks", LAYER_TYPE_LOWER, DRAWING_TOOL_PEN, 3},
+        {"middle button", LAYER_TYPE_UPPER, DRAWING_TOOL_FILL, 2},
         {"event layer", LAYER_TYPE_EVENT, DRAWING_TOOL_PEN, 1},
+        {"event layer fill", LAYER_TYPE_EVENT, DRAWING_TOOL_FILL, 1},
     };
     for (const auto& c : cases) {
         open(LAYER_TYPE_LOWER, SCALE_1_1, c.tool);
         widgets.pick(0, 0, 0, 0);
         canvas.set_current_layer(c.layer);
         motion(canvas, 40, 40);
-        EXPECT_FALSE(press(canvas, 40, 40, c.button)) << c.name;
+        press(canvas, 40, 40, c.button);
         release(canvas, 40, 40, c.button);
         EXPECT_FALSE(canvas.is_painting_pending()) << c.name;
         EXPECT_TRUE(painted.empty()) << c.name;

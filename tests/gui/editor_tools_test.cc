@@ -1,0 +1,123 @@
+// The drawing tools through the Editor: every finished action reaches the map's record as one
+// undo step, the clipboard works across maps, the Zoom tool moves the zoom radio items.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include "app/editor.h"
+#include "editor_test_support.h"
+#include "tile_widgets_fixture.h"
+#include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
+
+namespace {
+
+using maptree_file::Entry;
+using tile_widgets_test::motion;
+using tile_widgets_test::press;
+using tile_widgets_test::release;
+
+bool key(Gtk::Widget& widget, guint keyval, guint state) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.window = widget.get_window()->gobj();
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.keyval = keyval;
+    event.state = state;
+    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+class EditorToolsTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        project.write_basics("Quest");
+        write_red_png(project.file("graphics/tilesets/world.png"));
+        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
+        for (int id : {1, 2}) {
+            Map map = TestProject::numbered_map(id == 1 ? "One" : "Two", 6, 5);
+            map.set_tileset("world.png");
+            project.write_map(id, map);
+        }
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+        window.show_all();
+        editor.on_map_selected(1);
+        dialog_test::pump_events();
+    }
+    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
+
+    MapDrawingArea& canvas() { return window.drawingarea; }
+    double at(int cell) { return cell * canvas().get_tile_size() + canvas().get_tile_size() / 2.0; }
+    void drag(Point from, Point to, unsigned button = 1) {
+        motion(canvas(), at(from.x), at(from.y));
+        press(canvas(), at(from.x), at(from.y), button);
+        motion(canvas(), at(to.x), at(to.y), button == 1);
+        release(canvas(), at(to.x), at(to.y), button);
+    }
+    const TileGrid& record(int map_id, LayerType layer) {
+        return *editor.get_document().map(map_id)->layer(layer);
+    }
+};
+
+TEST_F(EditorToolsTest, EachToolIsOneUndoStepOnTheRecord) {
+    ProjectDocument& document = editor.get_document();
+    const TileGrid original = record(1, LAYER_TYPE_LOWER);
+    window.palette.set_tile_selector(Rect{2, 0, 1, 1});  // id 3
+    for (DrawingTool tool :
+         {DRAWING_TOOL_RECTANGLE, DRAWING_TOOL_CIRCLE, DRAWING_TOOL_FILL, DRAWING_TOOL_ERASER}) {
+        SCOPED_TRACE(tool);
+        window.set_current_drawing_tool(tool);
+        drag({1, 1}, {4, 3});
+        EXPECT_NE(record(1, LAYER_TYPE_LOWER), original);
+        EXPECT_EQ(canvas().get_layer_scheme(LAYER_TYPE_LOWER), record(1, LAYER_TYPE_LOWER))
+            << "the canvas shows the record";
+        ASSERT_TRUE(document.undo(1));
+        EXPECT_FALSE(document.can_undo(1)) << "one step";
+        EXPECT_EQ(record(1, LAYER_TYPE_LOWER), original);
+        EXPECT_EQ(canvas().get_layer_scheme(LAYER_TYPE_LOWER), original);
+    }
+}
+
+TEST_F(EditorToolsTest, CopyOnOneMapPastesOnAnotherAndSaveWritesIt) {
+    window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
+    drag({0, 0}, {1, 1});
+    ASSERT_TRUE(key(canvas(), GDK_KEY_c, GDK_CONTROL_MASK));
+    editor.on_map_selected(2);
+    window.set_current_layer(LAYER_TYPE_UPPER);
+    dialog_test::pump_events();
+    ASSERT_TRUE(key(canvas(), GDK_KEY_v, GDK_CONTROL_MASK));
+    motion(canvas(), at(4), at(3));
+    press(canvas(), at(4), at(3));
+    release(canvas(), at(4), at(3));
+    TileGrid expected(5, 6);
+    expected.at(4, 3) = 1;
+    expected.at(5, 3) = 2;
+    expected.at(4, 4) = 7;
+    expected.at(5, 4) = 8;
+    EXPECT_EQ(record(2, LAYER_TYPE_UPPER), expected);
+    EXPECT_TRUE(editor.get_document().can_undo(2));
+    EXPECT_FALSE(editor.get_document().can_undo(1)) << "copying changes nothing";
+    editor.save_changes();
+    Map saved;
+    saved.load_from_text(project.read("data/maps/map2.xml"));
+    EXPECT_EQ(saved.get_upper_layer(), expected);
+    EXPECT_EQ(saved.get_lower_layer(), TestProject::numbered_map("Two", 6, 5).get_lower_layer());
+}
+
+TEST_F(EditorToolsTest, ZoomToolStepsTheZoomAndTheRadioItemsFollow) {
+    window.set_current_scale(SCALE_1_2);
+    window.set_current_drawing_tool(DRAWING_TOOL_ZOOM);
+    dialog_test::pump_events();
+    press(canvas(), 20, 20);
+    release(canvas(), 20, 20);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_1);
+    EXPECT_EQ(canvas().get_tile_size(), 32);
+    press(canvas(), 20, 20, 3);
+    release(canvas(), 20, 20, 3);
+    press(canvas(), 10, 10, 3);
+    release(canvas(), 10, 10, 3);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_4);
+    EXPECT_FALSE(editor.get_document().can_undo(1));
+}
+
+}  // namespace
