@@ -2,9 +2,12 @@
 command prints, the files it writes (or, refusing, does not write) and its exit status."""
 import os
 import re
+import shutil
+import subprocess
+import tempfile
 import unittest
 
-from cli_support import SAMPLE, SOURCE_DIR, SampleCopyTest, png_size, run, snapshot
+from cli_support import BINARY, SAMPLE, SOURCE_DIR, SampleCopyTest, png_size, run, snapshot
 
 MAP_SIZES = {1: (40, 30), 2: (20, 15), 3: (20, 15), 4: (50, 40), 5: (30, 25), 6: (30, 20)}
 
@@ -25,6 +28,19 @@ class WithoutADisplay(unittest.TestCase):
         self.assertEqual((status, out), (1, ""))
         self.assertEqual(len(err.splitlines()), 1, err)
         self.assertIn("cannot open the display", err)
+
+    def test_commands_need_no_window_module_and_the_window_says_it_is_missing(self):
+        with tempfile.TemporaryDirectory(prefix="orv-cli-alone-") as alone:
+            binary = os.path.join(alone, "orvendel-editor")
+            shutil.copy(BINARY, binary)
+            done = subprocess.run([binary, "check", os.path.join(SAMPLE, "sample.rproject")],
+                                  capture_output=True, text=True, timeout=60)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            done = subprocess.run([binary, "--version"], capture_output=True, text=True,
+                                  timeout=60)
+            self.assertEqual((done.returncode, done.stdout), (1, ""))
+            self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+            self.assertIn("orvendel-editor-window.so cannot be loaded", done.stderr)
 
     def test_usage_errors_exit_with_two(self):
         for args in (["check"], ["check", "a", "b"], ["render", "p"], ["render", "--zoom=5", "p", "o"],
