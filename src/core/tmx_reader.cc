@@ -1,7 +1,5 @@
 #include "core/tmx_reader.h"
 
-#include <giomm/zlibdecompressor.h>
-#include <glibmm/base64.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
@@ -13,6 +11,7 @@
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
+#include "core/tmx_layer_data.h"
 
 namespace tmx_reader {
 namespace {
@@ -275,123 +274,35 @@ class TmxParser : public Glib::Markup::Parser {
 
     size_t cell_count() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
 
-    void too_many_cells() {
-        refuse("The layer " + quoted(layers.back().name) + " has more cells than the map's " +
-               std::to_string(width) + " × " + std::to_string(height) + ".");
-    }
-
-    void add_gid(uint32_t gid) {
-        auto& gids = layers.back().gids;
-        if (gids.size() == cell_count()) too_many_cells();
-        gids.push_back(gid);
+    void refuse_layer(const std::string& problem) {
+        refuse("The layer " + quoted(layers.back().name) + " " + problem);
     }
 
     void add_tile_element(const AttributeMap& attributes) {
-        const Glib::ustring* gid = find(attributes, "gid");
-        add_gid(gid ? parse_gid(gid->raw()) : 0);
-    }
-
-    uint32_t parse_gid(std::string_view text) {
         uint32_t gid = 0;
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), gid);
-        if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) {
-            refuse("The layer " + quoted(layers.back().name) + " holds " +
-                   quoted(std::string(text.substr(0, 20))) + ", which is not a tile id.");
+        if (const Glib::ustring* text = find(attributes, "gid");
+            text && !tmx_layer_data::parse_gid(text->raw(), gid)) {
+            refuse_layer("holds “" + text->raw().substr(0, 20) + "”, which is not a tile id.");
         }
-        return gid;
+        auto& gids = layers.back().gids;
+        if (gids.size() == cell_count())
+            refuse_layer(tmx_layer_data::too_many_cells(width, height));
+        gids.push_back(gid);
     }
 
     void finish_data() {
         in_data_ = false;
-        if (encoding_ == "csv") {
-            read_csv();
-        } else if (encoding_ == "base64") {
-            read_base64();
-        }
+        const std::string problem = tmx_layer_data::decode(data_text_, encoding_, compression_,
+                                                           width, height, layers.back().gids);
+        if (!problem.empty()) refuse_layer(problem);
         data_text_.clear();
         data_text_.shrink_to_fit();
         const size_t count = layers.back().gids.size();
         if (count != cell_count()) {
-            refuse("The layer " + quoted(layers.back().name) + " has " + std::to_string(count) +
-                   " cells; a map of " + std::to_string(width) + " × " + std::to_string(height) +
-                   " tiles has " + std::to_string(cell_count()) + ".");
+            refuse_layer("has " + std::to_string(count) + " cells; a map of " +
+                         std::to_string(width) + " × " + std::to_string(height) + " tiles has " +
+                         std::to_string(cell_count()) + ".");
         }
-    }
-
-    static bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-    void read_csv() {
-        const std::string_view text = data_text_;
-        size_t pos = 0;
-        while (true) {
-            const size_t comma = std::min(text.find(',', pos), text.size());
-            size_t begin = pos, end = comma;
-            while (begin < end && is_blank(text[begin])) ++begin;
-            while (end > begin && is_blank(text[end - 1])) --end;
-            // Nothing after the last comma but white space: Tiled's own files end so at times.
-            const bool last = comma == text.size();
-            if (!(last && begin == end && !layers.back().gids.empty()))
-                add_gid(parse_gid(text.substr(begin, end - begin)));
-            if (last) break;
-            pos = comma + 1;
-        }
-    }
-
-    void read_base64() {
-        std::string packed;
-        packed.reserve(data_text_.size());
-        for (char c : data_text_) {
-            if (is_blank(c)) continue;
-            const bool valid = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                               (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
-            if (!valid) refuse("The layer " + quoted(layers.back().name) + " is not valid base64.");
-            packed += c;
-        }
-        std::string bytes = Glib::Base64::decode(packed);
-        if (compression_ == "zlib") bytes = inflate(bytes, Gio::ZLIB_COMPRESSOR_FORMAT_ZLIB);
-        if (compression_ == "gzip") bytes = inflate(bytes, Gio::ZLIB_COMPRESSOR_FORMAT_GZIP);
-        if (bytes.size() % 4 != 0 || bytes.size() / 4 > cell_count()) too_many_cells();
-        auto& gids = layers.back().gids;
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            const auto byte = [&](size_t k) {
-                return uint32_t{static_cast<uint8_t>(bytes[i + k])};
-            };
-            gids.push_back(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
-        }
-    }
-
-    // Decompresses at most one byte more than the map's cells need, so that a small file cannot
-    // unpack into gigabytes.
-    std::string inflate(const std::string& input, Gio::ZlibCompressorFormat format) {
-        const std::string what =
-            "The layer " + quoted(layers.back().name) + "'s " + compression_ + " data ";
-        auto converter = Gio::ZlibDecompressor::create(format);
-        std::string output(cell_count() * 4 + 1, '\0');
-        size_t read = 0, written = 0;
-        bool finished = false;
-        std::string failure;
-        try {
-            while (!finished && written < output.size()) {
-                gsize bytes_read = 0, bytes_written = 0;
-                const Gio::ConverterResult result =
-                    converter->convert(input.data() + read, input.size() - read,
-                                       output.data() + written, output.size() - written,
-                                       Gio::CONVERTER_INPUT_AT_END, bytes_read, bytes_written);
-                read += bytes_read;
-                written += bytes_written;
-                finished = result == Gio::CONVERTER_FINISHED;
-                if (!finished && bytes_read == 0 && bytes_written == 0) failure = "is cut off.";
-                if (!failure.empty()) break;
-            }
-        } catch (const Glib::Error& error) {
-            // Without giomm's error types registered the converter's errors arrive as
-            // Glib::Error, so that is what is caught.
-            failure = "cannot be unpacked: " + error.what();
-        }
-        if (!failure.empty()) refuse(what + failure);
-        if (!finished) too_many_cells();
-        output.resize(written);
-        return output;
     }
 
     std::vector<std::string> stack_;
