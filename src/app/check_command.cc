@@ -9,6 +9,7 @@
 #include <set>
 
 #include "app/command_line.h"
+#include "app/warning_capture.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
@@ -105,7 +106,7 @@ int run(int argc, char* argv[]) {
     const std::string& project_file = arguments[0];
     const std::string shown = command_line::shown_project_path(project_file);
 
-    command_line::WarningCapture capture;
+    WarningCapture capture;
     ProjectDocument document;
     const DocumentResult opened = document.open(project_file);
     std::vector<Problem> problems;

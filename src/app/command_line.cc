@@ -68,32 +68,6 @@ std::string shown_project_path(const std::string& project_file) {
     return folder == "." ? std::string() : folder + "/";
 }
 
-namespace {
-
-void capture_warning(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                     gpointer data) {
-    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR)) {
-        g_log_default_handler(domain, level, message, nullptr);
-        return;
-    }
-    if (level & G_LOG_LEVEL_WARNING)
-        static_cast<std::vector<std::string>*>(data)->push_back(message);
-}
-
-}  // namespace
-
-WarningCapture::WarningCapture() {
-    GLogFunc previous = g_log_set_default_handler(capture_warning, &warnings_);
-    previous_handler_ = reinterpret_cast<void*>(previous);
-    previous_data_ = nullptr;
-}
-
-WarningCapture::~WarningCapture() {
-    g_log_set_default_handler(reinterpret_cast<GLogFunc>(previous_handler_), previous_data_);
-}
-
-std::vector<std::string> WarningCapture::take() { return std::move(warnings_); }
-
 bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_t expected,
                      std::vector<std::string>& positional) {
     context.set_help_enabled(true);

@@ -37,24 +37,6 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
 // directory): what the paths of the command's messages start with.
 std::string shown_project_path(const std::string& project_file);
 
-// Collects the warnings the core code logs while the command runs, which the commands report
-// in their own words or drop; criticals and errors still reach standard error. Restores the
-// earlier handler when it goes.
-class WarningCapture {
-  public:
-    WarningCapture();
-    ~WarningCapture();
-    WarningCapture(const WarningCapture&) = delete;
-    WarningCapture& operator=(const WarningCapture&) = delete;
-
-    std::vector<std::string> take();
-
-  private:
-    std::vector<std::string> warnings_;
-    void* previous_handler_;
-    void* previous_data_;
-};
-
 // Opens the project for a command. On failure prints "FILE: message" on standard error and
 // returns false.
 bool open_project(ProjectDocument& document, const std::string& project_file);

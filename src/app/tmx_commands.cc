@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/map_source.h"
+#include "app/warning_capture.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_document.h"
@@ -90,7 +91,7 @@ int run_export(int argc, char* argv[]) {
     const std::string& output = arguments[1];
     const std::string shown = command_line::shown_project_path(project_file);
 
-    command_line::WarningCapture capture;
+    WarningCapture capture;
     ProjectDocument document;
     if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
     bool failed = false;
@@ -144,7 +145,7 @@ int run_import(int argc, char* argv[]) {
     }
     const std::string shown = command_line::shown_project_path(project_file);
 
-    command_line::WarningCapture capture;
+    WarningCapture capture;
     ProjectDocument document;
     if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
     const tmx_reader::Result read = tmx_reader::read_file(tmx_file);
