@@ -213,9 +213,14 @@ void Editor::reload_project() {
     if (has_unsaved_changes() && !prompts->ask_revert()) return;
     const std::string path = document.get_project_path() + document.get_project_filename();
     const int shown_map = current_map_id;
+    const LayerType layer = main_window->get_current_layer();
+    const Scale scale = main_window->get_current_scale();
     discard_project();
     open_project(path);
-    // The map that was open, rather than the one the file names.
+    if (!document.is_open()) return;
+    // The user stays where they were rather than where the file was last saved.
+    main_window->set_current_layer(layer);
+    main_window->set_current_scale(scale);
     if (shown_map != current_map_id) show_map_in_tree(shown_map);
 }
 

@@ -174,6 +174,24 @@ TEST_F(EditorDesktopTest, TheProjectOpensWhereTheUserSavedIt) {
     EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_UPPER);
 }
 
+TEST_F(EditorDesktopTest, RevertKeepsTheMapZoomAndLayerTheUserIsOn) {
+    editor.open_project(project.project_file());  // the file names no map, zoom 1/1, lower
+    editor.on_map_selected(2);
+    window.set_current_scale(SCALE_1_4);
+    window.set_current_layer(LAYER_TYPE_UPPER);
+    ASSERT_TRUE(editor.get_document().paint(2, LAYER_TYPE_UPPER, 0, 0, TileGrid(1, 1, 4)));
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Revert?
+    editor.reload_project();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(editor.get_current_map_id(), 2);
+    EXPECT_EQ(window.treeview.get_selected_map_id(), 2);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_4);
+    EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_UPPER);
+    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_4);
+    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_UPPER);
+    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_UPPER).at(0, 0), 0);
+}
+
 TEST_F(EditorDesktopTest, ANamedMapThatIsNotLoadedLeavesNoMapShown) {
     for (const char* map : {"9", "-1", "abc"}) {
         project.write("game.rproject",
