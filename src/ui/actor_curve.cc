@@ -12,3 +12,8 @@ ActorCurve::ActorCurve() {
     }
     add(notebook);
 }
+
+// The pages are destroyed before the notebook and leave it one by one; with tabs shown, the
+// accessibility toolkit asks the notebook for the tab label of each page already gone, which
+// logs a critical for every page. Without tabs it does not ask.
+ActorCurve::~ActorCurve() { notebook.set_show_tabs(false); }

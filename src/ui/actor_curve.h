@@ -11,6 +11,7 @@
 class ActorCurve : public Gtk::Frame {
   public:
     ActorCurve();
+    ~ActorCurve() override;
 
     // Page titles, in order: "Max Hp", "Max Mp", "Max Attack", "Max Defense", "Max Spirit",
     // "Max Speed".

@@ -12,6 +12,7 @@
 class ActorFrame : public IndexSelector {
   public:
     ActorFrame();
+    ~ActorFrame() override;
 
   private:
     Gtk::Notebook notebook;

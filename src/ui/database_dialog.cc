@@ -17,3 +17,8 @@ DatabaseDialog::DatabaseDialog(Gtk::Window* parent) {
 // Apply and Help have nothing to act on while the form holds no data; like every other answer
 // they close the form instead of leaving a button that seems dead.
 void DatabaseDialog::on_response(int) { hide(); }
+
+// The pages are destroyed before the notebook and leave it one by one; with tabs shown, the
+// accessibility toolkit asks the notebook for the tab label of each page already gone, which
+// logs a critical for every page. Without tabs it does not ask.
+DatabaseDialog::~DatabaseDialog() { notebook.set_show_tabs(false); }

@@ -16,6 +16,7 @@ class DatabaseDialog : public Gtk::Dialog {
 
     // `parent` may be null.
     explicit DatabaseDialog(Gtk::Window* parent);
+    ~DatabaseDialog() override;
 
   protected:
     void on_response(int response_id) override;

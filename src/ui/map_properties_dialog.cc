@@ -33,3 +33,8 @@ void MapPropertiesDialog::on_response(int response_id) {
     if (was_confirmed) basic_page.commit_typed_values();
     hide();
 }
+
+// The pages are destroyed before the notebook and leave it one by one; with tabs shown, the
+// accessibility toolkit asks the notebook for the tab label of each page already gone, which
+// logs a critical for every page. Without tabs it does not ask.
+MapPropertiesDialog::~MapPropertiesDialog() { notebook.set_show_tabs(false); }

@@ -31,6 +31,7 @@ class MapPropertiesDialog : public Gtk::Dialog {
     // file choosers start there.
     MapPropertiesDialog(Gtk::Window* parent, Map& map, const std::vector<std::string>& tilesets,
                         const std::string& project_path = {});
+    ~MapPropertiesDialog() override;
 
     // The size in the fields minus the map's size at the time of the call, so read it before
     // updateModel().

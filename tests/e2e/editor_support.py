@@ -32,9 +32,9 @@ def wait_for(predicate, timeout=10.0, what='condition'):
 class Editor:
     """The real binary, started from the source tree's root so that data/icons is found."""
 
-    def __init__(self, *args, cwd=REPO):
+    def __init__(self, *args, cwd=REPO, stderr=None):
         binary = os.path.abspath(os.environ['ORV_BINARY'])
-        self.process = subprocess.Popen([binary, *args], cwd=cwd)
+        self.process = subprocess.Popen([binary, *args], cwd=cwd, stderr=stderr)
         self.app = wait_for(lambda: tree.root.application('orvendel-editor'), 20,
                             'the editor on the accessibility bus')
         self.frame = wait_for(lambda: self.app.child(roleName='frame'), 10, 'the main window')
