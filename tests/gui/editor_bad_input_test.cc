@@ -271,6 +271,41 @@ TEST_F(EditorBadInputTest, LongNamesAreShownCutAndKeptWhole) {
               std::string::npos);
 }
 
+// A panorama name that is a pipe, or that leaves the project, is not read: Map Properties opens
+// at once, says why it shows no picture, and OK changes nothing.
+TEST_F(EditorBadInputTest, MapPropertiesNeitherBlocksOnNorLeavesTheProjectForItsPanorama) {
+    write_valid_project();
+    make_fifo_at(project, "sky.png");
+    TempDir outside;
+    write_red_png(outside.file("o.png"), 40, 30);
+    const std::string climbing = "../" + Glib::path_get_basename(outside.path()) + "/o.png";
+    for (const auto& [name, note] : std::vector<std::pair<std::string, std::string>>{
+             {"sky.png", "The image “sky.png” is not a regular file and is not shown."},
+             {climbing,
+              "The image “" + climbing + "” lies outside the project folder and is not shown."},
+             {outside.file("o.png"), "lies outside the project folder"},
+         }) {
+        SCOPED_TRACE(name);
+        project.write("data/maps/map1.xml",
+                      map_text_with("<panorama><filename>" + name + "</filename></panorama>"));
+        const auto before = snapshot(project.path());
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+        runner.then([&](Gtk::Dialog& dialog) {
+            auto* frame = dialog_test::frame_titled(*dialog.get_content_area(), "Image");
+            EXPECT_NE(dialog_test::label_texts(*frame).at(0).raw().find(note), std::string::npos)
+                << dialog_test::label_texts(*frame).at(0);
+            return static_cast<int>(Gtk::RESPONSE_OK);
+        });
+        editor.on_map_properties(1);
+        EXPECT_TRUE(runner.all_answered());
+        EXPECT_EQ(editor.get_loaded_maps().map(1)->get_panorama_filename(), name);
+        EXPECT_FALSE(editor.has_unsaved_changes());
+        editor.close_project();
+        EXPECT_EQ(snapshot(project.path()), before);
+    }
+}
+
 // Values that Map Properties cannot show survive OK untouched, and OK without a change marks
 // nothing changed.
 TEST_F(EditorBadInputTest, MapPropertiesOkWithoutChangesChangesNothing) {
