@@ -22,7 +22,7 @@ ProjectDocument::~ProjectDocument() = default;
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-DocumentResult ProjectDocument::open(const std::string& project_file) {
+DocumentResult ProjectDocument::open(const std::string& project_file, Access access) {
     close();
     // An absolute path with "." and ".." resolved, as the folder is shown and written later.
     gchar* absolute = g_canonicalize_filename(project_file.c_str(), nullptr);
@@ -42,8 +42,10 @@ DocumentResult ProjectDocument::open(const std::string& project_file) {
     }
     open_ = true;
     // What a Save cut short by a crash left beside the files it was replacing.
-    for (const std::string& dir : project_layout::written_dirs(project_path_))
-        atomic_file::remove_leftovers(dir);
+    if (access == Access::EDIT) {
+        for (const std::string& dir : project_layout::written_dirs(project_path_))
+            atomic_file::remove_leftovers(dir);
+    }
     signal_tree_changed_.emit(TreeChange{});
     announce_unsaved();
     return result;

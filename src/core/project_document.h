@@ -62,7 +62,10 @@ class ProjectDocument {
     // file and every map file it names. Whatever was open is closed first. On failure nothing
     // stays open and the message says which file could not be read and why. A success carries
     // a message when the map tree file had to be mended (maptree_file::Mending).
-    DocumentResult open(const std::string& project_file);
+    // EDIT also removes the temporary files a Save cut short left beside the files it was
+    // replacing; READ_ONLY (the command line's check, render and export) changes nothing on disk.
+    enum class Access { EDIT, READ_ONLY };
+    DocumentResult open(const std::string& project_file, Access access = Access::EDIT);
     // Writes every changed map, the current map and the map tree. The first failure stops it
     // (its message names the map or the tree); maps not yet written stay changed. Then the
     // project file gets the current map, layer and zoom; failing that is a success with a
