@@ -108,7 +108,7 @@ int run(int argc, char* argv[]) {
 
     WarningCapture capture;
     ProjectDocument document;
-    const DocumentResult opened = document.open(project_file);
+    const DocumentResult opened = document.open(project_file, ProjectDocument::Access::READ_ONLY);
     std::vector<Problem> problems;
     bool unreadable_project = false;
     // A failed opening names the file it could not read; a successful one may say what it

@@ -86,7 +86,7 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
 }
 
 bool open_project(ProjectDocument& document, const std::string& project_file) {
-    const DocumentResult result = document.open(project_file);
+    const DocumentResult result = document.open(project_file, ProjectDocument::Access::READ_ONLY);
     if (result.ok) return true;
     for (const std::string& message : result.messages)
         std::cerr << project_file << ": " << message << "\n";

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/map_source.h"
 #include "app/warning_capture.h"
+#include "core/atomic_file.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_document.h"
@@ -54,7 +55,7 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
         map_image::write_png(sheets.get_upper_layer_tiles(), upper);
         const tmx_writer::SheetImages images{Glib::path_get_basename(lower),
                                              Glib::path_get_basename(upper), map.get_tileset()};
-        Glib::file_set_contents(file, tmx_writer::to_text(tmx, images));
+        atomic_file::replace(file, tmx_writer::to_text(tmx, images));
     } catch (const Glib::Error& error) {
         std::cerr << file << ": " << error.what() << "\n";
         return false;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "render/canvas_composer.h"
 #include "render/map_renderer.h"
 #include "render/tile_drawing.h"
@@ -156,7 +157,7 @@ void write_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const std::str
         throw Glib::FileError(Glib::FileError::FAILED,
                               "The image could not be made: " + write.error);
     }
-    Glib::file_set_contents(path, write.bytes);
+    atomic_file::replace(path, write.bytes);
 }
 
 }  // namespace map_image

@@ -27,8 +27,8 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
                                           const std::shared_ptr<Tileset>& tileset, Scale scale,
                                           Layers layers);
 
-// Writes `surface` as a PNG file, replacing the file at `path` atomically. Throws
-// Glib::FileError when the file cannot be written.
+// Writes `surface` as a PNG file, replacing the file at `path` atomically (atomic_file::replace).
+// Throws Glib::FileError when the file cannot be written.
 void write_png(const Cairo::RefPtr<Cairo::ImageSurface>& surface, const std::string& path);
 
 }  // namespace map_image

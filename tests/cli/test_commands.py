@@ -63,6 +63,8 @@ class Check(SampleCopyTest):
     def test_the_sample_has_no_problems_and_nothing_is_written(self):
         self.assertEqual(run("check", "data/sample/sample.rproject", cwd=SOURCE_DIR),
                          (0, "data/sample/sample.rproject: 6 maps, no problems\n", ""))
+        # What a Save cut short left behind stays too: opening in the window tidies it, Check not.
+        self.write("data/maps/.map1.xml.orvendel-tmp-Ab12Cd", "<map>")
         before = snapshot(self.project)
         status, out, _ = run("check", "sample.rproject", cwd=self.project)
         self.assertEqual((status, out), (0, "sample.rproject: 6 maps, no problems\n"))
