@@ -1,12 +1,14 @@
 // What a name of 10 MB costs where it is shown: opening a project whose game title and one map
 // name are that long, with the window drawn (the title and the map tree), and building and
 // drawing Map Properties for that map. Run under xvfb-run. The record keeps such a name whole;
-// only what is shown of it is cut, so each step stays far below a pause a user would notice.
+// only what is shown of it is cut, so each step stays under a second (the program exits with
+// status 1 otherwise; laying the whole name out took 20 s and 1.1 GB).
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "app/editor.h"
@@ -93,6 +95,21 @@ void BM_MapPropertiesShown(benchmark::State& state) {
     }
 }
 
+// Keeps each benchmark's wall time per iteration for the targets.
+class Reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                times_ms[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times_ms;
+};
+
+constexpr double TARGET_MS = 1000;
+
 BENCHMARK(BM_OpenAndDrawTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MapPropertiesShown)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -109,8 +126,16 @@ int main(int argc, char* argv[]) {
     the_editor.get_main_window().show_all();
     settle();
     const long before = peak_rss_kib();
-    benchmark::RunSpecifiedBenchmarks();
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::fflush(stdout);
     std::printf("peak RSS: %ld KiB before the benchmarks, %ld KiB after\n", before, peak_rss_kib());
+    bool within = true;
+    for (const auto& [name, ms] : reporter.times_ms) {
+        within = within && ms <= TARGET_MS;
+        std::printf("%-24s %8.1f ms  (target %.0f ms)%s\n", name.c_str(), ms, TARGET_MS,
+                    ms <= TARGET_MS ? "" : "  OVER");
+    }
     benchmark::Shutdown();
-    return 0;
+    return within ? 0 : 1;
 }
