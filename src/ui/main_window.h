@@ -105,7 +105,7 @@ class MainWindow : public Gtk::Window {
 
   private:
     MapViewNavigation navigation;
-    MapPointerStatus pointer_status{drawingarea, statusbar_spare};
+    MapPointerStatus pointer_status{drawingarea, map_scroll, statusbar_spare};
     sigc::connection flash_timeout;
 
     MainWindowKeys::Handlers key_handlers();

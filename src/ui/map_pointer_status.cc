@@ -4,8 +4,18 @@
 
 #include "ui/tiled_map_drawing_area.h"
 
-MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::Statusbar& statusbar)
-    : canvas(canvas), statusbar(statusbar) {
+MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas,
+                                   Gtk::ScrolledWindow& scrolled_window, Gtk::Statusbar& statusbar)
+    : canvas(canvas),
+      statusbar(statusbar),
+      hadjustment(scrolled_window.get_hadjustment()),
+      vadjustment(scrolled_window.get_vadjustment()),
+      scrolled_x(hadjustment->get_value()),
+      scrolled_y(vadjustment->get_value()) {
+    hadjustment->signal_value_changed().connect(
+        sigc::mem_fun(*this, &MapPointerStatus::on_scrolled));
+    vadjustment->signal_value_changed().connect(
+        sigc::mem_fun(*this, &MapPointerStatus::on_scrolled));
     canvas.add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::ENTER_NOTIFY_MASK);
     canvas.signal_motion_notify_event().connect(
         [this](GdkEventMotion* event) {
@@ -53,6 +63,14 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
     const TileGrid& tiles = canvas.get_layer_scheme(layer);
     if (cell_x >= tiles.columns || cell_y >= tiles.rows) return text;
     return text + Glib::ustring::compose(" · tile %1", tiles.at(cell_x, cell_y));
+}
+
+void MapPointerStatus::on_scrolled() {
+    pointer_x += hadjustment->get_value() - scrolled_x;
+    pointer_y += vadjustment->get_value() - scrolled_y;
+    scrolled_x = hadjustment->get_value();
+    scrolled_y = vadjustment->get_value();
+    refresh();
 }
 
 void MapPointerStatus::refresh() { show(inside ? text_at(pointer_x, pointer_y) : ""); }

@@ -6,11 +6,14 @@ class TiledMapDrawingArea;
 
 // Shows in a status bar the map cell under the pointer and its tile id on the current layer
 // ("x 12, y 7 · tile 19"; only the cell on the event layer); nothing while the pointer is off
-// the map or no map is shown. It follows the pointer and every redraw of the canvas, so a
-// painting, a zoom or a change of layer under a resting pointer shows at once.
+// the map or no map is shown. It follows the pointer, the scrolling of the view and every redraw
+// of the canvas, so a painting, a zoom, a scroll or a change of layer under a resting pointer
+// shows at once.
 class MapPointerStatus {
   public:
-    MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::Statusbar& statusbar);
+    // `scrolled_window` shows `canvas`; all must outlive this object.
+    MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
+                     Gtk::Statusbar& statusbar);
 
     // The text for canvas pixel (x, y) as the canvas shows the map now; "" off the map.
     Glib::ustring text_at(double x, double y) const;
@@ -20,10 +23,14 @@ class MapPointerStatus {
   private:
     void refresh();
     void show(const Glib::ustring& text);
+    // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
+    void on_scrolled();
 
     TiledMapDrawingArea& canvas;
     Gtk::Statusbar& statusbar;
     bool inside = false;
-    double pointer_x = 0.0, pointer_y = 0.0;
+    double pointer_x = 0.0, pointer_y = 0.0;  // canvas pixels
+    Glib::RefPtr<Gtk::Adjustment> hadjustment, vadjustment;
+    double scrolled_x = 0.0, scrolled_y = 0.0;  // the adjustments' values last seen
     Glib::ustring shown;
 };

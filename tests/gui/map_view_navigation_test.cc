@@ -121,3 +121,20 @@ TEST_F(MapViewNavigationTest, MiddleButtonDragPansTheMap) {
     synthetic::motion(canvas(), root_x, root_y, 0);
     EXPECT_DOUBLE_EQ(h()->get_value(), 300 + 60);
 }
+
+TEST_F(MapViewNavigationTest, PointerStatusFollowsTheMapMovingUnderARestingPointer) {
+    // At 1/2 a cell is 16 pixels; lower-layer cell (x, y) of the numbered map holds y*100+x+1.
+    scroll_to(160, 80);
+    int x = 0, y = 0;
+    canvas().get_window()->get_origin(x, y);
+    synthetic::motion(canvas(), x + 160 + 40, y + 80 + 40, 0);  // cell (12, 7)
+    const auto& status = window.get_pointer_status();
+    EXPECT_EQ(status.get_text(), "x 12, y 7 · tile 713");
+    scroll_to(160 + 32, 80 + 48);  // two cells right, three down, as the wheel would
+    EXPECT_EQ(status.get_text(), "x 14, y 10 · tile 1015");
+    // Zooming around the pointer keeps its cell.
+    canvas().get_window()->get_origin(x, y);
+    synthetic::scroll(canvas(), 160 + 32 + 40, 80 + 48 + 40, GDK_SCROLL_UP, GDK_CONTROL_MASK);
+    dialog_test::pump_events();
+    EXPECT_EQ(status.get_text(), "x 14, y 10 · tile 1015");
+}
