@@ -1,8 +1,11 @@
 #include "ui/map_drawing_area.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "core/tool_edits.h"
 #include "render/canvas_composer.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
@@ -69,6 +72,7 @@ void MapDrawingArea::set_current_scale(Scale scale) {
 
 void MapDrawingArea::set_current_drawing_tool(DrawingTool tool) {
     tools_.cancel();
+    cancel_painting();
     if (tool != DRAWING_TOOL_SELECT) tools_.reset();
     TiledMapDrawingArea::set_current_drawing_tool(tool);
     // The hover rectangle takes the new tool's size at the next motion.
@@ -186,6 +190,9 @@ Rect MapDrawingArea::hover_block() const {
     if (has_picked_stamp()) return Rect{0, 0, picked_stamp_.columns, picked_stamp_.rows};
     Rect block = palette_.get_tile_selector();
     block.normalize();
+    // The eraser needs no tiles: without a palette block it erases one cell at a time.
+    if (tool == DRAWING_TOOL_ERASER && (block.width == 0 || block.height == 0))
+        return Rect{0, 0, 1, 1};
     return block;
 }
 
@@ -212,19 +219,58 @@ void MapDrawingArea::pick_stamp(const TileGrid& ids) {
         set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
 }
 
+const TileGrid& MapDrawingArea::unpreviewed_layer(LayerType layer) const {
+    return preview_.active && preview_.layer == layer ? preview_.original : get_layer_scheme(layer);
+}
+
 void MapDrawingArea::show_preview(LayerType layer, const CellBlock& block) {
-    drop_preview();
-    if (block.empty()) return;
-    LayerEdit edit = renderer_.write_cells(layer, block.x, block.y, block.ids);
-    if (edit.empty()) return;
-    preview_ = Preview{layer, edit.area, std::move(edit.before)};
-    queue_cells_redraw(preview_.area);
+    if (preview_.active && preview_.layer != layer) drop_preview();
+    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return;
+    if (!preview_.active) preview_ = Preview{true, layer, Rect{}, get_layer_scheme(layer)};
+    const TileGrid& original = preview_.original;
+    const TileGrid& current = get_layer_scheme(layer);
+    Rect shown;
+    if (!block.empty())
+        shown = Rect{block.x, block.y, block.ids.columns, block.ids.rows}.intersect(
+            Rect{0, 0, current.columns, current.rows});
+    const Rect& old = preview_.area;
+    const Rect all = old.width <= 0 ? shown : shown.width <= 0 ? old : old.unite(shown);
+    // What each cell of both blocks shows from now on; only the cells that change are
+    // written, so that a drag renders the strip it adds, not the whole shape again.
+    TileGrid target(all.height, all.width);
+    int left = all.width, top = all.height, right = -1, bottom = -1;
+    for (int r = 0; r < all.height; ++r) {
+        const int y = all.y + r;
+        for (int c = 0; c < all.width; ++c) {
+            const int x = all.x + c;
+            const bool in_block = x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
+                                  y < shown.y + shown.height;
+            const int32_t id =
+                in_block ? block.ids.at(x - block.x, y - block.y) : original.at(x, y);
+            target.at(c, r) = id;
+            if (id == current.at(x, y)) continue;
+            left = std::min(left, c);
+            right = std::max(right, c);
+            top = std::min(top, r);
+            bottom = std::max(bottom, r);
+        }
+    }
+    preview_.area = shown;
+    if (right < 0) return;
+    const Rect changed{left, top, right - left + 1, bottom - top + 1};
+    renderer_.write_cells(layer, all.x + changed.x, all.y + changed.y,
+                          tool_edits::copy(target, changed));
+    queue_cells_redraw(Rect{all.x + changed.x, all.y + changed.y, changed.width, changed.height});
 }
 
 void MapDrawingArea::drop_preview() {
-    if (preview_.area.width <= 0) return;
-    renderer_.write_cells(preview_.layer, preview_.area.x, preview_.area.y, preview_.before);
-    queue_cells_redraw(preview_.area);
+    if (!preview_.active) return;
+    const Rect area = preview_.area;
+    if (area.width > 0) {
+        renderer_.write_cells(preview_.layer, area.x, area.y,
+                              tool_edits::copy(preview_.original, area));
+        queue_cells_redraw(area);
+    }
     preview_ = Preview{};
 }
 
@@ -306,5 +352,10 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
 
 bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (!map_shown()) return false;
+    // Escape also drops the Pen's painting while its button is held.
+    if (event->keyval == GDK_KEY_Escape && is_painting_pending() && !tools_.is_paste_pending()) {
+        cancel_painting();
+        return true;
+    }
     return tools_.key(event);
 }

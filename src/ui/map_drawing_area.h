@@ -70,9 +70,12 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     void pick_stamp(const TileGrid& ids);
 
     // Tool support for the MapToolController. The preview shows `block` on the layer's
-    // surfaces in place of what the map holds until drop_preview() (only one at a time).
+    // surfaces in place of what the map holds until drop_preview() (one at a time; showing
+    // another block re-renders only the cells that differ from the last one).
     void show_preview(LayerType layer, const CellBlock& block);
     void drop_preview();
+    // The layer as the map holds it, without the preview.
+    const TileGrid& unpreviewed_layer(LayerType layer) const;
     // Hands a finished action's block to signal_cells_painted() (nothing for no cells).
     void emit_cells(LayerType layer, const CellBlock& block);
     void request_zoom(int step, double x, double y) { signal_zoom_requested_.emit(step, x, y); }
@@ -156,11 +159,13 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // The stamp picked from the map, and the palette's selection it was picked with.
     TileGrid picked_stamp_;
     Rect picked_palette_selection_;
-    // The preview on the surfaces: the cells of `area` of `layer` as the map holds them.
+    // The preview on the surfaces: `area` of `layer` shows the previewed block; `original` is
+    // the layer as the map holds it.
     struct Preview {
+        bool active = false;
         LayerType layer = LAYER_TYPE_LOWER;
         Rect area;
-        TileGrid before;
+        TileGrid original;
     } preview_;
     MapToolController tools_{*this};
     sigc::connection motion_connection_;

@@ -228,16 +228,16 @@ void MapToolController::set_selection(const Rect& selection) {
 
 void MapToolController::update_preview() {
     // The block is always taken from the layer as the record has it, not as last previewed.
-    canvas_.drop_preview();
-    const CellBlock block = action_->block(canvas_.get_layer_scheme(action_->layer()));
+    const CellBlock block = action_->block(canvas_.unpreviewed_layer(action_->layer()));
     canvas_.show_preview(action_->layer(), block);
 }
 
 void MapToolController::finish_action() {
-    const ToolAction action = *action_;
+    const CellBlock block = action_->block(canvas_.unpreviewed_layer(action_->layer()));
+    const LayerType layer = action_->layer();
     action_.reset();
     canvas_.drop_preview();
-    canvas_.emit_cells(action.layer(), action.block(canvas_.get_layer_scheme(action.layer())));
+    canvas_.emit_cells(layer, block);
 }
 
 void MapToolController::finish_pick(Point cell) {

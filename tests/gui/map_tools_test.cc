@@ -156,6 +156,24 @@ TEST_F(MapToolsTest, EscapeReleaseOffTheCanvasAndChangesCancelAnAction) {
     }
 }
 
+TEST_F(MapToolsTest, PensPaintingIsDroppedByEscapeAndByAnotherTool) {
+    open(DRAWING_TOOL_PEN);
+    widgets.pick(0, 0, 0, 0);
+    for (bool by_escape : {true, false}) {
+        canvas.set_current_drawing_tool(DRAWING_TOOL_PEN);
+        motion(canvas, at(2), at(2));
+        press(canvas, at(2), at(2));
+        ASSERT_TRUE(canvas.is_painting_pending());
+        if (by_escape)
+            EXPECT_TRUE(key(canvas, GDK_KEY_Escape));
+        else
+            canvas.set_current_drawing_tool(DRAWING_TOOL_FILL);
+        EXPECT_FALSE(canvas.is_painting_pending());
+        release(canvas, at(2), at(2));
+        EXPECT_TRUE(painted.empty());
+    }
+}
+
 TEST_F(MapToolsTest, SelectionCopiesCutsDeletesAndPastesOnAnotherLayer) {
     open(DRAWING_TOOL_SELECT);
     drag({1, 1}, {2, 2});
