@@ -71,7 +71,16 @@ void ProjectDocument::read_project_files() {
 
 std::string ProjectDocument::read_map_tree() {
     const std::string path = project_layout::maptree_file(project_path_);
+    remember_identity(path);
     if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return {};
+    maptree_file::Mending mending;
+    tree_.assign(read_tree_entries(path, &mending));
+    tree_.walk([this](int map_id, int) { read_map(map_id); });
+    return mending.message();
+}
+
+std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
+    const std::string& path, maptree_file::Mending* mending) {
     XmlReadResult document = XmlReader::read_file(path);
     // A file without any element is a tree without maps; any other failure ends the opening.
     if (document.error) {
@@ -79,14 +88,12 @@ std::string ProjectDocument::read_map_tree() {
                            document.error->code() == G_MARKUP_ERROR_EMPTY;
         if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
     }
-    maptree_file::Mending mending;
-    tree_.assign(maptree_file::read_entries(document.root.get(), &mending));
-    tree_.walk([this](int map_id, int) { read_map(map_id); });
-    return mending.message();
+    return maptree_file::read_entries(document.root.get(), mending);
 }
 
 void ProjectDocument::read_map(int map_id) {
     const std::string path = project_layout::map_file(project_path_, map_id);
+    remember_identity(path);
     if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return;
     XmlReadResult document = XmlReader::read_file(path);
     std::string reason;
@@ -129,6 +136,7 @@ void ProjectDocument::reset() {
     maps_.clear();
     load_errors_.clear();
     tree_changed_ = false;
+    identities_.clear();
 }
 
 void ProjectDocument::close() {
@@ -143,29 +151,39 @@ void ProjectDocument::close() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-DocumentResult ProjectDocument::save() {
+DocumentResult ProjectDocument::save(const ConflictResolver& resolve) {
     if (!open_) return {};
+    std::vector<std::string> notes;
+    std::set<std::string> keep_other;
+    if (!resolve_conflicts(resolve, &notes, &keep_other)) {
+        announce_unsaved();
+        return {false, std::move(notes)};
+    }
     // The file error names a temporary file; the user needs to know which map it was.
     std::string what;
     try {
         for (int map_id : maps_.ids()) {
             if (!maps_.is_changed(map_id) && map_id != current_map_) continue;
+            const std::string path = project_layout::map_file(project_path_, map_id);
+            if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
             what = "The map “" + utils_shortened(map.get_name()) + "”";
             auto node = map.save_data();
             if (!node) continue;
-            XmlWriter::write_file(*node, project_layout::map_file(project_path_, map_id));
+            write_file(*node, path);
             maps_.mark_saved(map_id);
         }
-        what = "The map tree";
-        const auto entries = tree_.entries([this](int id) { return map_name(id); });
-        XmlWriter::write_file(*maptree_file::to_node(entries),
-                              project_layout::maptree_file(project_path_));
+        const std::string tree_path = project_layout::maptree_file(project_path_);
+        if (!keep_other.count(tree_path)) {
+            what = "The map tree";
+            const auto entries = tree_.entries([this](int id) { return map_name(id); });
+            write_file(*maptree_file::to_node(entries), tree_path);
+            tree_changed_ = false;
+        }
     } catch (const Glib::Error& error) {
         announce_unsaved();
         return DocumentResult::failure(what + " could not be saved: " + error.what());
     }
-    tree_changed_ = false;
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
     settings_ = {current_layer_, current_map_, current_scale_};
@@ -173,12 +191,12 @@ DocumentResult ProjectDocument::save() {
     try {
         XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
     } catch (const Glib::Error& error) {
-        return {true,
-                {"The maps were saved, but the project file, which keeps the map, zoom and layer "
-                 "you are on, could not be written: " +
-                 error.what()}};
+        notes.push_back(
+            "The maps were saved, but the project file, which keeps the map, zoom and layer "
+            "you are on, could not be written: " +
+            error.what());
     }
-    return {};
+    return {true, std::move(notes)};
 }
 
 bool ProjectDocument::has_unsaved_changes() const {
@@ -355,4 +373,182 @@ bool ProjectDocument::move_map(int map_id, int parent_id, int index) {
 void ProjectDocument::tree_edited(TreeChange change) {
     tree_changed_ = true;
     signal_tree_changed_.emit(change);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes on disk
+
+void ProjectDocument::remember_identity(const std::string& path) {
+    identities_[path] = FileIdentity::of(path);
+}
+
+void ProjectDocument::write_file(const XmlNode& node, const std::string& path) {
+    XmlWriter writer;
+    writer.generate(node);
+    writer.write(path);
+    identities_[path] = FileIdentity::of(path, writer.text());
+}
+
+std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
+    bool only_saved_files) const {
+    std::vector<DiskChange> changes;
+    const auto changed = [this](const std::string& path) {
+        auto known = identities_.find(path);
+        // A file the document never saw (a new map's) was not there: its coming counts.
+        return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)
+                                          : known->second.changed_on_disk(path);
+    };
+    std::set<int> ids;
+    for (int map_id : maps_.ids()) {
+        if (!only_saved_files || maps_.is_changed(map_id) || map_id == current_map_) {
+            ids.insert(map_id);
+        }
+    }
+    if (!only_saved_files) tree_.walk([&ids](int map_id, int) { ids.insert(map_id); });
+    for (int map_id : ids) {
+        const std::string path = project_layout::map_file(project_path_, map_id);
+        if (changed(path))
+            changes.push_back({DiskChange::MAP, map_id, path, maps_.is_changed(map_id)});
+    }
+    const std::string tree_path = project_layout::maptree_file(project_path_);
+    if (changed(tree_path)) changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
+    return changes;
+}
+
+std::vector<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk() const {
+    return open_ ? disk_changes(false) : std::vector<DiskChange>{};
+}
+
+std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts() const {
+    return open_ ? disk_changes(true) : std::vector<DiskChange>{};
+}
+
+std::string ProjectDocument::describe(const DiskChange& change) const {
+    if (change.kind == DiskChange::TREE) return "The map tree";
+    return "The map “" + utils_shortened(map_name(change.map_id)) + "”";
+}
+
+bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve,
+                                        std::vector<std::string>* messages,
+                                        std::set<std::string>* keep_other) {
+    const std::vector<DiskChange> conflicts = save_conflicts();
+    if (conflicts.empty()) return true;
+    if (!resolve) {
+        for (const DiskChange& change : conflicts) {
+            messages->push_back(describe(change) + " (" + change.path +
+                                ") was changed by another program; nothing was saved.");
+        }
+        return false;
+    }
+    // Every question is answered before anything is read or written, so that Cancel changes
+    // nothing.
+    std::vector<ConflictAnswer> answers;
+    for (const DiskChange& change : conflicts) {
+        answers.push_back(resolve(change));
+        if (answers.back() == ConflictAnswer::CANCEL) return false;
+    }
+    for (size_t i = 0; i < conflicts.size(); ++i) {
+        if (answers[i] != ConflictAnswer::KEEP_OTHER) continue;
+        keep_other->insert(conflicts[i].path);
+        if (conflicts[i].kind == DiskChange::MAP) {
+            reload_map(conflicts[i].map_id);
+            continue;
+        }
+        DocumentResult reloaded = reload_tree();
+        if (!reloaded.ok) {
+            *messages = std::move(reloaded.messages);
+            return false;
+        }
+        // What mending the other version took, for the user to hear of.
+        for (std::string& message : reloaded.messages) messages->push_back(std::move(message));
+    }
+    return true;
+}
+
+void ProjectDocument::reload_map(int map_id) {
+    if (!open_ || (!tree_.contains(map_id) && !maps_.contains(map_id))) return;
+    maps_.remove(map_id);
+    load_errors_.erase(map_id);
+    read_map(map_id);
+    signal_map_replaced_.emit(map_id, MapChange::EVERYTHING);
+    signal_tree_changed_.emit(TreeChange{TreeChange::RENAMED, map_id, {}});
+    signal_history_changed().emit();
+    announce_unsaved();
+}
+
+DocumentResult ProjectDocument::reload_tree() {
+    if (!open_) return {};
+    const std::string path = project_layout::maptree_file(project_path_);
+    FileIdentity identity = FileIdentity::of(path);
+    std::vector<maptree_file::Entry> entries;
+    maptree_file::Mending mending;
+    try {
+        if (Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
+            entries = read_tree_entries(path, &mending);
+        }
+    } catch (const Glib::Error& error) {
+        return DocumentResult::failure(error.what());
+    }
+    identities_[path] = std::move(identity);
+    MapTree other;
+    other.assign(entries);
+    std::vector<int> kept;
+    for (int map_id : maps_.ids()) {
+        if (other.contains(map_id)) continue;
+        if (maps_.is_changed(map_id)) {
+            kept.push_back(map_id);
+        } else {
+            maps_.remove(map_id);
+            if (map_id == current_map_) current_map_ = 0;
+        }
+    }
+    tree_.assign(entries);
+    for (int map_id : kept) tree_.add(MapTree::ROOT, map_id, maps_.map(map_id)->get_name());
+    tree_changed_ = !kept.empty();
+    for (auto it = load_errors_.begin(); it != load_errors_.end();) {
+        it = tree_.contains(it->first) ? std::next(it) : load_errors_.erase(it);
+    }
+    tree_.walk([this](int map_id, int) {
+        if (!maps_.contains(map_id) && !load_errors_.count(map_id)) read_map(map_id);
+    });
+    signal_tree_changed_.emit(TreeChange{});
+    signal_history_changed().emit();
+    announce_unsaved();
+    DocumentResult result;
+    if (const std::string mended = mending.message(); !mended.empty()) {
+        result.messages.push_back(mended);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recovery
+
+void ProjectDocument::restore_unsaved(std::optional<std::vector<maptree_file::Entry>> tree,
+                                      std::map<int, std::shared_ptr<Map>> maps) {
+    if (!open_ || (!tree && maps.empty())) return;
+    if (tree) {
+        tree_.assign(*tree);
+        tree_changed_ = true;
+        for (int map_id : maps_.ids()) {
+            if (!tree_.contains(map_id) && !maps.count(map_id)) maps_.remove(map_id);
+        }
+        tree_.walk([this, &maps](int map_id, int) {
+            if (!maps_.contains(map_id) && !maps.count(map_id)) read_map(map_id);
+        });
+    }
+    for (auto& [map_id, map] : maps) {
+        if (!map || map_id <= 0) continue;
+        if (!tree_.contains(map_id)) {
+            tree_.add(MapTree::ROOT, map_id, map->get_name());
+            tree_changed_ = true;
+        }
+        maps_.insert(map_id, map, true);
+        load_errors_.erase(map_id);
+    }
+    if (current_map_ != 0 && !tree_.contains(current_map_)) current_map_ = 0;
+    signal_tree_changed_.emit(TreeChange{});
+    for (const auto& entry : maps) signal_map_replaced_.emit(entry.first, MapChange::EVERYTHING);
+    signal_history_changed().emit();
+    announce_unsaved();
 }

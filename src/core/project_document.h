@@ -2,13 +2,16 @@
 
 #include <sigc++/sigc++.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/enums.h"
+#include "core/file_identity.h"
 #include "core/loaded_maps.h"
 #include "core/map_tree.h"
 #include "core/party.h"
@@ -66,11 +69,32 @@ class ProjectDocument {
     // replacing; READ_ONLY (the command line's check, render and export) changes nothing on disk.
     enum class Access { EDIT, READ_ONLY };
     DocumentResult open(const std::string& project_file, Access access = Access::EDIT);
+
+    // A file Save would replace, or one the document read, that another program changed (or
+    // created, or removed) since the document read or wrote it.
+    struct DiskChange {
+        enum Kind { MAP, TREE };
+        Kind kind = MAP;
+        int map_id = 0;  // MAP only
+        std::string path;
+        // Whether the document holds unsaved changes of that map (or of the tree).
+        bool has_edits = false;
+    };
+    enum class ConflictAnswer {
+        OVERWRITE,   // replace the other version with the document's
+        KEEP_OTHER,  // read the other version into the document, dropping that file's edits
+        CANCEL,      // save nothing
+    };
+    using ConflictResolver = std::function<ConflictAnswer(const DiskChange&)>;
+
     // Writes every changed map, the current map and the map tree. The first failure stops it
     // (its message names the map or the tree); maps not yet written stay changed. Then the
     // project file gets the current map, layer and zoom; failing that is a success with a
     // message, since nothing the user made is lost.
-    DocumentResult save();
+    // Before anything is written, each of those files that another program changed is put to
+    // `resolve`; without one such a file stops the Save before anything is written, with a
+    // message naming it. A Save the resolver cancelled fails without messages.
+    DocumentResult save(const ConflictResolver& resolve = {});
     // Forgets the project.
     void close();
 
@@ -153,7 +177,45 @@ class ProjectDocument {
     sigc::signal<void()>& signal_history_changed() { return maps_.signal_history_changed(); }
     sigc::signal<void(bool unsaved)>& signal_unsaved_changed() { return signal_unsaved_changed_; }
 
+    // Changes on disk. Every file the document read or wrote is remembered as it was then.
+    // The read files that changed on disk since, in the order Save writes them.
+    std::vector<DiskChange> changed_on_disk() const;
+    // The files Save would replace that changed on disk since (see save()).
+    std::vector<DiskChange> save_conflicts() const;
+    // "The map “Town”", "The map tree": what the change is about, for messages.
+    std::string describe(const DiskChange& change) const;
+    // Reads the map's file again, dropping its unsaved changes and history; a file gone or
+    // unreadable leaves the map not loaded (see load_error). Other maps keep their changes.
+    void reload_map(int map_id);
+    // Reads the map tree file again. Maps the other version names that are not loaded are read
+    // from their files; loaded maps it no longer names are dropped unless they hold unsaved
+    // changes, which are kept as top-level maps (the tree then counts as changed). Fails,
+    // changing nothing, when the file cannot be read; a success carries the message of any
+    // mending the file needed, as opening does.
+    DocumentResult reload_tree();
+
+    // Recovery. Whether the map tree changed since it was read or saved.
+    bool is_tree_changed() const { return tree_changed_; }
+    // Takes `tree` (when given) as the map tree and `maps` as the records of those maps, all as
+    // unsaved changes, the way a crashed session left them. A map the tree does not name is
+    // added at the top level; loaded maps the tree no longer names are dropped.
+    void restore_unsaved(std::optional<std::vector<maptree_file::Entry>> tree,
+                         std::map<int, std::shared_ptr<Map>> maps);
+
   private:
+    void remember_identity(const std::string& path);
+    std::vector<DiskChange> disk_changes(bool only_saved_files) const;
+    // Answers the conflicts of a Save; false when it is not to go on (`messages` says why,
+    // empty when the resolver cancelled; on success it may hold notes for the user).
+    // `keep_other` gets the files to leave alone.
+    bool resolve_conflicts(const ConflictResolver& resolve, std::vector<std::string>* messages,
+                           std::set<std::string>* keep_other);
+    // Writes the document text of `node` to `path` and remembers the file as written.
+    void write_file(const XmlNode& node, const std::string& path);
+    // The maps the map tree file names; throws like opening (a file without elements: none).
+    static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
+                                                              maptree_file::Mending* mending);
+
     void read_project_files();
     // Returns what had to be mended in the tree file, for the user; "" when nothing.
     std::string read_map_tree();
@@ -182,6 +244,8 @@ class ProjectDocument {
     std::map<int, std::string> load_errors_;
     bool tree_changed_ = false;
     bool announced_unsaved_ = false;
+    // Each map file and the map tree file as last read or written, by path.
+    std::map<std::string, FileIdentity> identities_;
 
     sigc::signal<void(int, LayerType, const Rect&)> signal_cells_changed_;
     sigc::signal<void(int, MapChange)> signal_map_replaced_;

@@ -1,0 +1,109 @@
+#include "core/file_identity.h"
+
+#include <fcntl.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "temp_dir.h"
+
+namespace {
+
+// Rewrites the file in place (same inode) and puts its modification time back as it was, the
+// way a second write within one tick of a whole-second file system leaves it.
+void rewrite_keeping_time(const std::string& path, const std::string& text) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    ::close(fd);
+}
+
+void set_age(const std::string& path, int seconds_ago) {
+    const struct timespec now = {time(nullptr) - seconds_ago, 0};
+    const struct timespec times[2] = {now, now};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct ChangeCase {
+    const char* what;
+    std::function<void(const TempDir&)> change;
+    bool changed;
+};
+
+class FileIdentityChange : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(FileIdentityChange, IsTold) {
+    TempDir dir;
+    dir.write("map1.xml", "<map>one</map>");
+    // Written just now, so the time alone leaves doubt and the content is hashed.
+    const FileIdentity identity = FileIdentity::of(dir.file("map1.xml"));
+    EXPECT_FALSE(identity.content_hash.empty());
+    GetParam().change(dir);
+    EXPECT_EQ(identity.changed_on_disk(dir.file("map1.xml")), GetParam().changed)
+        << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileIdentityChange,
+    testing::Values(
+        ChangeCase{"nothing", [](const TempDir&) {}, false},
+        ChangeCase{"read only", [](const TempDir& d) { (void)d.read("map1.xml"); }, false},
+        ChangeCase{
+            "same size and time, other content",
+            [](const TempDir& d) { rewrite_keeping_time(d.file("map1.xml"), "<map>two</map>"); },
+            true},
+        ChangeCase{
+            "same content rewritten in place at the same time",
+            [](const TempDir& d) { rewrite_keeping_time(d.file("map1.xml"), "<map>one</map>"); },
+            false},
+        ChangeCase{"longer", [](const TempDir& d) { d.write("map1.xml", "<map>three</map>"); },
+                   true},
+        ChangeCase{"only touched", [](const TempDir& d) { set_age(d.file("map1.xml"), 100); },
+                   true},
+        ChangeCase{"removed", [](const TempDir& d) { g_remove(d.file("map1.xml").c_str()); }, true},
+        ChangeCase{"replaced by a link to the same text",
+                   [](const TempDir& d) {
+                       d.write("other.xml", "<map>one</map>");
+                       g_remove(d.file("map1.xml").c_str());
+                       ASSERT_EQ(::symlink(d.file("other.xml").c_str(), d.file("map1.xml").c_str()),
+                                 0);
+                   },
+                   true}),
+    [](const testing::TestParamInfo<ChangeCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+TEST(FileIdentity, OldTimesNeedNoHashAndMissingFilesAreIdentitiesToo) {
+    TempDir dir;
+    dir.write("maptree.xml", "<maptree />");
+    set_age(dir.file("maptree.xml"), 3600);
+    const FileIdentity old = FileIdentity::of(dir.file("maptree.xml"));
+    EXPECT_TRUE(old.exists);
+    EXPECT_TRUE(old.content_hash.empty());
+    EXPECT_FALSE(old.changed_on_disk(dir.file("maptree.xml")));
+
+    const FileIdentity absent = FileIdentity::of(dir.file("map9.xml"));
+    EXPECT_FALSE(absent.exists);
+    EXPECT_FALSE(absent.changed_on_disk(dir.file("map9.xml")));
+    dir.write("map9.xml", "<map />");
+    EXPECT_TRUE(absent.changed_on_disk(dir.file("map9.xml")));
+}
+
+TEST(FileIdentity, KnownContentIsHashedInsteadOfTheFile) {
+    TempDir dir;
+    dir.write("map2.xml", "<map>written</map>");
+    // The caller's text is what counts: a file already different from it reads as changed.
+    const FileIdentity identity = FileIdentity::of(dir.file("map2.xml"), "<map>other!</map>");
+    EXPECT_TRUE(identity.changed_on_disk(dir.file("map2.xml")));
+    const FileIdentity same = FileIdentity::of(dir.file("map2.xml"), "<map>written</map>");
+    EXPECT_FALSE(same.changed_on_disk(dir.file("map2.xml")));
+}
+
+}  // namespace

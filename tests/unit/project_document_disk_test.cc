@@ -1,0 +1,206 @@
+// How the document meets files that another program changed while the project was open.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/project_creation.h"
+#include "core/project_document.h"
+#include "project_files_fixture.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Answer = ProjectDocument::ConflictAnswer;
+using DiskChange = ProjectDocument::DiskChange;
+
+namespace {
+
+// Maps 1 "Town" with sub-map 2 "Inn", and 3 "Field", each 4 × 3.
+class DocumentDiskTest : public testing::Test, public ProjectDirFixture {
+  protected:
+    DocumentDiskTest() {
+        write("game.rproject", project_creation::project_file_text());
+        write("data/game.xml", project_creation::game_file_text("Quest"));
+        write_tree(
+            "<map id=\"1\" name=\"Town\"><map id=\"2\" name=\"Inn\"/></map>"
+            "<map id=\"3\" name=\"Field\"/>");
+        for (int id : {1, 2, 3}) write_map(id, "Map" + std::to_string(id), 0);
+        EXPECT_TRUE(document.open(file("game.rproject")).ok);
+    }
+
+    void write_tree(const std::string& maps) const {
+        write("data/maps/maptree.xml", "<maptree>" + maps + "</maptree>");
+    }
+    // Another program's map: named `name`, lower cell (0, 0) holding `tile`.
+    void write_map(int id, const std::string& name, int tile) const {
+        Map map(name);
+        map.set_size(4, 3);
+        TileGrid lower = map.get_lower_layer();
+        lower.at(0, 0) = tile;
+        map.set_lower_layer(lower);
+        map.save_to_file(file("data/maps/map" + std::to_string(id) + ".xml"));
+    }
+    std::string map_text(int id) const {
+        return read("data/maps/map" + std::to_string(id) + ".xml");
+    }
+    static std::vector<int> ids_of(const std::vector<DiskChange>& changes) {
+        std::vector<int> ids;
+        for (const DiskChange& change : changes) ids.push_back(change.map_id);
+        return ids;
+    }
+    void paint(int id, int tile) {
+        ASSERT_TRUE(document.paint(id, LAYER_TYPE_LOWER, 1, 1, TileGrid(1, 1, tile)));
+    }
+
+    ProjectDocument document;
+};
+
+TEST_F(DocumentDiskTest, OnlyOtherProgramsChangesAreSeen) {
+    EXPECT_TRUE(document.changed_on_disk().empty());
+    paint(1, 5);
+    ASSERT_TRUE(document.save().ok);
+    // The document's own writes are not another program's.
+    EXPECT_TRUE(document.changed_on_disk().empty());
+
+    write_map(2, "Inn of others", 9);
+    write_tree("<map id=\"3\" name=\"Field\"/>");
+    const auto changes = document.changed_on_disk();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].kind, DiskChange::MAP);
+    EXPECT_EQ(changes[0].map_id, 2);
+    EXPECT_EQ(changes[0].path, file("data/maps/map2.xml"));
+    EXPECT_FALSE(changes[0].has_edits);
+    EXPECT_EQ(changes[1].kind, DiskChange::TREE);
+    EXPECT_EQ(document.describe(changes[0]), "The map “Map2”");
+    EXPECT_EQ(document.describe(changes[1]), "The map tree");
+    // Map 2 was only viewed and is not written by Save: no question about it.
+    EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(0));
+}
+
+TEST_F(DocumentDiskTest, WithoutAnswersSaveWritesNothingAndSaysWhy) {
+    paint(1, 5);
+    paint(3, 6);
+    write_map(3, "Field of others", 9);
+    const std::string others = map_text(3);
+    const std::string tree = read("data/maps/maptree.xml");
+    const std::string map1 = map_text(1);
+
+    const DocumentResult result = document.save();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0], "The map “Map3” (" + file("data/maps/map3.xml") +
+                                      ") was changed by another program; nothing was saved.");
+    EXPECT_EQ(map_text(3), others);
+    EXPECT_EQ(map_text(1), map1);
+    EXPECT_EQ(read("data/maps/maptree.xml"), tree);
+    EXPECT_TRUE(document.get_maps().is_changed(1));
+    EXPECT_TRUE(document.get_maps().is_changed(3));
+}
+
+TEST_F(DocumentDiskTest, EachAnswerKeepsWhatItPromises) {
+    struct Case {
+        Answer answer;
+        bool saved;     // whether Save went through
+        int map3_tile;  // cell (0, 0) of map 3 in the document afterwards
+        bool map3_ours_on_disk;
+    };
+    for (const Case& c :
+         {Case{Answer::OVERWRITE, true, 0, true}, Case{Answer::KEEP_OTHER, true, 9, false},
+          Case{Answer::CANCEL, false, 0, false}}) {
+        ASSERT_TRUE(document.open(file("game.rproject")).ok);
+        paint(1, 5);
+        paint(3, 6);
+        write_map(3, "Field of others", 9);
+        const std::string others = map_text(3);
+        std::vector<DiskChange> asked;
+        const DocumentResult result = document.save([&](const DiskChange& change) {
+            asked.push_back(change);
+            return c.answer;
+        });
+        EXPECT_EQ(result.ok, c.saved);
+        EXPECT_TRUE(result.messages.empty());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].map_id, 3);
+        EXPECT_TRUE(asked[0].has_edits);
+        EXPECT_EQ(document.map(3)->get_lower_layer().at(0, 0), c.map3_tile);
+        EXPECT_EQ(map_text(3) != others, c.map3_ours_on_disk);
+        // Map 1's edits are never lost: saved, or still unsaved after Cancel.
+        Map map1;
+        ASSERT_TRUE(map1.load_from_file(file("data/maps/map1.xml")));
+        EXPECT_EQ(map1.get_lower_layer().at(1, 1) == 5, c.saved);
+        EXPECT_EQ(document.map(1)->get_lower_layer().at(1, 1), 5);
+        EXPECT_EQ(document.has_unsaved_changes(), !c.saved);
+        if (c.answer == Answer::KEEP_OTHER) {
+            EXPECT_EQ(document.map(3)->get_name(), "Field of others");
+            EXPECT_FALSE(document.get_maps().is_changed(3));
+            EXPECT_FALSE(document.can_undo(3));
+        }
+        // Whatever was chosen, the next Save has nothing more to ask.
+        EXPECT_TRUE(document.save_conflicts().empty() || c.answer == Answer::CANCEL);
+        write_map(1, "Map1", 0);
+        write_map(3, "Map3", 0);
+    }
+}
+
+TEST_F(DocumentDiskTest, KeepingTheOtherTreeKeepsEveryEditedMap) {
+    paint(1, 5);
+    const auto id = document.new_map_id();
+    ASSERT_EQ(id, 4);
+    ASSERT_TRUE(document.add_map(3, *id, std::make_shared<Map>("Cave")));
+    // The other program dropped Town (with Inn) and made map 5.
+    write_map(5, "Lake", 0);
+    write_tree("<map id=\"3\" name=\"Field\"/><map id=\"5\" name=\"Lake\"/>");
+    std::vector<ProjectDocument::TreeChange::Kind> announced;
+    document.signal_tree_changed().connect(
+        [&](const ProjectDocument::TreeChange& change) { announced.push_back(change.kind); });
+
+    ASSERT_TRUE(document.save([](const DiskChange&) { return Answer::KEEP_OTHER; }).ok);
+    EXPECT_THAT(announced, testing::Contains(ProjectDocument::TreeChange::RESET));
+    // Town (edited) and Cave (new) stay as top-level maps; Inn (untouched) goes with the tree.
+    EXPECT_THAT(document.get_tree().children(0), ElementsAre(3, 5, 1, 4));
+    EXPECT_FALSE(document.is_loaded(2));
+    EXPECT_EQ(document.map(5)->get_name(), "Lake");
+    EXPECT_EQ(document.map(1)->get_lower_layer().at(1, 1), 5);
+    // The maps were written; the tree file keeps the other version, so the tree is unsaved.
+    EXPECT_TRUE(exists("data/maps/map4.xml"));
+    EXPECT_EQ(read("data/maps/maptree.xml"),
+              "<maptree><map id=\"3\" name=\"Field\"/><map id=\"5\" name=\"Lake\"/></maptree>");
+    EXPECT_TRUE(document.is_tree_changed());
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_THAT(read("data/maps/maptree.xml"), HasSubstr("<map id=\"4\" name=\"Cave\" />"));
+}
+
+TEST_F(DocumentDiskTest, ReloadingABrokenTreeChangesNothing) {
+    paint(1, 5);
+    write_tree("<map id=\"3\"");
+    const DocumentResult result = document.reload_tree();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0], HasSubstr("maptree.xml"));
+    EXPECT_THAT(document.get_tree().children(0), ElementsAre(1, 3));
+    EXPECT_TRUE(document.get_maps().is_changed(1));
+    // A Save that was to keep that version stops with the same message, writing nothing.
+    const DocumentResult saved =
+        document.save([](const DiskChange&) { return Answer::KEEP_OTHER; });
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.messages, result.messages);
+    EXPECT_EQ(read("data/maps/maptree.xml"), "<maptree><map id=\"3\"</maptree>");
+}
+
+TEST_F(DocumentDiskTest, ReloadingAMapWhoseFileWentLeavesItUnloaded) {
+    paint(2, 5);
+    g_remove(file("data/maps/map2.xml").c_str());
+    EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(2));
+    document.reload_map(2);
+    EXPECT_FALSE(document.is_loaded(2));
+    EXPECT_TRUE(document.get_tree().contains(2));
+    EXPECT_FALSE(document.has_unsaved_changes());
+}
+
+TEST_F(DocumentDiskTest, ANewMapsFileMadeMeanwhileIsAConflict) {
+    const auto id = document.new_map_id();
+    ASSERT_TRUE(document.add_map(0, *id, std::make_shared<Map>("Cave")));
+    write_map(*id, "Someone else's", 0);
+    EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(*id));
+}
+
+}  // namespace
