@@ -393,6 +393,12 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
     bool only_saved_files) const {
     std::vector<DiskChange> changes;
     const auto changed = [this](const std::string& path) {
+        // A folder or a device where the file was holds no other version to keep: Save fails
+        // on it and says so.
+        if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
+            !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
+            return false;
+        }
         auto known = identities_.find(path);
         // A file the document never saw (a new map's) was not there: its coming counts.
         return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)

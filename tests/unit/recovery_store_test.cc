@@ -1,0 +1,161 @@
+#include "core/recovery_store.h"
+
+#include <glib/gstdio.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/map.h"
+#include "core/project_creation.h"
+#include "core/project_document.h"
+#include "project_files_fixture.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+// A project of maps 1 "Town" (sub-map 2 "Inn") and 3 "Field", and a separate base folder for
+// the copies, as the user's state directory would be.
+class RecoveryStoreTest : public testing::Test, public ProjectDirFixture {
+  protected:
+    RecoveryStoreTest() {
+        write("game.rproject", project_creation::project_file_text());
+        write("data/game.xml", project_creation::game_file_text("Quest"));
+        write("data/maps/maptree.xml",
+              "<maptree><map id=\"1\" name=\"Town\"><map id=\"2\" name=\"Inn\"/></map>"
+              "<map id=\"3\" name=\"Field\"/></maptree>");
+        for (int id : {1, 2, 3}) {
+            Map map("Map" + std::to_string(id));
+            map.set_size(4, 3);
+            map.save_to_file(file("data/maps/map" + std::to_string(id) + ".xml"));
+        }
+        EXPECT_TRUE(document.open(project_file()).ok);
+        before = snapshot_of_project();
+    }
+    std::string project_file() const { return file("game.rproject"); }
+    RecoveryStore store() const { return RecoveryStore(base.path(), project_file()); }
+    std::string snapshot_of_project() const {
+        std::string all;
+        for (const char* name : {"data/maps/maptree.xml", "data/maps/map1.xml",
+                                 "data/maps/map2.xml", "data/maps/map3.xml"}) {
+            all += read(name);
+        }
+        return all;
+    }
+    void paint(int id, int x, int tile) {
+        ASSERT_TRUE(document.paint(id, LAYER_TYPE_LOWER, x, 0, TileGrid(1, 1, tile)));
+    }
+
+    TempDir base{"orv-recovery-XXXXXX"};
+    ProjectDocument document;
+    std::string before;
+};
+
+TEST_F(RecoveryStoreTest, OneFolderPerProjectOutsideIt) {
+    const RecoveryStore one = store();
+    EXPECT_EQ(Glib::path_get_dirname(one.dir()), base.path());
+    // The same project file by another path is the same project.
+    ASSERT_EQ(symlink(path().c_str(), (base.path() + "/link").c_str()), 0);
+    EXPECT_EQ(RecoveryStore(base.path(), base.path() + "/link/game.rproject").dir(), one.dir());
+    EXPECT_EQ(one.project_file(), RecoveryStore::canonical_path(project_file()));
+    write("other/game.rproject", "");
+    EXPECT_NE(RecoveryStore(base.path(), file("other/game.rproject")).dir(), one.dir());
+    // The program's own place is the user's state (or cache) folder, never a project.
+    EXPECT_THAT(RecoveryStore::default_base_dir(), testing::EndsWith("/orvendel-editor/recovery"));
+}
+
+TEST_F(RecoveryStoreTest, CopiesComeBackAsUnsavedChanges) {
+    paint(1, 0, 5);
+    paint(3, 1, 6);
+    const auto id = document.new_map_id();
+    ASSERT_TRUE(document.add_map(1, *id, std::make_shared<Map>("Cave")));
+    ASSERT_TRUE(document.move_map(3, 0, 0));
+    RecoveryStore copies = store();
+    EXPECT_FALSE(copies.has_copies());
+    copies.write(document, {1, 3, *id});
+    EXPECT_TRUE(copies.has_copies());
+    // The project's own files are untouched.
+    EXPECT_EQ(snapshot_of_project(), before);
+
+    // As after a crash: a new session opens the project and takes the copies.
+    ProjectDocument restarted;
+    ASSERT_TRUE(restarted.open(project_file()).ok);
+    RecoveryStore::Contents contents = store().read();
+    EXPECT_EQ(contents.project_file, copies.project_file());
+    EXPECT_FALSE(contents.written_at.empty());
+    EXPECT_TRUE(contents.problems.empty());
+    ASSERT_TRUE(contents.tree);
+    EXPECT_THAT(contents.maps.size(), 3u);
+    restarted.restore_unsaved(std::move(contents.tree), std::move(contents.maps));
+    EXPECT_TRUE(restarted.has_unsaved_changes());
+    EXPECT_THAT(restarted.get_tree().children(0), ElementsAre(3, 1));
+    EXPECT_THAT(restarted.get_tree().children(1), ElementsAre(2, *id));
+    EXPECT_EQ(*restarted.map(1), *document.map(1));
+    EXPECT_EQ(*restarted.map(3), *document.map(3));
+    EXPECT_EQ(restarted.map(*id)->get_name(), "Cave");
+    EXPECT_TRUE(restarted.get_maps().is_changed(1));
+    EXPECT_FALSE(restarted.get_maps().is_changed(2));
+
+    // Save writes them into the project.
+    ASSERT_TRUE(restarted.save().ok);
+    Map saved;
+    ASSERT_TRUE(saved.load_from_file(file("data/maps/map1.xml")));
+    EXPECT_EQ(saved.get_lower_layer().at(0, 0), 5);
+    EXPECT_TRUE(exists("data/maps/map" + std::to_string(*id) + ".xml"));
+}
+
+TEST_F(RecoveryStoreTest, OnlyChangedMapsAreKeptAndRewrittenWhenDirty) {
+    paint(1, 0, 5);
+    paint(2, 0, 6);
+    RecoveryStore copies = store();
+    copies.write(document, {1, 2});
+    const std::string copy2 = copies.dir() + "/map2.xml";
+    ASSERT_TRUE(Glib::file_test(copy2, Glib::FILE_TEST_EXISTS));
+    EXPECT_FALSE(Glib::file_test(copies.dir() + "/maptree.xml", Glib::FILE_TEST_EXISTS));
+
+    // A map not named dirty keeps its copy as it was: only the painted one is written again.
+    paint(2, 1, 7);
+    Glib::file_set_contents(copies.dir() + "/map1.xml", "stale but kept");
+    copies.write(document, {2});
+    EXPECT_EQ(Glib::file_get_contents(copies.dir() + "/map1.xml"), "stale but kept");
+    Map copy;
+    ASSERT_TRUE(copy.load_from_file(copy2));
+    EXPECT_EQ(copy.get_lower_layer().at(1, 0), 7);
+
+    // After map 2 is reloaded (no longer changed), its copy goes; a tree change brings the tree.
+    document.reload_map(2);
+    ASSERT_TRUE(document.move_map(3, 0, 0));
+    copies.write(document, {});
+    EXPECT_FALSE(Glib::file_test(copy2, Glib::FILE_TEST_EXISTS));
+    EXPECT_TRUE(Glib::file_test(copies.dir() + "/maptree.xml", Glib::FILE_TEST_EXISTS));
+    RecoveryStore::Contents contents = store().read();
+    EXPECT_EQ(contents.maps.count(2), 0u);
+    EXPECT_EQ(contents.maps.count(1), 0u);  // its copy holds no map any more
+    EXPECT_THAT(contents.problems, ElementsAre("map 1"));
+
+    copies.remove();
+    EXPECT_FALSE(copies.has_copies());
+    EXPECT_FALSE(Glib::file_test(copies.dir(), Glib::FILE_TEST_EXISTS));
+    EXPECT_TRUE(store().read().empty());
+}
+
+TEST_F(RecoveryStoreTest, AnIndexOfAnotherProjectIsNotOffered) {
+    paint(1, 0, 5);
+    RecoveryStore copies = store();
+    copies.write(document, {1});
+    std::string index = Glib::file_get_contents(copies.index_file());
+    const std::string own = copies.project_file();
+    index.replace(index.find(own), own.size(), "/elsewhere/game.rproject");
+    Glib::file_set_contents(copies.index_file(), index);
+    EXPECT_TRUE(store().read().empty());
+}
+
+TEST_F(RecoveryStoreTest, AFolderThatCannotBeMadeThrows) {
+    paint(1, 0, 5);
+    base.write("blocked", "a file where the folder would go");
+    RecoveryStore copies(base.file("blocked"), project_file());
+    EXPECT_THROW(copies.write(document, {1}), Glib::FileError);
+    EXPECT_FALSE(copies.has_copies());
+}
+
+}  // namespace
