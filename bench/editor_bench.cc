@@ -21,6 +21,7 @@
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_creation.h"
+#include "core/recovery_keeper.h"
 #include "core/undo_stack.h"
 #include "core/xml_writer.h"
 #include "ui/main_window.h"
@@ -330,6 +331,28 @@ void BM_SaveAfterPainting(benchmark::State& state) {
     }
 }
 
+// The recovery copy of the painted 499 × 499 map, as the keeper's timer writes it in the main
+// loop a few seconds after the last change: the pause the user could feel.
+void BM_WriteRecoveryCopies(benchmark::State& state) {
+    gchar* made = g_dir_make_tmp("orv-recovery-bench-XXXXXX", nullptr);
+    const std::string base = made ? made : "";
+    g_free(made);
+    {
+        RecoveryKeeper keeper(session->editor().get_document(), base);
+        keeper.start();
+        int round = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            paint_once(round++);
+            session->wait_for_frame();
+            state.ResumeTiming();
+            keeper.write_now();
+        }
+        keeper.stop(true);
+    }
+    remove_tree(base);
+}
+
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectMapAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ZoomOutAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -341,6 +364,7 @@ BENCHMARK(BM_PaintBlock)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_PaintBlockAndDraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_UndoAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RedoAndDraw)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WriteRecoveryCopies)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SaveAfterPainting)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Keeps each benchmark's wall time per iteration and compares it with what a user would feel
@@ -365,7 +389,8 @@ class TargetReporter : public benchmark::ConsoleReporter {
             {"BM_ScrollPageAndDraw", 50},    {"BM_ScrollColumnAndDraw", 50},
             {"BM_PointerMotionAndDraw", 50}, {"BM_PaintBlock", 16},
             {"BM_PaintBlockAndDraw", 50},    {"BM_UndoAndDraw", 50},
-            {"BM_RedoAndDraw", 50},          {"BM_SaveAfterPainting", 300},
+            {"BM_RedoAndDraw", 50},          {"BM_WriteRecoveryCopies", 50},
+            {"BM_SaveAfterPainting", 300},
         };
         bool within = true;
         for (const auto& [name, target] : targets_ms) {
@@ -401,6 +426,9 @@ class TargetReporter : public benchmark::ConsoleReporter {
 int main(int argc, char* argv[]) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The editor's own recovery copies go to a state folder of the benchmark's, not the user's.
+    gchar* state_dir = g_dir_make_tmp("orv-bench-state-XXXXXX", nullptr);
+    g_setenv("XDG_STATE_HOME", state_dir, true);
     Gtk::Main kit(argc, argv);
     Session bench_session;
     session = &bench_session;
@@ -434,5 +462,7 @@ int main(int argc, char* argv[]) {
         lower ? lower->get_width() : 0, lower ? lower->get_height() : 0,
         bench_session.canvas_draws(), bench_session.missed_frames());
     std::printf("peak RSS: %ld KiB at the end\n", status_kib("VmHWM"));
+    remove_tree(state_dir);
+    g_free(state_dir);
     return within ? 0 : 1;
 }

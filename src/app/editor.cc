@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/map_presenter.h"
+#include "app/project_guard.h"
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/undo_stack.h"
@@ -88,6 +89,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     tree_mirror = std::make_unique<MaptreeMirror>(main_window->treeview, document);
     presenter =
         std::make_unique<MapPresenter>(document, main_window->palette, main_window->drawingarea);
+    guard =
+        std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
 
     main_window->drawingarea.set_clipboard(&clipboard);
     main_window->drawingarea.signal_cells_painted().connect(
@@ -100,7 +103,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
 }
 
 Editor::~Editor() {
-    // The views let go of the document before it goes.
+    // The views let go of the document before it goes; a normal end removes recovery copies.
+    guard.reset();
     presenter.reset();
     tree_mirror.reset();
 }
@@ -120,6 +124,7 @@ bool Editor::report(const DocumentResult& result) {
 
 void Editor::open_project(const std::string& project_file) {
     if (document.is_open() && !confirm_close()) return;
+    if (!guard->may_open(project_file)) return;
     discard_project();
     const DocumentResult result = document.open(project_file);
     if (!result.ok) {
@@ -143,6 +148,7 @@ void Editor::open_project(const std::string& project_file) {
     main_window->update_statusbar_current_frame();
     update_title();
     report(result);
+    guard->opened();
     // Back where the user was when the project was last saved.
     show_map_in_tree(settings.current_map);
 }
@@ -162,7 +168,8 @@ bool Editor::save_project() {
     document.set_current_map(current_map_id);
     document.set_current_view(layer_type_to_int(main_window->get_current_layer()),
                               scale_to_int(main_window->get_current_scale()));
-    const bool saved = report(document.save());
+    const bool saved = report(document.save(guard->conflict_resolver()));
+    if (saved) guard->saved();
     update_undo_redo_buttons();
     if (saved) main_window->flash_status("The project was saved.");
     return saved;
@@ -193,6 +200,7 @@ void Editor::close_project() {
 
 void Editor::discard_project() {
     close_map();
+    guard->closing();
     document.close();
     main_window->palette.clear();
     main_window->drawingarea.clear();

@@ -15,6 +15,7 @@
 class MainWindow;
 class MaptreeMirror;
 class MapPresenter;
+class ProjectGuard;
 
 // The application controller: thin glue between the main window and the project document.
 // It carries out the commands the window and the map tree forward to it by asking the
@@ -111,6 +112,8 @@ class Editor : public EditorCommands {
     ProjectDocument document;
     std::unique_ptr<MaptreeMirror> tree_mirror;
     std::unique_ptr<MapPresenter> presenter;
+    // The lock, the watch on the files, the questions about them and the recovery copies.
+    std::unique_ptr<ProjectGuard> guard;
     // The map on the canvas; 0 for none.
     int current_map_id = 0;
 };

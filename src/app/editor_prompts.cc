@@ -7,6 +7,8 @@
 namespace {
 // Response of "Close without Saving"; GTK has no stock response that says it.
 constexpr int kResponseCloseWithoutSaving = 1;
+constexpr int kResponseKeepOther = 2;
+constexpr int kResponseDiscard = 3;
 }  // namespace
 
 void EditorPrompts::show_error(const std::string& message, Gtk::Window* parent) {
@@ -45,4 +47,67 @@ bool EditorPrompts::ask_revert() {
     dialog.add_button("_Revert", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_CANCEL);
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
+ProjectDocument::ConflictAnswer EditorPrompts::ask_changed_on_disk(const std::string& subject,
+                                                                   bool has_edits) {
+    Gtk::MessageDialog dialog(
+        parent_,
+        subject + " was changed by another program. Overwrite it, or keep the other version?",
+        false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
+    dialog.set_secondary_text(
+        has_edits ? "Keeping the other version drops your unsaved changes of it. Every other "
+                    "map keeps its changes either way."
+                  : "You have not changed it here. Every other map keeps its changes either way.");
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_Keep Other Version", kResponseKeepOther);
+    dialog.add_button("_Overwrite", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    switch (runner_.run(dialog)) {
+        case Gtk::RESPONSE_ACCEPT:
+            return ProjectDocument::ConflictAnswer::OVERWRITE;
+        case kResponseKeepOther:
+            return ProjectDocument::ConflictAnswer::KEEP_OTHER;
+        default:
+            return ProjectDocument::ConflictAnswer::CANCEL;
+    }
+}
+
+bool EditorPrompts::ask_open_locked(long pid, const std::string& host) {
+    Gtk::MessageDialog dialog(
+        parent_,
+        Glib::ustring::compose("The project is open in another editor (process %1 on %2). "
+                               "Open it anyway?",
+                               pid, Glib::ustring(host)),
+        false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
+    dialog.set_secondary_text(
+        "Both editors would change the same files. This one keeps no recovery copies then.");
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("Open _Anyway", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
+bool EditorPrompts::ask_restore(const std::string& written_at) {
+    Gtk::MessageDialog dialog(parent_,
+                              "The editor did not end normally the last time this project was "
+                              "open. Restore the unsaved changes it kept?",
+                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    std::string when = written_at;
+    if (GDateTime* time = g_date_time_new_from_iso8601(written_at.c_str(), nullptr)) {
+        GDateTime* local = g_date_time_to_local(time);
+        gchar* text = g_date_time_format(local, "%x %X");
+        when = text ? text : written_at;
+        g_free(text);
+        g_date_time_unref(local);
+        g_date_time_unref(time);
+    }
+    dialog.set_secondary_text(
+        "They were kept at " + when +
+        ". Restored, they show as unsaved changes, and Save writes them. Discarded, they are "
+        "gone.");
+    dialog.add_button("_Discard", kResponseDiscard);
+    dialog.add_button("_Restore", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
+    return runner_.run(dialog) != kResponseDiscard;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/project_document.h"
+
 class DialogRunner;
 
 // The questions and reports of the editor, each a modal message dialog run through the
@@ -22,6 +24,14 @@ class EditorPrompts {
     SaveAnswer ask_save_changes();
     // "Revert to the saved project? ..." — true for Revert.
     bool ask_revert();
+    // "<subject> was changed by another program. Overwrite it, or keep the other version?"
+    // `has_edits`: whether keeping the other version drops unsaved changes.
+    ProjectDocument::ConflictAnswer ask_changed_on_disk(const std::string& subject, bool has_edits);
+    // "The project is open in another editor ... Open it anyway?" — true for Open Anyway.
+    bool ask_open_locked(long pid, const std::string& host);
+    // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
+    // question restores, so that nothing is lost by it. `written_at` is ISO 8601.
+    bool ask_restore(const std::string& written_at);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }

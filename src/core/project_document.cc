@@ -392,13 +392,13 @@ void ProjectDocument::write_file(const XmlNode& node, const std::string& path) {
 std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
     bool only_saved_files) const {
     std::vector<DiskChange> changes;
-    const auto changed = [this](const std::string& path) {
+    const auto changed = [this, only_saved_files](const std::string& path) {
         // A folder or a device where the file was holds no other version to keep: Save fails
-        // on it and says so.
-        if (Glib::file_test(path, Glib::FILE_TEST_EXISTS) &&
-            !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) {
-            return false;
-        }
+        // on it and says so. A file that went holds none either: Save writes it anew, which
+        // loses nothing of anyone's.
+        const bool present = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
+        if (present && !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return false;
+        if (!present && only_saved_files) return false;
         auto known = identities_.find(path);
         // A file the document never saw (a new map's) was not there: its coming counts.
         return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)

@@ -71,7 +71,8 @@ class ProjectDocument {
     DocumentResult open(const std::string& project_file, Access access = Access::EDIT);
 
     // A file Save would replace, or one the document read, that another program changed (or
-    // created, or removed) since the document read or wrote it.
+    // created, or removed) since the document read or wrote it. Save asks only about files
+    // that are there: one that went is written anew.
     struct DiskChange {
         enum Kind { MAP, TREE };
         Kind kind = MAP;

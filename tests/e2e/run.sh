@@ -9,11 +9,12 @@ export ORV_BINARY=$binary
 export GTK_MODULES=gail:atk-bridge
 export NO_AT_BRIDGE=0
 export PYTHONDONTWRITEBYTECODE=1
-# The editor's settings and recent files go to folders of this run, not the user's.
+# The editor's settings, recent files and recovery copies go to folders of this run, not the
+# user's.
 home=$(mktemp -d "${TMPDIR:-/tmp}/orv-e2e-home-XXXXXX")
 trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!

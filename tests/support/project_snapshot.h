@@ -4,6 +4,7 @@
 
 #include <glib/gstdio.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/stringutils.h>
 
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@ inline void snapshot_into(const std::string& dir, const std::string& prefix,
                           std::map<std::string, std::string>& entries) {
     Glib::Dir listing(dir);
     for (const std::string& name : listing) {
+        if (prefix.empty() && name.front() == '.' && Glib::str_has_suffix(name, ".lock")) continue;
         const std::string path = dir + "/" + name;
         const std::string key = prefix + name;
         if (Glib::file_test(path, Glib::FILE_TEST_IS_SYMLINK)) {

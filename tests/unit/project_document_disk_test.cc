@@ -189,7 +189,9 @@ TEST_F(DocumentDiskTest, ReloadingABrokenTreeChangesNothing) {
 TEST_F(DocumentDiskTest, ReloadingAMapWhoseFileWentLeavesItUnloaded) {
     paint(2, 5);
     g_remove(file("data/maps/map2.xml").c_str());
-    EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(2));
+    EXPECT_THAT(ids_of(document.changed_on_disk()), ElementsAre(2));
+    // Save would only write it anew: nothing to ask.
+    EXPECT_TRUE(document.save_conflicts().empty());
     document.reload_map(2);
     EXPECT_FALSE(document.is_loaded(2));
     EXPECT_TRUE(document.get_tree().contains(2));

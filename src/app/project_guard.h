@@ -1,0 +1,66 @@
+#pragma once
+
+#include <giomm/filemonitor.h>
+#include <gtkmm/statusbar.h>
+
+#include <set>
+#include <string>
+
+#include "core/project_document.h"
+#include "core/project_lock.h"
+#include "core/recovery_keeper.h"
+
+class EditorPrompts;
+
+// Keeps the open project's work safe from other programs and from crashes: the project lock
+// (and the question when another editor has the project open), the watch on the map files
+// (a notice in the status bar when another program changes one), the question before Save
+// replaces such a file, and the recovery copies with the offer to restore those a crashed
+// session left.
+class ProjectGuard {
+  public:
+    // Recovery copies go below `recovery_dir` (RecoveryStore::default_base_dir() by default).
+    ProjectGuard(ProjectDocument& document, EditorPrompts& prompts, Gtk::Statusbar& statusbar);
+    ProjectGuard(ProjectDocument& document, EditorPrompts& prompts, Gtk::Statusbar& statusbar,
+                 std::string recovery_dir);
+    // Ends the session normally (see closing()).
+    ~ProjectGuard();
+    ProjectGuard(const ProjectGuard&) = delete;
+    ProjectGuard& operator=(const ProjectGuard&) = delete;
+
+    // Before `project_file` is opened: when another running editor has it open, asks whether
+    // to open it anyway; false when the user declines.
+    bool may_open(const std::string& project_file);
+    // After the document opened the project: takes the lock, watches the map files, offers to
+    // restore the copies a session that did not end normally left, and keeps copies from now on.
+    // With another editor on the project, neither its lock nor its copies are touched.
+    void opened();
+    // The project closes normally (Close, Quit, Revert, another project): its copies go, the
+    // lock is released and the watch ends.
+    void closing();
+    // Asks about each file a Save would replace that another program changed.
+    ProjectDocument::ConflictResolver conflict_resolver();
+    // After a Save: the notices about changed files are done with.
+    void saved();
+
+    RecoveryKeeper& keeper() { return keeper_; }
+    const ProjectLock& lock() const { return lock_; }
+
+  private:
+    void offer_restore();
+    void watch_files();
+    void on_file_event(const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other,
+                       Gio::FileMonitorEvent event);
+    void show_notice(const std::string& message);
+
+    ProjectDocument& document_;
+    EditorPrompts& prompts_;
+    Gtk::Statusbar& statusbar_;
+    RecoveryKeeper keeper_;
+    ProjectLock lock_;
+    // The project opened while another editor had it (its answer to may_open()).
+    bool shared_ = false;
+    Glib::RefPtr<Gio::FileMonitor> monitor_;
+    // Files whose change the status bar told of.
+    std::set<std::string> noticed_;
+};

@@ -1,0 +1,222 @@
+// The editor meeting other programs and crashes: the lock of another editor, the notice and the
+// question about files changed on disk, and the offer to restore recovery copies.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/editor.h"
+#include "core/project_document.h"
+#include "core/project_lock.h"
+#include "core/recovery_store.h"
+#include "editor_test_support.h"
+#include "project_snapshot.h"
+#include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
+#include "ui/tile_palette_drawing_area.h"
+
+namespace {
+
+using dialog_test::pump_until;
+
+class EditorRecoveryTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        project.write_basics("Quest");
+        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
+        project.write_map(1, TestProject::numbered_map("One"));
+        project.write_map(2, TestProject::numbered_map("Two"));
+    }
+    void open() {
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+    }
+    // Paints palette tile 2 (the second of the first row) at map cell (x, y).
+    void paint(int map_id, int x, int y) {
+        editor.on_map_selected(map_id);
+        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
+        window.drawingarea.set_tile_selector(Rect{x, y, 1, 1});
+        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
+        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+    }
+    int cell(int map_id, int x, int y) {
+        return editor.get_document().map(map_id)->get_lower_layer().at(x, y);
+    }
+    RecoveryStore store() const {
+        return RecoveryStore(RecoveryStore::default_base_dir(), project.project_file());
+    }
+    // Copies as a session that crashed after painting map 2 at (0, 0) would have left them.
+    void leave_copies_of_a_crashed_session() {
+        ProjectDocument crashed;
+        ASSERT_TRUE(crashed.open(project.project_file()).ok);
+        ASSERT_TRUE(crashed.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 77)));
+        store().write(crashed, {2});
+    }
+    // Another program writes map 1 as a map named `name`.
+    void other_program_writes_map1(const std::string& name) {
+        project.write_map(1, TestProject::numbered_map(name));
+    }
+    std::string lock_file() const { return ProjectLock::path_for(project.project_file()); }
+};
+
+TEST_F(EditorRecoveryTest, AnotherEditorsLockAsksBeforeOpening) {
+    const ProjectLock::Owner other{static_cast<long>(getppid()), g_get_host_name(),
+                                   ProjectLock::current_process().boot_id};
+    project.write(".game.rproject.lock", ProjectLock::to_text(other));
+    leave_copies_of_a_crashed_session();
+    std::vector<std::string> buttons;
+    runner.then([&](Gtk::Dialog& dialog) {
+        buttons = button_labels(dialog);
+        return Gtk::RESPONSE_CANCEL;
+    });
+    editor.open_project(project.project_file());
+    EXPECT_FALSE(editor.is_project_open());
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(runner.messages()[0], "The project is open in another editor (process " +
+                                        std::to_string(other.pid) + " on " + other.host +
+                                        "). Open it anyway?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "Open _Anyway"}));
+
+    // Opened anyway: the other editor's lock and copies are left alone, and none are written.
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_TRUE(runner.all_answered());  // no restore offer
+    EXPECT_EQ(ProjectLock::parse(project.read(".game.rproject.lock")), other);
+    EXPECT_EQ(cell(2, 0, 0), 1);
+    const std::string index_before = Glib::file_get_contents(store().index_file());
+    paint(1, 0, 0);
+    pump_until([] { return false; }, std::chrono::milliseconds(3500));
+    EXPECT_EQ(Glib::file_get_contents(store().index_file()), index_before);
+}
+
+TEST_F(EditorRecoveryTest, OwnLockIsTakenAndGoesWithTheProject) {
+    // A lock left by a crashed editor of this host is taken over without a question.
+    project.write(".game.rproject.lock", "999999999\n" + std::string(g_get_host_name()) + "\n\n");
+    open();
+    EXPECT_EQ(ProjectLock::parse(project.read(".game.rproject.lock")),
+              ProjectLock::current_process());
+    editor.close_project();
+    EXPECT_FALSE(project.exists(".game.rproject.lock"));
+}
+
+struct RestoreCase {
+    int response;
+    bool restored;
+};
+
+class EditorRestoreTest : public EditorRecoveryTest,
+                          public testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(EditorRestoreTest, OfferAtOpen) {
+    leave_copies_of_a_crashed_session();
+    const auto before = snapshot(project.path());
+    std::vector<std::string> buttons;
+    runner.then([&](Gtk::Dialog& dialog) {
+        buttons = button_labels(dialog);
+        return GetParam().response;
+    });
+    open();
+    ASSERT_TRUE(runner.all_answered());
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(runner.messages()[0],
+              "The editor did not end normally the last time this project was open. Restore the "
+              "unsaved changes it kept?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"_Discard", "_Restore"}));
+    EXPECT_EQ(snapshot(project.path()), before);
+    EXPECT_EQ(editor.has_unsaved_changes(), GetParam().restored);
+    EXPECT_EQ(cell(2, 0, 0), GetParam().restored ? 77 : 1);
+    EXPECT_EQ(store().has_copies(), GetParam().restored);
+    if (!GetParam().restored) return;
+
+    // The restored map shows the recovered cell, and Save writes it and ends the copies.
+    editor.on_map_selected(2);
+    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).at(0, 0), 77);
+    editor.save_changes();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_FALSE(store().has_copies());
+    Map saved;
+    ASSERT_TRUE(saved.load_from_file(project.file("data/maps/map2.xml")));
+    EXPECT_EQ(saved.get_lower_layer().at(0, 0), 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorRestoreTest,
+                         testing::Values(RestoreCase{Gtk::RESPONSE_ACCEPT, true},
+                                         RestoreCase{3 /* Discard */, false},
+                                         // Closing the question loses nothing.
+                                         RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}));
+
+TEST_F(EditorRecoveryTest, PaintingsAreCopiedAfterAPauseAndCloseRemovesThem) {
+    open();
+    paint(1, 2, 1);
+    EXPECT_FALSE(store().has_copies());
+    ASSERT_TRUE(pump_until([&] { return store().has_copies(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store().read().maps.at(1)->get_lower_layer().at(2, 1), 2);
+    // The project's own files are not touched by the copies.
+    EXPECT_EQ(project.read("data/maps/map1.xml"),
+              XmlWriter::to_text(*TestProject::numbered_map("One").save_data()));
+
+    runner.then_answer(1);  // Save changes before closing? Close without Saving
+    editor.close_project();
+    EXPECT_FALSE(store().has_copies());
+}
+
+TEST_F(EditorRecoveryTest, AnotherProgramsChangeShowsInTheStatusBarAtOnce) {
+    open();
+    Gtk::Statusbar& statusbar = window.get_statusbar_tooltip();
+    // The editor's own Save is no other program's.
+    paint(1, 0, 0);
+    editor.save_changes();
+    pump_until([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(statusbar_text(statusbar), "");
+
+    other_program_writes_map1("One of others");
+    ASSERT_TRUE(pump_until([&] {
+        return statusbar_text(statusbar) == "The map “One” was changed by another program.";
+    })) << statusbar_text(statusbar);
+}
+
+struct ConflictCase {
+    int response;
+    bool unsaved_after;
+    std::string map1_name_on_disk;
+    std::string map1_name_in_editor;
+};
+
+class EditorConflictTest : public EditorRecoveryTest,
+                           public testing::WithParamInterface<ConflictCase> {};
+
+TEST_P(EditorConflictTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+    open();
+    paint(1, 0, 0);
+    paint(2, 0, 0);
+    other_program_writes_map1("One of others");
+    std::vector<std::string> buttons;
+    runner.then([&](Gtk::Dialog& dialog) {
+        buttons = button_labels(dialog);
+        return GetParam().response;
+    });
+    editor.save_changes();
+    ASSERT_TRUE(runner.all_answered());
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(runner.messages()[0],
+              "The map “One” was changed by another program. Overwrite it, or keep the other "
+              "version?");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "_Keep Other Version", "_Overwrite"}));
+    EXPECT_EQ(editor.has_unsaved_changes(), GetParam().unsaved_after);
+    Map on_disk;
+    ASSERT_TRUE(on_disk.load_from_file(project.file("data/maps/map1.xml")));
+    EXPECT_EQ(on_disk.get_name(), GetParam().map1_name_on_disk);
+    EXPECT_EQ(editor.get_document().map(1)->get_name(), GetParam().map1_name_in_editor);
+    // Map 2's painting is never lost: saved, or still unsaved after Cancel.
+    EXPECT_EQ(cell(2, 0, 0), 2);
+    Map map2;
+    ASSERT_TRUE(map2.load_from_file(project.file("data/maps/map2.xml")));
+    EXPECT_EQ(map2.get_lower_layer().at(0, 0) == 2, !GetParam().unsaved_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, EditorConflictTest,
+    testing::Values(ConflictCase{Gtk::RESPONSE_ACCEPT, false, "One", "One"},   // Overwrite
+                    ConflictCase{2, false, "One of others", "One of others"},  // Keep other
+                    ConflictCase{Gtk::RESPONSE_CANCEL, true, "One of others", "One"}));  // Cancel
+
+}  // namespace
