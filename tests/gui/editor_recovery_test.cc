@@ -166,7 +166,7 @@ TEST_F(EditorRecoveryTest, AnotherProgramsChangeShowsInTheStatusBarAtOnce) {
     paint(1, 0, 0);
     editor.save_changes();
     pump_until([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(statusbar_text(statusbar), "");
+    EXPECT_EQ(statusbar_text(statusbar), "The project was saved.");
 
     other_program_writes_map1("One of others");
     ASSERT_TRUE(pump_until([&] {
