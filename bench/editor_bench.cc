@@ -334,11 +334,9 @@ void BM_SaveAfterPainting(benchmark::State& state) {
 // The recovery copy of the painted 499 × 499 map, as the keeper's timer writes it in the main
 // loop a few seconds after the last change: the pause the user could feel.
 void BM_WriteRecoveryCopies(benchmark::State& state) {
-    gchar* made = g_dir_make_tmp("orv-recovery-bench-XXXXXX", nullptr);
-    const std::string base = made ? made : "";
-    g_free(made);
+    const BenchFolder base("orv-recovery-bench-XXXXXX");
     {
-        RecoveryKeeper keeper(session->editor().get_document(), base);
+        RecoveryKeeper keeper(session->editor().get_document(), base.path());
         keeper.start();
         int round = 0;
         for (auto _ : state) {
@@ -350,7 +348,6 @@ void BM_WriteRecoveryCopies(benchmark::State& state) {
         }
         keeper.stop(true);
     }
-    remove_tree(base);
 }
 
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -427,8 +424,8 @@ int main(int argc, char* argv[]) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // The editor's own recovery copies go to a state folder of the benchmark's, not the user's.
-    gchar* state_dir = g_dir_make_tmp("orv-bench-state-XXXXXX", nullptr);
-    g_setenv("XDG_STATE_HOME", state_dir, true);
+    const BenchFolder state_dir("orv-bench-state-XXXXXX");
+    g_setenv("XDG_STATE_HOME", state_dir.path().c_str(), true);
     Gtk::Main kit(argc, argv);
     Session bench_session;
     session = &bench_session;
@@ -462,7 +459,5 @@ int main(int argc, char* argv[]) {
         lower ? lower->get_width() : 0, lower ? lower->get_height() : 0,
         bench_session.canvas_draws(), bench_session.missed_frames());
     std::printf("peak RSS: %ld KiB at the end\n", status_kib("VmHWM"));
-    remove_tree(state_dir);
-    g_free(state_dir);
     return within ? 0 : 1;
 }
