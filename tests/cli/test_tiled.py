@@ -1,12 +1,17 @@
 """Interoperability with Tiled, an independent TMX editor: every map of the sample exported by
 the editor opens in Tiled (`tiled --export-map` reads and writes it again), and importing
 Tiled's file gives back the very same map file. Skipped when Tiled is not installed."""
+import base64
+import gzip
 import os
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 from cli_support import SampleCopyTest, run, snapshot
 
@@ -38,6 +43,31 @@ class TiledRoundTrip(SampleCopyTest):
                 self.assertIn('tiledversion="', f.read())
             status, _, err = run("import-tmx", self.project_file, str(map_id), target)
             self.assertEqual((status, err), (0, ""))
+        self.assertEqual(snapshot(self.project), before)
+
+    def test_tiled_writes_compressed_layers_that_import_unchanged(self):
+        exported = os.path.join(self.out, "exported")
+        self.assertEqual(run("export-tmx", self.project_file, exported)[0], 0)
+        with open(os.path.join(exported, "map4.tmx")) as f:
+            text = f.read()
+        before = snapshot(self.project)
+        for compression, pack in (("zlib", zlib.compress), ("gzip", gzip.compress)):
+            # Tiled keeps the layer format a file was read in.
+            def packed(match):
+                cells = [int(cell) for cell in match.group(1).replace("\n", "").split(",")]
+                data = pack(b"".join(struct.pack("<I", cell) for cell in cells))
+                return (f'<data encoding="base64" compression="{compression}">\n   '
+                        f"{base64.b64encode(data).decode()}\n  </data>")
+            source = os.path.join(exported, f"map4-{compression}.tmx")
+            with open(source, "w") as f:
+                f.write(re.sub(r'<data encoding="csv">\n(.*?)\n</data>', packed, text, flags=re.S))
+            target = os.path.join(exported, f"map4-{compression}-tiled.tmx")
+            done = tiled_export(source, target)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(target) as f:
+                self.assertIn(f'compression="{compression}"', f.read())
+            status, _, err = run("import-tmx", self.project_file, "4", target)
+            self.assertEqual((status, err), (0, ""), compression)
         self.assertEqual(snapshot(self.project), before)
 
 
