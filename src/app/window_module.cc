@@ -14,12 +14,15 @@ namespace {
 
 constexpr const char* FILE_NAME = "orvendel-editor-window.so";
 
-// Beside the running binary (the build tree), then the installed module.
+// Beside the running binary (the build tree), where an installed binary has it relative to
+// itself, then where it was installed.
 std::vector<std::string> candidates() {
     std::vector<std::string> paths;
     if (gchar* self = g_file_read_link("/proc/self/exe", nullptr)) {
-        paths.push_back(Glib::build_filename(Glib::path_get_dirname(self), FILE_NAME));
+        const std::string dir = Glib::path_get_dirname(self);
         g_free(self);
+        paths.push_back(Glib::build_filename(dir, FILE_NAME));
+        paths.push_back(Glib::build_filename(dir, ORV_WINDOW_MODULE_FROM_BIN, FILE_NAME));
     }
     paths.push_back(Glib::build_filename(ORV_WINDOW_MODULE_DIR, FILE_NAME));
     return paths;
