@@ -46,14 +46,16 @@ try:
 
     # The palette takes the focus with a click; tool and layer keys then act.
     click_at(palette, CELL // 2, CELL // 2)  # tile id 1
-    for name, button in (('r', 'Rectangle'), ('f', 'Fill'), ('s', 'Select'), ('p', 'Pen')):
+    for name, button in (('r', 'Rectangle'), ('f', 'Fill'), ('s', 'Select'), ('z', 'Zoom'),
+                         ('e', 'Eraser (Normal)'), ('c', 'Circle'), ('p', 'Pen')):
         key(name)
         wait_for(lambda: checked(editor, button), 5, button + ' after ' + name)
-    key('2')
-    wait_for(lambda: 'Upper Layer' in status_bars(editor), 5, 'the upper layer')
-    assert checked(editor, 'Upper Layer')
-    key('1')
-    wait_for(lambda: 'Lower Layer' in status_bars(editor), 5, 'the lower layer')
+    for name, button, status in (('3', 'Event Layer', 'Events edition Mode'),
+                                 ('2', 'Upper Layer', 'Upper Layer'),
+                                 ('1', 'Lower Layer', 'Lower Layer')):
+        key(name)
+        wait_for(lambda: status in status_bars(editor) and checked(editor, button), 5, button)
+    click_at(palette, CELL // 2, CELL // 2)  # the event layer took the pick away
 
     # The pointer's cell and its tile on the current layer.
     left, top = canvas.position
@@ -130,10 +132,15 @@ try:
                                                 recursive=False), 10, 'the Open dialog')
     chooser.child('Cancel', roleName='push button').click()
     wait_for(lambda: not chooser.showing, 5, 'the Open dialog to close')
+    px, py = palette.position
+    rawinput.absoluteMotion(px + 20, py + 20)
+    key('ctrl+n')
+    creation = editor.dialog('New Project')
+    creation.child('Cancel', roleName='push button').click()
+    wait_for(lambda: not creation.showing, 5, 'the New Project dialog to close')
 
     # Ctrl+Q ends the program. (Without a window manager the keyboard goes to the window under
     # the pointer.)
-    px, py = palette.position
     rawinput.absoluteMotion(px + 20, py + 20)
     key('ctrl+q')
     editor.process.wait(10)
