@@ -4,7 +4,6 @@
 #include <glibmm/miscutils.h>
 
 #include <iostream>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -28,7 +27,6 @@ struct Problem {
 // The file a warning of the core code is about, from the source it names.
 std::string file_of_warning(const std::string& warning, const std::string& shown,
                             const std::string& project_file) {
-    if (warning.rfind("maptree_file:", 0) == 0) return project_layout::maptree_file(shown);
     if (warning.rfind("editor:292:", 0) == 0) return project_layout::tilesets_dir(shown);
     return project_file;
 }
