@@ -186,7 +186,6 @@ bool MapDrawingArea::hover_at(double x, double y) {
 Rect MapDrawingArea::hover_block() const {
     if (tools_.is_paste_pending()) return Rect{0, 0, painting_.tiles.columns, painting_.tiles.rows};
     const DrawingTool tool = get_current_drawing_tool();
-    if (tool == DRAWING_TOOL_SELECT || tool == DRAWING_TOOL_ZOOM) return Rect{0, 0, 1, 1};
     if (has_picked_stamp()) return Rect{0, 0, picked_stamp_.columns, picked_stamp_.rows};
     Rect block = palette_.get_tile_selector();
     block.normalize();

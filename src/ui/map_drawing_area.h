@@ -134,8 +134,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool on_button_press(GdkEventButton* event);
     bool on_button_release(GdkEventButton* event);
     bool on_key_press(GdkEventKey* event);
-    // The size of the hover rectangle: the stamp's, the pending paste's, one cell for Select
-    // and Zoom.
+    // The size of the hover rectangle: the pending paste's, else the stamp's (one cell for the
+    // Eraser without a stamp).
     Rect hover_block() const;
     bool has_picked_stamp() const;
     // The cell under canvas pixel (x, y); false when that pixel is off the map.

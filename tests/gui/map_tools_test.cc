@@ -301,6 +301,7 @@ TEST_F(MapToolsTest, SelectionFrameStandsApartFromTheHoverFrameAtEveryZoom) {
     for (Scale scale : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8}) {
         SCOPED_TRACE(scale);
         open(DRAWING_TOOL_SELECT, LAYER_TYPE_LOWER, scale);
+        widgets.pick(0, 0, 0, 0);
         drag({2, 2}, {4, 3});
         motion(canvas, at(8), at(8));  // the hover frame around cell (8, 8)
         const int size = canvas.get_tile_size();
