@@ -5,7 +5,13 @@
 namespace user_guide {
 
 std::vector<std::string> search_folders() {
-    return {"data/help", "../data/help", ORV_HELP_INSTALL_DIR};
+    std::vector<std::string> folders = {"data/help", "../data/help"};
+    if (gchar* self = g_file_read_link("/proc/self/exe", nullptr)) {
+        folders.push_back(Glib::build_filename(Glib::path_get_dirname(self), ORV_HELP_FROM_BIN));
+        g_free(self);
+    }
+    folders.push_back(ORV_HELP_INSTALL_DIR);
+    return folders;
 }
 
 std::string find_index(const std::vector<std::string>& folders) {

@@ -10,7 +10,8 @@
 namespace user_guide {
 
 // Where the guide is looked for, in this order: "data/help" and "../data/help" below the
-// working directory (a source or build tree) and the folder it is installed to.
+// working directory (a source or build tree), where an installed binary has it relative to
+// itself (so that an installed tree can move), and the folder it was installed to.
 std::vector<std::string> search_folders();
 
 // The guide's first page ("index.html") in the first of `folders` that holds one; empty when

@@ -74,4 +74,24 @@ try:
 finally:
     editor.stop()
     shutil.rmtree(elsewhere)
+# Installed, and the installed tree moved elsewhere: the guide is found beside the binary.
+build_dir = os.path.dirname(os.path.dirname(os.path.abspath(os.environ['ORV_BINARY'])))
+staging = tempfile.mkdtemp(prefix='orv-e2e-install-')
+try:
+    subprocess.run(['cmake', '--install', build_dir, '--prefix', os.path.join(staging, 'first')],
+                   check=True, stdout=subprocess.DEVNULL)
+    moved = os.path.join(staging, 'moved')
+    os.rename(os.path.join(staging, 'first'), moved)
+    os.environ['ORV_BINARY'] = os.path.join(moved, 'bin', 'orvendel-editor')
+    editor = Editor(cwd=staging)
+    try:
+        before = len(opened())
+        editor.menu('Help', 'Content')
+        wait_for(lambda: len(opened()) == before + 1, 10, 'the moved guide')
+        assert opened()[-1] == os.path.join(moved, 'share', 'orvendel-editor', 'help',
+                                            'index.html'), opened()
+    finally:
+        editor.stop()
+finally:
+    shutil.rmtree(staging)
 print('ok')
