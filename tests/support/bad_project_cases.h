@@ -251,6 +251,32 @@ inline void add_size_cases(std::vector<Case>& all) {
 
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
+// The lock file an editor keeps beside the project file, spoiled: none of them is a living
+// editor's, so the project opens without asking, and the editor takes the lock over or does
+// without it.
+inline void add_lock_cases(std::vector<Case>& all) {
+    const std::string lock = ".game.rproject.lock";
+    all.insert(
+        all.end(),
+        {
+            {"lock file of a process that is gone",
+             [lock](TestProject& p) {
+                 p.write(lock, "999999999\n" + std::string(g_get_host_name()) + "\n\n");
+             },
+             Outcome::MAP_SHOWN, ""},
+            {"lock file not naming a process",
+             [lock](TestProject& p) { p.write(lock, "editor\n\x01\xff\n"); }, Outcome::MAP_SHOWN,
+             ""},
+            {"lock file is a directory", [lock](TestProject& p) { make_dir_at(p, lock); },
+             Outcome::MAP_SHOWN, ""},
+            {"lock file is a pipe", [lock](TestProject& p) { make_fifo_at(p, lock); },
+             Outcome::MAP_SHOWN, ""},
+            {"lock file links to an endless device",
+             [lock](TestProject& p) { ASSERT_EQ(symlink("/dev/zero", p.file(lock).c_str()), 0); },
+             Outcome::MAP_SHOWN, ""},
+        });
+}
+
 inline std::vector<Case> cases() {
     std::vector<Case> all;
     const auto write = [](std::string relative, std::string text) {
@@ -343,6 +369,7 @@ inline std::vector<Case> cases() {
     add_size_cases(all);
     add_number_cases(all);
     add_tileset_name_cases(all);
+    add_lock_cases(all);
     return all;
 }
 
