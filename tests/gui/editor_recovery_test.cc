@@ -144,6 +144,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, EditorRestoreTest,
                                          // Closing the question loses nothing.
                                          RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}));
 
+TEST_F(EditorRecoveryTest, DamagedCopiesAreLeftOutAndSaid) {
+    // The tree's copy is named by the index but cannot be read; map 2's is fine.
+    ProjectDocument crashed;
+    ASSERT_TRUE(crashed.open(project.project_file()).ok);
+    ASSERT_TRUE(crashed.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 77)));
+    ASSERT_TRUE(crashed.move_map(2, 0, 0));
+    store().write(crashed, {2});
+    Glib::file_set_contents(store().dir() + "/maptree.xml", "<maptree><map id=");
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Restore
+    runner.then_answer(Gtk::RESPONSE_OK);      // what was left out
+    open();
+    ASSERT_EQ(runner.messages().size(), 2u);
+    EXPECT_EQ(runner.messages()[1],
+              "Some kept changes could not be read and were left out: the map tree.");
+    EXPECT_EQ(cell(2, 0, 0), 77);
+    EXPECT_EQ(tree_rows(editor)[1].id, 1);  // the tree as the project's file has it
+
+    // An index that is no index is removed without a question.
+    runner.then_answer(1);  // Close without Saving
+    editor.close_project();
+    leave_copies_of_a_crashed_session();
+    Glib::file_set_contents(store().index_file(), "not an index");
+    open();
+    EXPECT_EQ(runner.messages().size(), 3u);
+    EXPECT_FALSE(store().has_copies());
+}
+
 TEST_F(EditorRecoveryTest, PaintingsAreCopiedAfterAPauseAndCloseRemovesThem) {
     open();
     paint(1, 2, 1);
