@@ -1,11 +1,14 @@
 #include "app/map_source.h"
 
 #include <glib/gstdio.h>
+#include <glibmm/miscutils.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 
+#include "app/command_line.h"
+#include "app/warning_capture.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "core/project_layout.h"
@@ -23,11 +26,9 @@ std::vector<int> chosen_maps(const ProjectDocument& document, const std::string&
             return;
         }
         missing = true;
-        const std::string reason = document.load_error(id);
         std::cerr << project_layout::map_file(shown, id) << ": "
-                  << (document.get_tree().contains(id) || !reason.empty()
-                          ? "The map “" + document.map_name(id) + "” could not be loaded" +
-                                (reason.empty() ? "." : ": " + reason)
+                  << (document.get_tree().contains(id) || !document.load_error(id).empty()
+                          ? document.load_failure_message(id)
                           : "The project has no map " + std::to_string(id) + ".")
                   << "\n";
     };
@@ -64,6 +65,25 @@ bool make_folder(const std::string& folder) {
     if (g_mkdir_with_parents(folder.c_str(), 0755) == 0) return true;
     std::cerr << folder << ": the folder cannot be made: " << std::strerror(errno) << "\n";
     return false;
+}
+
+int write_maps(const std::string& project_file, int map_id, const std::string& output,
+               const std::string& extension, const MapWriter& write) {
+    const std::string shown = command_line::shown_project_path(project_file);
+    WarningCapture capture;
+    ProjectDocument document;
+    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    bool failed = false;
+    const std::vector<int> ids = chosen_maps(document, shown, map_id, failed);
+    if (map_id == 0 && !make_folder(output)) return command_line::EXIT_PROBLEMS;
+    Tilesets tilesets(document, shown);
+    for (int id : ids) {
+        const std::string file =
+            map_id != 0 ? output
+                        : Glib::build_filename(output, "map" + std::to_string(id) + extension);
+        if (!write(document, shown, id, file, tilesets)) failed = true;
+    }
+    return failed ? command_line::EXIT_PROBLEMS : command_line::EXIT_OK;
 }
 
 }  // namespace map_source

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,5 +33,15 @@ class Tilesets {
 
 // Creates `folder` and its parents; prints the failure on standard error and answers false.
 bool make_folder(const std::string& folder);
+
+// Writes what `write` makes of each chosen map of the project at `project_file` (`map_id` alone,
+// or every map for 0): `write(document, shown, id, file, tilesets)`, where `shown` is the
+// project's folder as messages name it, answers whether it wrote `file`,
+// which is `output` for one map, or map<ID><extension> in the folder `output` for every map.
+// Returns the command's exit status.
+using MapWriter = std::function<bool(const ProjectDocument& document, const std::string& shown,
+                                     int map_id, const std::string& file, Tilesets& tilesets)>;
+int write_maps(const std::string& project_file, int map_id, const std::string& output,
+               const std::string& extension, const MapWriter& write);
 
 }  // namespace map_source

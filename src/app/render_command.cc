@@ -7,7 +7,6 @@
 
 #include "app/command_line.h"
 #include "app/map_source.h"
-#include "app/warning_capture.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "render/map_image.h"
@@ -76,22 +75,9 @@ int run(int argc, char* argv[]) {
                      "both\n";
         return command_line::EXIT_USAGE;
     }
-    const std::string& project_file = arguments[0];
-    const std::string& output = arguments[1];
-    const std::string shown = command_line::shown_project_path(project_file);
-
-    WarningCapture capture;
-    ProjectDocument document;
-    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
-    bool failed = false;
-    const std::vector<int> ids = map_source::chosen_maps(document, shown, map_id, failed);
-    if (map_id == 0 && !map_source::make_folder(output)) return command_line::EXIT_PROBLEMS;
-    map_source::Tilesets tilesets(document, shown);
-    for (int id : ids) {
+    const auto write = [&](const ProjectDocument& document, const std::string&, int id,
+                           const std::string& file, map_source::Tilesets& tilesets) {
         const Map& map = *document.map(id);
-        const std::string file =
-            map_id != 0 ? output
-                        : Glib::build_filename(output, "map" + std::to_string(id) + ".png");
         try {
             auto image = map_image::render(map.get_lower_layer(), map.get_upper_layer(),
                                            tilesets.of_map(id), scale, layers);
@@ -100,14 +86,15 @@ int run(int argc, char* argv[]) {
                       << image->get_width() << " × " << image->get_height() << " pixels\n";
         } catch (const Glib::Error& error) {
             std::cerr << file << ": " << error.what() << "\n";
-            failed = true;
+            return false;
         } catch (const std::bad_alloc&) {
             std::cerr << file << ": the image of map " << id
                       << " does not fit into memory; try a smaller zoom\n";
-            failed = true;
+            return false;
         }
-    }
-    return failed ? command_line::EXIT_PROBLEMS : command_line::EXIT_OK;
+        return true;
+    };
+    return map_source::write_maps(arguments[0], map_id, arguments[1], ".png", write);
 }
 
 }  // namespace render_command

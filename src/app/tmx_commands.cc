@@ -88,24 +88,7 @@ int run_export(int argc, char* argv[]) {
         std::cerr << Glib::get_prgname() << ": --map takes a map id (a whole number from 1)\n";
         return command_line::EXIT_USAGE;
     }
-    const std::string& project_file = arguments[0];
-    const std::string& output = arguments[1];
-    const std::string shown = command_line::shown_project_path(project_file);
-
-    WarningCapture capture;
-    ProjectDocument document;
-    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
-    bool failed = false;
-    const std::vector<int> ids = map_source::chosen_maps(document, shown, map_id, failed);
-    if (map_id == 0 && !map_source::make_folder(output)) return command_line::EXIT_PROBLEMS;
-    map_source::Tilesets tilesets(document, shown);
-    for (int id : ids) {
-        const std::string file =
-            map_id != 0 ? output
-                        : Glib::build_filename(output, "map" + std::to_string(id) + ".tmx");
-        if (!export_map(document, shown, id, file, tilesets)) failed = true;
-    }
-    return failed ? command_line::EXIT_PROBLEMS : command_line::EXIT_OK;
+    return map_source::write_maps(arguments[0], map_id, arguments[1], ".tmx", export_map);
 }
 
 namespace {
