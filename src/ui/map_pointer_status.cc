@@ -18,23 +18,9 @@ MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas,
         sigc::mem_fun(*this, &MapPointerStatus::on_scrolled));
     canvas.add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::ENTER_NOTIFY_MASK);
     canvas.signal_motion_notify_event().connect(
-        [this](GdkEventMotion* event) {
-            inside = true;
-            pointer_x = event->x;
-            pointer_y = event->y;
-            refresh();
-            return false;
-        },
-        false);
+        [this](GdkEventMotion* event) { return pointer_at(event->x, event->y); }, false);
     canvas.signal_enter_notify_event().connect(
-        [this](GdkEventCrossing* event) {
-            inside = true;
-            pointer_x = event->x;
-            pointer_y = event->y;
-            refresh();
-            return false;
-        },
-        false);
+        [this](GdkEventCrossing* event) { return pointer_at(event->x, event->y); }, false);
     canvas.signal_leave_notify_event().connect(
         [this](GdkEventCrossing*) {
             inside = false;
@@ -49,6 +35,14 @@ MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas,
             return false;
         },
         false);
+}
+
+bool MapPointerStatus::pointer_at(double x, double y) {
+    inside = true;
+    pointer_x = x;
+    pointer_y = y;
+    refresh();
+    return false;
 }
 
 Glib::ustring MapPointerStatus::text_at(double x, double y) const {

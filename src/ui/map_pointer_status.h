@@ -22,6 +22,8 @@ class MapPointerStatus {
 
   private:
     void refresh();
+    // The pointer is over the canvas at pixel (x, y); lets the event go on to the canvas.
+    bool pointer_at(double x, double y);
     void show(const Glib::ustring& text);
     // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
     void on_scrolled();
