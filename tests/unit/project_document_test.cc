@@ -16,16 +16,7 @@ namespace {
 class ProjectDocumentTest : public testing::Test, public ProjectDirFixture {
   protected:
     ProjectDocumentTest() {
-        write("game.rproject", project_creation::project_file_text());
-        write("data/game.xml", project_creation::game_file_text("Quest"));
-        write("data/maps/maptree.xml",
-              "<maptree><map id=\"1\" name=\"Town\"><map id=\"2\" name=\"Inn\"/></map>"
-              "<map id=\"3\" name=\"Field\"/></maptree>");
-        for (int id : {1, 2, 3}) {
-            Map map("Map" + std::to_string(id));
-            map.set_size(4, 3);
-            map.save_to_file(file("data/maps/map" + std::to_string(id) + ".xml"));
-        }
+        write_three_map_project();
         document.signal_cells_changed().connect([this](int id, LayerType layer, const Rect& cells) {
             cells_changed.push_back({id, layer, cells});
         });
