@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const bool within = reporter.summarize();
     benchmark::Shutdown();
-    remove_tree(scratch_dir);
+    // Every program runs in the scratch folder, so it goes last.
     remove_tree(runtime_dir);
+    remove_tree(scratch_dir);
     return within ? 0 : 1;
 }
