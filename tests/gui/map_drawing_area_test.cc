@@ -182,6 +182,13 @@ TEST_F(MapDrawingAreaTest, PendingPaintingFollowsThePointer) {
     canvas.set_current_layer(LAYER_TYPE_UPPER);
     canvas.set_current_layer(LAYER_TYPE_LOWER);
     EXPECT_TRUE(canvas.is_painting_pending());
+
+    // The release writes one copy where the pointer is: none where the drag began or passed.
+    release(canvas, widgets.centre(5), widgets.centre(3));
+    TileGrid expected = lower;
+    expected.at(5, 3) = 28;
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].after, expected);
 }
 
 TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
