@@ -19,5 +19,7 @@ constexpr size_t TILESET_IMAGE = 16 * MiB;
 constexpr size_t TMX_FILE = 64 * MiB;
 // A panorama image, shown scaled down as a preview in Map Properties.
 constexpr size_t PANORAMA_IMAGE = 64 * MiB;
+// The main window's remembered size and divider: a key file of a few lines.
+constexpr size_t WINDOW_SETTINGS = 1 * MiB;
 
 }  // namespace file_limits

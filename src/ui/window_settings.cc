@@ -3,6 +3,9 @@
 #include <glib/gstdio.h>
 #include <glibmm.h>
 
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
+
 namespace {
 
 constexpr const char* kGroup = "MainWindow";
@@ -24,11 +27,15 @@ int read_int(const Glib::KeyFile& file, const char* key, int low, int high, int 
 
 WindowSettings WindowSettings::load(const std::string& path) {
     WindowSettings settings;
+    // Read like every other file, so that a pipe or an endless file where the settings were
+    // cannot hold up the start.
+    const bounded_file::Result read = bounded_file::read(path, file_limits::WINDOW_SETTINGS);
+    if (read.problem != bounded_file::Problem::NONE) return settings;  // no file yet, …
     Glib::KeyFile file;
     try {
-        if (!file.load_from_file(path)) return settings;
+        if (!file.load_from_data(read.data)) return settings;
     } catch (const Glib::Error&) {
-        return settings;  // no file yet, or one that is not a key file
+        return settings;  // not a key file
     }
     settings.width = read_int(file, "width", kMinimumSize, kMaximumSize, 0);
     settings.height = read_int(file, "height", kMinimumSize, kMaximumSize, 0);

@@ -1,6 +1,8 @@
 #include "ui/window_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialog_test_util.h"
 #include "fake_editor_commands.h"
@@ -42,6 +44,14 @@ TEST(WindowSettingsFile, BrokenOrMissingValuesGiveTheDefaults) {
     }
     expect_settings(WindowSettings::load(dir.file("missing.ini")), {0, 0, false, -1}, "missing");
     expect_settings(WindowSettings::load(dir.path()), {0, 0, false, -1}, "a folder");
+    // Read like every other file: a pipe is not waited on, a huge or endless file not read.
+    ASSERT_EQ(mkfifo(dir.file("pipe.ini").c_str(), 0644), 0);
+    expect_settings(WindowSettings::load(dir.file("pipe.ini")), {0, 0, false, -1}, "a pipe");
+    dir.write("huge.ini", "[MainWindow]\nwidth=800\nheight=600\n");
+    ASSERT_EQ(truncate(dir.file("huge.ini").c_str(), off_t{3} << 30), 0);
+    expect_settings(WindowSettings::load(dir.file("huge.ini")), {0, 0, false, -1}, "3 GiB");
+    ASSERT_EQ(symlink("/proc/self/pagemap", dir.file("endless.ini").c_str()), 0);
+    expect_settings(WindowSettings::load(dir.file("endless.ini")), {0, 0, false, -1}, "endless");
 }
 
 TEST(WindowSettingsFile, SavedSettingsReadBackAndTheFolderIsMade) {
