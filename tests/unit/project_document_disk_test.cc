@@ -74,6 +74,14 @@ TEST_F(DocumentDiskTest, OnlyOtherProgramsChangesAreSeen) {
     EXPECT_EQ(document.describe(changes[1]), "The map tree");
     // Map 2 was only viewed and is not written by Save: no question about it.
     EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(0));
+    // The map the user has open is written, edited or not: Save asks about it first.
+    document.set_current_map(2);
+    const auto conflicts = document.save_conflicts();
+    EXPECT_THAT(ids_of(conflicts), ElementsAre(2, 0));
+    EXPECT_FALSE(conflicts[0].has_edits);
+    const std::string others = map_text(2);
+    EXPECT_FALSE(document.save().ok);
+    EXPECT_EQ(map_text(2), others);
 }
 
 TEST_F(DocumentDiskTest, WithoutAnswersSaveWritesNothingAndSaysWhy) {
