@@ -12,6 +12,7 @@
 #include "core/file_limits.h"
 #include "core/map.h"
 #include "core/tmx_layer_data.h"
+#include "core/utils.h"
 
 namespace tmx_reader {
 namespace {
@@ -384,6 +385,7 @@ Result finish(TmxParser& parser) {
 }  // namespace
 
 Result read_text(std::string_view text) {
+    text = utils_skip_byte_order_mark(text);
     TmxParser parser;
     Glib::Markup::ParseContext context(parser);
     try {

@@ -30,6 +30,12 @@ void for_each_kept_run(std::string_view text, Keep keep) {
 
 }  // namespace
 
+std::string_view utils_skip_byte_order_mark(std::string_view text) {
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    return text;
+}
+
 std::string utils_clean_file_content(std::string_view content) {
     std::string cleaned;
     cleaned.reserve(content.size());

@@ -13,6 +13,10 @@ std::string utils_clean_file_content(std::string_view content);
 // The same, in place, without a second copy of the text.
 void utils_clean_file_content_in_place(std::string& content);
 
+// `text` without a leading UTF-8 byte-order mark, which some editors write and the markup parser
+// refuses.
+std::string_view utils_skip_byte_order_mark(std::string_view text);
+
 // `text` with every non-overlapping occurrence of `old`, scanning from the start and taken
 // literally, replaced by `replacement`. An empty `old` matches nothing: the text is returned as is.
 std::string string_replace(std::string_view text, std::string_view old,

@@ -98,9 +98,7 @@ void XmlReader::parse_text(std::string_view text) {
 }
 
 void XmlReader::parse_cleaned(std::string_view text) {
-    // Some editors start a UTF-8 file with a byte-order mark, which the markup parser refuses.
-    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+    text = utils_skip_byte_order_mark(text);
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
     std::unique_ptr<GMarkupParseContext, void (*)(GMarkupParseContext*)> context(

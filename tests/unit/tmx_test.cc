@@ -205,6 +205,13 @@ TEST(TmxReader, ReadsEveryLayerEncoding) {
     }
 }
 
+TEST(TmxReader, SkipsALeadingByteOrderMark) {
+    const auto read =
+        tmx_reader::read_text("\xEF\xBB\xBF" + tmx(csv("1,162,0,40"), csv("0,0,0,0")));
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.map->lower.cells, (std::vector<int32_t>{1, 162, 0, 40}));
+}
+
 TEST(TmxReader, TakesKnownPropertiesIntoTheRecordAndIgnoresOthers) {
     const auto read = tmx_reader::read_text(tmx(csv("1,1,1,1"), csv("0,0,0,0")));
     ASSERT_TRUE(read.ok()) << read.error;
