@@ -74,7 +74,9 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
     try {
         context.parse(argc, argv);
     } catch (const Glib::Error& error) {
-        std::cerr << Glib::get_prgname() << ": " << error.what() << "\n";
+        // Messages go out as their UTF-8 bytes: streaming a ustring converts it to the locale's
+        // character set, which the commands never set, and throws at GLib's “quotes”.
+        std::cerr << Glib::get_prgname() << ": " << error.what().raw() << "\n";
         return false;
     }
     positional.assign(argv + 1, argv + argc);

@@ -46,7 +46,9 @@ int Editor::main(int argc, char* argv[]) {
     try {
         context.parse(argc, argv);
     } catch (const Glib::OptionError& error) {
-        std::cerr << error.what() << "\n";
+        // As UTF-8 bytes: converted to the character set of a C locale, the “ of an unknown
+        // option's message would throw.
+        std::cerr << error.what().raw() << "\n";
         return 1;
     } catch (const Glib::Error& error) {
         g_critical("file %s: line %d: unexpected error: %s (%s, %d)", __FILE_NAME__, __LINE__,

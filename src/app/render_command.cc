@@ -85,7 +85,7 @@ int run(int argc, char* argv[]) {
             std::cout << file << ": map " << id << " “" << map.get_name() << "”, "
                       << image->get_width() << " × " << image->get_height() << " pixels\n";
         } catch (const Glib::Error& error) {
-            std::cerr << file << ": " << error.what() << "\n";
+            std::cerr << file << ": " << error.what().raw() << "\n";
             return false;
         } catch (const std::bad_alloc&) {
             std::cerr << file << ": the image of map " << id

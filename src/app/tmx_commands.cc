@@ -57,7 +57,7 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
                                              Glib::path_get_basename(upper), map.get_tileset()};
         atomic_file::replace(file, tmx_writer::to_text(tmx, images));
     } catch (const Glib::Error& error) {
-        std::cerr << file << ": " << error.what() << "\n";
+        std::cerr << file << ": " << error.what().raw() << "\n";
         return false;
     }
     std::cout << file << ": map " << map_id << " “" << map.get_name() << "”\n";
@@ -153,7 +153,7 @@ int run_import(int argc, char* argv[]) {
     try {
         XmlWriter::write_file(*map.save_data(), project_layout::map_file(path, map_id));
     } catch (const Glib::Error& error) {
-        std::cerr << map_file << ": " << error.what() << "\n";
+        std::cerr << map_file << ": " << error.what().raw() << "\n";
         return command_line::EXIT_PROBLEMS;
     }
     if (!in_tree) {
@@ -161,7 +161,7 @@ int run_import(int argc, char* argv[]) {
             XmlWriter::write_file(*tree_with(document, map_id, map.get_name()),
                                   project_layout::maptree_file(path));
         } catch (const Glib::Error& error) {
-            std::cerr << project_layout::maptree_file(shown) << ": " << error.what() << "\n";
+            std::cerr << project_layout::maptree_file(shown) << ": " << error.what().raw() << "\n";
             return command_line::EXIT_PROBLEMS;
         }
     }

@@ -22,6 +22,9 @@ class WithoutADisplay(unittest.TestCase):
                      "--help-gtk", "check PROJECT", "render ", "export-tmx ", "import-tmx "):
             self.assertIn(text, out)
         self.assertEqual(run("--no-such-option"), (1, "", "Unknown option --no-such-option\n"))
+        # In a C locale too, where the message cannot be converted to the locale's characters.
+        self.assertEqual(run("--bögus", env=dict(os.environ, LC_ALL="C")),
+                         (1, "", "Unknown option --bögus\n"))
 
     def test_the_window_says_in_one_line_that_it_needs_a_display(self):
         status, out, err = run(os.path.join(SAMPLE, "sample.rproject"))
@@ -44,6 +47,7 @@ class WithoutADisplay(unittest.TestCase):
 
     def test_usage_errors_exit_with_two(self):
         for args in (["check"], ["check", "a", "b"], ["render", "p"], ["render", "--zoom=5", "p", "o"],
+                     ["render", "--zoom=x", "p", "o"],
                      ["render", "--layers=middle", "p", "o"], ["export-tmx", "--map=x", "p", "o"],
                      ["import-tmx", "p", "0", "f.tmx"], ["check", "--bogus", "p"]):
             status, out, err = run(*args)
@@ -125,6 +129,26 @@ class Render(SampleCopyTest):
         self.assertEqual(status, 1)
         self.assertIn("could not be loaded", err)
         self.assertEqual(len(os.listdir(os.path.join(self.out, "all"))), 5)
+
+
+class UnwritableOutput(SampleCopyTest):
+    def test_a_file_that_cannot_be_written_is_named_and_the_command_fails(self):
+        missing = os.path.join(self.out, "no-such-folder")
+        # A folder where the map file of map 7 would go.
+        os.mkdir(self.path("data/maps/map7.xml"))
+        tmx = os.path.join(self.out, "map2.tmx")
+        self.assertEqual(run("export-tmx", "--map=2", self.project_file, tmx)[0], 0)
+        before = snapshot(self.project)
+        for args, file in ((["render", "--map=1", self.project_file, missing + "/1.png"], "1.png"),
+                           (["export-tmx", "--map=1", self.project_file, missing + "/1.tmx"],
+                            "1.tmx"),
+                           (["import-tmx", self.project_file, "7", tmx], "map7.xml")):
+            status, _, err = run(*args)
+            self.assertEqual(status, 1, args)
+            self.assertIn(file + ": ", err, args)
+            self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertFalse(os.path.exists(missing))
+        self.assertEqual(snapshot(self.project), before)
 
 
 class ExportAndImport(SampleCopyTest):
