@@ -87,9 +87,13 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
     return false;
 }
 
-bool open_project(ProjectDocument& document, const std::string& project_file) {
+bool open_project(ProjectDocument& document, const std::string& project_file,
+                  std::vector<std::string>* notes) {
     const DocumentResult result = document.open(project_file, ProjectDocument::Access::READ_ONLY);
-    if (result.ok) return true;
+    if (result.ok) {
+        if (notes) *notes = result.messages;
+        return true;
+    }
     for (const std::string& message : result.messages)
         std::cerr << project_file << ": " << message << "\n";
     return false;

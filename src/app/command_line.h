@@ -38,8 +38,10 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
 std::string shown_project_path(const std::string& project_file);
 
 // Opens the project for a command. On failure prints "FILE: message" on standard error and
-// returns false.
-bool open_project(ProjectDocument& document, const std::string& project_file);
+// returns false. `notes`, if given, receives what a successful opening said (how the map tree
+// file was mended).
+bool open_project(ProjectDocument& document, const std::string& project_file,
+                  std::vector<std::string>* notes = nullptr);
 
 // A positive map id in plain decimal; 0 for anything else.
 int parse_map_id(const std::string& text);

@@ -131,7 +131,9 @@ int run_import(int argc, char* argv[]) {
 
     WarningCapture capture;
     ProjectDocument document;
-    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    std::vector<std::string> mended;
+    if (!command_line::open_project(document, project_file, &mended))
+        return command_line::EXIT_USAGE;
     const tmx_reader::Result read = tmx_reader::read_file(tmx_file);
     if (!read.ok()) return refuse(tmx_file, read.error);
 
@@ -157,6 +159,9 @@ int run_import(int argc, char* argv[]) {
         return command_line::EXIT_PROBLEMS;
     }
     if (!in_tree) {
+        // The tree is written as the opening mended it; the user hears what that left out.
+        for (const std::string& message : mended)
+            std::cerr << project_layout::maptree_file(shown) << ": " << message << "\n";
         try {
             XmlWriter::write_file(*tree_with(document, map_id, map.get_name()),
                                   project_layout::maptree_file(path));

@@ -189,6 +189,17 @@ class ExportAndImport(SampleCopyTest):
         self.assertEqual(run("check", self.project_file)[1].splitlines()[-1],
                          self.project_file + ": 7 maps, no problems")
 
+    def test_adding_a_map_to_a_tree_that_had_to_be_mended_says_what_was_left_out(self):
+        tmx, _ = self.export(3)
+        tree = self.read("data/maps/maptree.xml").decode()
+        self.write("data/maps/maptree.xml",
+                   tree.replace('<map id="6"', '<map id="zero" name="Bad" /><map id="6"'))
+        status, _, err = run("import-tmx", self.project_file, "7", tmx)
+        self.assertEqual(status, 0)
+        self.assertIn("maptree.xml: The map tree file maptree.xml had to be mended", err)
+        self.assertIn("(“zero”) left out", err)
+        self.assertNotIn(b"zero", self.read("data/maps/maptree.xml"))
+
     def test_a_tmx_that_does_not_fit_is_refused_and_nothing_is_written(self):
         tmx, text = self.export(2)
         lower = text[text.index('<data encoding="csv">'):]
