@@ -96,9 +96,10 @@ TEST_F(EditorDesktopTest, SaveSaysBrieflyThatTheProjectWasSaved) {
 TEST_F(EditorDesktopTest, SpareStatusBarShowsTheCellUnderThePointerAndItsTile) {
     editor.open_project(project.project_file());
     editor.on_map_selected(1);  // 4 × 3 cells numbered 1 … 12 on the lower layer, at 32 pixels
+    auto& canvas = window.drawingarea;
+    synthetic::only_synthetic_pointer(canvas);
     window.show_all();
     dialog_test::pump_events();
-    auto& canvas = window.drawingarea;
     auto& spare = window.get_statusbar_spare();
     int origin_x = 0, origin_y = 0;
     canvas.get_window()->get_origin(origin_x, origin_y);

@@ -11,6 +11,7 @@ namespace {
 class MapViewNavigationTest : public testing::Test, protected EditorHarness {
   protected:
     void SetUp() override {
+        pointer_filter = synthetic::only_synthetic_pointer(canvas());
         project.write_basics();
         project.write_maptree({{1, "Wide", 1}});
         project.write_map(1, TestProject::numbered_map("Wide", 100, 80));
@@ -20,7 +21,10 @@ class MapViewNavigationTest : public testing::Test, protected EditorHarness {
         window.show_all();
         ASSERT_TRUE(dialog_test::pump_until([&] { return page_width() > 200; }));
     }
-    void TearDown() override { window.hide(); }
+    void TearDown() override {
+        window.hide();
+        pointer_filter.disconnect();
+    }
 
     Glib::RefPtr<Gtk::Adjustment> h() { return map_scroll().get_hadjustment(); }
     Glib::RefPtr<Gtk::Adjustment> v() { return map_scroll().get_vadjustment(); }
@@ -35,6 +39,8 @@ class MapViewNavigationTest : public testing::Test, protected EditorHarness {
         dialog_test::pump_events();
     }
     Gtk::Widget& canvas() { return window.drawingarea; }
+
+    sigc::connection pointer_filter;
 };
 
 }  // namespace

@@ -17,10 +17,36 @@ inline GdkEvent* make(GdkEventType type, Gtk::Widget& widget, bool keyboard) {
     return event;
 }
 
+namespace detail {
+// Whether the event being handled is one of this file's.
+inline bool dispatching = false;
+}  // namespace detail
+
 inline void dispatch(GdkEvent* event) {
+    detail::dispatching = true;
     gtk_main_do_event(event);
+    detail::dispatching = false;
     gdk_event_free(event);
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// While the returned connection is kept, pointer motions and crossings reach `widget` only from
+// the events of this file. The X server's own would otherwise come in between: its pointer rests
+// somewhere over the window, and the windows of other test programs sharing the display open
+// over this one and take the pointer away from it.
+inline sigc::connection only_synthetic_pointer(Gtk::Widget& widget) {
+    return widget.signal_event().connect(
+        [](GdkEvent* event) {
+            switch (event->type) {
+                case GDK_MOTION_NOTIFY:
+                case GDK_ENTER_NOTIFY:
+                case GDK_LEAVE_NOTIFY:
+                    return !detail::dispatching;
+                default:
+                    return false;
+            }
+        },
+        false);
 }
 
 // A press and release of `keyval` with the modifiers `state`, sent to the toplevel window of
