@@ -37,7 +37,7 @@ void MaptreeMirror::on_tree_changed(const ProjectDocument::TreeChange& change) {
             rebuild();
             break;
         case Kind::ADDED:
-            insert_subtree(change.map_id);
+            insert_subtree(change.map_id, document_.get_tree().index_of(change.map_id));
             break;
         case Kind::REMOVED:
             if (auto it = row(change.map_id)) {
@@ -50,7 +50,7 @@ void MaptreeMirror::on_tree_changed(const ProjectDocument::TreeChange& change) {
                 // The moved maps keep their sub-maps, so the document names the rows that go.
                 for (int moved : document_.get_tree().subtree(change.map_id)) rows_.erase(moved);
                 store->erase(it);
-                insert_subtree(change.map_id);
+                insert_subtree(change.map_id, document_.get_tree().index_of(change.map_id));
             }
             break;
         case Kind::RENAMED:
@@ -72,7 +72,9 @@ void MaptreeMirror::rebuild() {
     rows_[MapTree::ROOT] = store->append_row(
         Gtk::TreeModel::iterator(), MapTree::ROOT,
         resources_load_icon_as_pixbuf("gtk-directory", kIconSize), document_.get_game_title());
-    for (int map_id : document_.get_tree().children(MapTree::ROOT)) insert_subtree(map_id);
+    // Last to first, each in front of the others, as insert_subtree places sub-maps.
+    const auto& top = document_.get_tree().children(MapTree::ROOT);
+    for (auto it = top.rbegin(); it != top.rend(); ++it) insert_subtree(*it, 0);
     view_.set_model(store);
     view_.expand_row(Gtk::TreeModel::Path("0"), false);
 }
@@ -93,12 +95,12 @@ Gtk::TreeModel::iterator MaptreeMirror::insert_row(const Gtk::TreeModel::iterato
     return row;
 }
 
-void MaptreeMirror::insert_subtree(int top_id) {
+void MaptreeMirror::insert_subtree(int top_id, int position) {
     const MapTree& tree = document_.get_tree();
     const Gtk::TreeModel::iterator parent = row(tree.parent(top_id));
     if (!parent) return;
     std::vector<int> placed{top_id};
-    insert_row(parent, tree.index_of(top_id), top_id);
+    insert_row(parent, position, top_id);
     // Sub-maps go in last to first, each in front of the others: the store then neither walks
     // a list of siblings to its end nor counts a long way to the new row's place.
     while (!placed.empty()) {

@@ -25,8 +25,9 @@ class MaptreeMirror {
   private:
     void on_tree_changed(const ProjectDocument::TreeChange& change);
     void rebuild();
-    // Adds the rows of the map's subtree as the document holds it, at the map's place.
-    void insert_subtree(int map_id);
+    // Adds the rows of the map's subtree as the document holds it, the map's row at `position`
+    // among its parent's rows.
+    void insert_subtree(int map_id, int position);
     Gtk::TreeModel::iterator insert_row(const Gtk::TreeModel::iterator& parent, int position,
                                         int map_id);
 
