@@ -8,7 +8,7 @@ Glib::RefPtr<Gdk::Pixbuf> resources_load_icon_as_pixbuf(const Glib::ustring& ico
     try {
         return Gtk::IconTheme::get_default()->load_icon(icon_name, size, Gtk::ICON_LOOKUP_NO_SVG);
     } catch (const Glib::Error& error) {
-        std::cerr << "Could not load icon '" << error.what() << "'\n";
+        std::cerr << "Could not load icon '" << error.what().raw() << "'\n";
         return {};
     }
 }
