@@ -1,10 +1,14 @@
 // Opening and closing projects of many small maps in the running editor: every map file is
 // read and the map tree is shown in the window. Both must grow linearly with the maps: the time
 // per map of 20,000 maps may be at most 1.5 times that of 2,000, and opening 20,000 maps must
-// take under a second. Run under xvfb-run.
+// take under a second. Growth stays linear with every map at the top level of the tree, and
+// with files written just before (each one then hashed too). Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <glib/gstdio.h>
 #include <gtkmm.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <map>
@@ -21,26 +25,46 @@
 
 namespace {
 
-// A project of `count` maps of 20 × 15 cells, ten top-level maps holding the rest in two
-// levels, as a large game is arranged.
+// How the maps of a project are arranged in its tree: ten top-level maps holding the rest in
+// two levels, as a large game is arranged, or every map at the top level.
+enum class TreeShape { NESTED, FLAT };
+
+// Whether the files were written just before the opening (the editor then also hashes each one:
+// a change within the same time-stamp tick would not show otherwise) or, as in a project that
+// is opened again later, some time before.
+enum class FileAge { JUST_WRITTEN, WRITTEN_EARLIER };
+
+// A project of `count` maps of 20 × 15 cells.
 class ManyMapsProject {
   public:
-    explicit ManyMapsProject(int count) {
+    ManyMapsProject(int count, TreeShape shape, FileAge age) {
         auto result = project_creation::create(dir_, "Bench");
         if (result.error) throw std::runtime_error(*result.error);
         project_file_ = result.project_file;
         std::vector<maptree_file::Entry> entries;
         const std::string text = Map("Small map").save_to_text();
         for (int id = 1; id <= count; ++id) {
-            const int depth = id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
+            const int depth =
+                shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
             entries.push_back({id, "Map" + std::to_string(id), id == 1 ? 1 : depth});
-            Glib::file_set_contents(dir_ + "/data/maps/map" + std::to_string(id) + ".xml", text);
+            Glib::file_set_contents(map_file(id), text);
         }
         XmlWriter::write_file(*maptree_file::to_node(entries), dir_ + "/data/maps/maptree.xml");
+        if (age == FileAge::WRITTEN_EARLIER) {
+            for (int id = 1; id <= count; ++id) written_an_hour_ago(map_file(id));
+            written_an_hour_ago(dir_ + "/data/maps/maptree.xml");
+        }
     }
     const std::string& project_file() const { return project_file_; }
 
   private:
+    std::string map_file(int id) const { return dir_ + "/data/maps/map" + std::to_string(id) + ".xml"; }
+    static void written_an_hour_ago(const std::string& path) {
+        const int64_t then = g_get_real_time() / G_USEC_PER_SEC - 3600;
+        const timespec times[2] = {{then, 0}, {then, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+
     BenchFolder folder_{"orv-open-bench-XXXXXX"};
     const std::string& dir_ = folder_.path();
     std::string project_file_;
@@ -52,8 +76,8 @@ void settle() {
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
 }
 
-void BM_OpenProject(benchmark::State& state) {
-    ManyMapsProject project(static_cast<int>(state.range(0)));
+void open_project(benchmark::State& state, TreeShape shape, FileAge age) {
+    ManyMapsProject project(static_cast<int>(state.range(0)), shape, age);
     for (auto _ : state) {
         editor->open_project(project.project_file());
         settle();
@@ -65,8 +89,23 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["maps"] = static_cast<double>(state.range(0));
 }
 
+void BM_OpenProject(benchmark::State& state) {
+    open_project(state, TreeShape::NESTED, FileAge::WRITTEN_EARLIER);
+}
+
+// Each file is hashed as well.
+void BM_OpenJustWrittenProject(benchmark::State& state) {
+    open_project(state, TreeShape::NESTED, FileAge::JUST_WRITTEN);
+}
+
+// Filling the tree must stay linear when every map is a top-level row too.
+void BM_OpenFlatProject(benchmark::State& state) {
+    open_project(state, TreeShape::FLAT, FileAge::WRITTEN_EARLIER);
+}
+
 void BM_CloseProject(benchmark::State& state) {
-    ManyMapsProject project(static_cast<int>(state.range(0)));
+    ManyMapsProject project(static_cast<int>(state.range(0)), TreeShape::NESTED,
+                            FileAge::WRITTEN_EARLIER);
     for (auto _ : state) {
         state.PauseTiming();
         editor->open_project(project.project_file());
@@ -80,6 +119,16 @@ void BM_CloseProject(benchmark::State& state) {
 
 BENCHMARK(BM_OpenProject)
     ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_OpenJustWrittenProject)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_OpenFlatProject)
     ->Arg(2000)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "core/file_limits.h"
 
@@ -58,9 +58,10 @@ Result read(const std::string& path, size_t limit) {
         // go through a buffer of a power-of-two size, since some of them (/proc/self/pagemap)
         // refuse reads of odd lengths.
         result.data.reserve(static_cast<size_t>(info.st_size));
-        std::vector<char> buffer(size_t{64} * 1024);
+        constexpr size_t BUFFER_SIZE = size_t{64} * 1024;
+        const std::unique_ptr<char[]> buffer(new char[BUFFER_SIZE]);
         for (;;) {
-            const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+            const ssize_t got = ::read(fd.get(), buffer.get(), BUFFER_SIZE);
             if (got < 0) {
                 if (errno == EINTR) continue;
                 return failed(Problem::READ_FAILED, errno);
@@ -68,7 +69,7 @@ Result read(const std::string& path, size_t limit) {
             if (got == 0) break;
             if (static_cast<size_t>(got) > limit - result.data.size())
                 return failed(Problem::TOO_LARGE);
-            result.data.append(buffer.data(), static_cast<size_t>(got));
+            result.data.append(buffer.get(), static_cast<size_t>(got));
         }
     } catch (const std::bad_alloc&) {
         return failed(Problem::READ_FAILED, ENOMEM);

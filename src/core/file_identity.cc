@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -23,18 +24,19 @@ std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) 
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     Glib::Checksum checksum(Glib::Checksum::CHECKSUM_SHA256);
-    std::vector<guchar> buffer(64 * 1024);
+    constexpr size_t BUFFER_SIZE = 64 * 1024;
+    const std::unique_ptr<guchar[]> buffer(new guchar[BUFFER_SIZE]);
     int64_t left = limit + 1;
     bool failed = false;
     while (left > 0) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(left, buffer.size()));
-        const ssize_t got = ::read(fd, buffer.data(), want);
+        const size_t want = static_cast<size_t>(std::min<int64_t>(left, BUFFER_SIZE));
+        const ssize_t got = ::read(fd, buffer.get(), want);
         if (got < 0) {
             failed = true;
             break;
         }
         if (got == 0) break;
-        checksum.update(buffer.data(), static_cast<gsize>(got));
+        checksum.update(buffer.get(), static_cast<gsize>(got));
         left -= got;
     }
     ::close(fd);

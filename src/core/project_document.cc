@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "core/atomic_file.h"
+#include "core/bounded_file.h"
+#include "core/file_limits.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_layout.h"
@@ -93,9 +95,19 @@ std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
 
 void ProjectDocument::read_map(int map_id) {
     const std::string path = project_layout::map_file(project_path_, map_id);
-    remember_identity(path);
-    if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return;
-    XmlReadResult document = XmlReader::read_file(path);
+    // The file is read once. Its identity is taken after the read, its hash (where one is
+    // needed) from the bytes read: a change by another program during the read leaves a time
+    // stamp recent enough to be hashed, so it still counts as a change later.
+    XmlReadResult document;
+    try {
+        std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
+        identities_[path] = FileIdentity::of(path, content);
+        document = XmlReader::read_file_content(std::move(content));
+    } catch (const Glib::FileError& error) {
+        remember_identity(path);
+        if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return;
+        document.error = error;
+    }
     std::string reason;
     if (document.error) {
         reason = document.error->what();

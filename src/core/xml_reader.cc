@@ -87,9 +87,13 @@ const GMarkupParser TreeBuilder::callbacks = {&TreeBuilder::on_start_element,
 
 void XmlReader::parse_file(const std::string& path) {
     root_.reset();
-    std::string text = bounded_file::read_or_throw(path, file_limits::XML_FILE);
-    utils_clean_file_content_in_place(text);
-    parse_cleaned(text);
+    parse_file_content(bounded_file::read_or_throw(path, file_limits::XML_FILE));
+}
+
+void XmlReader::parse_file_content(std::string content) {
+    root_.reset();
+    utils_clean_file_content_in_place(content);
+    parse_cleaned(content);
 }
 
 void XmlReader::parse_text(std::string_view text) {
@@ -151,4 +155,8 @@ XmlReadResult XmlReader::read_file(const std::string& path) {
 
 XmlReadResult XmlReader::read_text(std::string_view text) {
     return read_with([&](XmlReader& reader) { reader.parse_text(text); });
+}
+
+XmlReadResult XmlReader::read_file_content(std::string content) {
+    return read_with([&](XmlReader& reader) { reader.parse_file_content(std::move(content)); });
 }

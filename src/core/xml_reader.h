@@ -48,6 +48,9 @@ class XmlReader {
     void parse_file(const std::string& path);
     // Reads a document from memory. Throws Glib::MarkupError.
     void parse_text(std::string_view text);
+    // Reads a document from a file's whole content, read by the caller; reuses its storage.
+    // Throws Glib::MarkupError.
+    void parse_file_content(std::string content);
 
     // The first top-level element of the last document read (possibly partial), or nullptr.
     const XmlNode* get_root() const { return root_.get(); }
@@ -57,6 +60,7 @@ class XmlReader {
     // The same without exceptions.
     static XmlReadResult read_file(const std::string& path);
     static XmlReadResult read_text(std::string_view text);
+    static XmlReadResult read_file_content(std::string content);
 
   private:
     void parse_cleaned(std::string_view text);
