@@ -11,6 +11,7 @@
 #include "core/file_limits.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
+#include "core/ordered_parallel.h"
 #include "core/project_layout.h"
 #include "core/undo_stack.h"
 #include "core/utils.h"
@@ -71,13 +72,28 @@ void ProjectDocument::read_project_files() {
     tilesets_ = project_layout::list_tilesets(project_path_);
 }
 
+struct ProjectDocument::MapFileRead {
+    bool exists = true;
+    FileIdentity identity;
+    XmlReadResult document;
+};
+
 std::string ProjectDocument::read_map_tree() {
     const std::string path = project_layout::maptree_file(project_path_);
     remember_identity(path);
     if (!Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return {};
     maptree_file::Mending mending;
     tree_.assign(read_tree_entries(path, &mending));
-    tree_.walk([this](int map_id, int) { read_map(map_id); });
+    // The map files are read and parsed on worker threads; the records reach the document here,
+    // in the tree's order, as reading one after the other would bring them.
+    std::vector<int> ids;
+    tree_.walk([&ids](int map_id, int) { ids.push_back(map_id); });
+    std::vector<std::string> paths;
+    paths.reserve(ids.size());
+    for (int map_id : ids) paths.push_back(project_layout::map_file(project_path_, map_id));
+    ordered_parallel<MapFileRead>(
+        ids.size(), [&paths](size_t i) { return read_map_file(paths[i]); },
+        [&](size_t i, MapFileRead&& read) { take_map(ids[i], paths[i], std::move(read)); });
     return mending.message();
 }
 
@@ -93,21 +109,32 @@ std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
     return maptree_file::read_entries(document.root.get(), mending);
 }
 
-void ProjectDocument::read_map(int map_id) {
-    const std::string path = project_layout::map_file(project_path_, map_id);
+ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& path) {
     // The file is read once. Its identity is taken after the read, its hash (where one is
     // needed) from the bytes read: a change by another program during the read leaves a time
     // stamp recent enough to be hashed, so it still counts as a change later.
-    XmlReadResult document;
+    MapFileRead read;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
-        identities_[path] = FileIdentity::of(path, content);
-        document = XmlReader::read_file_content(std::move(content));
+        read.identity = FileIdentity::of(path, content);
+        read.document = XmlReader::read_file_content(std::move(content));
     } catch (const Glib::FileError& error) {
-        remember_identity(path);
-        if (!Glib::file_test(path, Glib::FILE_TEST_EXISTS)) return;
-        document.error = error;
+        read.identity = FileIdentity::of(path);
+        read.exists = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
+        read.document.error = error;
     }
+    return read;
+}
+
+void ProjectDocument::read_map(int map_id) {
+    const std::string path = project_layout::map_file(project_path_, map_id);
+    take_map(map_id, path, read_map_file(path));
+}
+
+void ProjectDocument::take_map(int map_id, const std::string& path, MapFileRead read) {
+    identities_[path] = std::move(read.identity);
+    if (!read.exists) return;
+    const XmlReadResult& document = read.document;
     std::string reason;
     if (document.error) {
         reason = document.error->what();

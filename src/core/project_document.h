@@ -220,6 +220,13 @@ class ProjectDocument {
     void read_project_files();
     // Returns what had to be mended in the tree file, for the user; "" when nothing.
     std::string read_map_tree();
+    // What reading one map file gave, before any of it reaches the document.
+    struct MapFileRead;
+    // Reads and parses the map file at `path`; touches nothing of the document, so it may run
+    // on any thread.
+    static MapFileRead read_map_file(const std::string& path);
+    // Takes what reading the file of `map_id` gave into the document.
+    void take_map(int map_id, const std::string& path, MapFileRead read);
     void read_map(int map_id);
     void reset();
     void tree_edited(TreeChange change);

@@ -65,6 +65,60 @@ TEST_F(ProjectDocumentTest, FailedOpenLeavesNothingOpen) {
     EXPECT_EQ(document.get_game_title(), "");
 }
 
+// Many map files are read side by side; what reaches the document is what reading them one
+// after the other gives: every record, every failure with its reason, warnings in the tree's
+// order, and each file remembered as read.
+TEST_F(ProjectDocumentTest, ManyMapsOpenAsIfReadOneAfterTheOther) {
+    constexpr int COUNT = 300;
+    std::string tree = "<maptree>";
+    for (int id = 1; id <= COUNT; ++id) {
+        tree += "<map id=\"" + std::to_string(id) + "\" name=\"T" + std::to_string(id) + "\"/>";
+        const std::string map_file = file("data/maps/map" + std::to_string(id) + ".xml");
+        if (id % 7 == 0) {
+            write("data/maps/map" + std::to_string(id) + ".xml", "<map><name>cut off");
+        } else if (id % 11 == 0) {
+            continue;  // no file
+        } else {
+            Map map("Map" + std::to_string(id));
+            map.set_size(2 + id % 5, 3);
+            map.save_to_file(map_file);
+        }
+    }
+    write("data/maps/maptree.xml", tree + "</maptree>");
+    std::vector<std::string> warnings;
+    const guint handler = g_log_set_handler(
+        nullptr, G_LOG_LEVEL_WARNING,
+        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+            static_cast<std::vector<std::string>*>(data)->push_back(message);
+        },
+        &warnings);
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    g_log_remove_handler(nullptr, handler);
+
+    std::vector<std::string> expected_warnings;
+    for (int id = 1; id <= COUNT; ++id) {
+        SCOPED_TRACE(id);
+        if (id % 7 == 0) {
+            EXPECT_FALSE(document.is_loaded(id));
+            EXPECT_THAT(document.load_error(id), testing::HasSubstr("ended unexpectedly"));
+            expected_warnings.push_back("editor:587: map " + std::to_string(id) +
+                                        " could not be loaded: " + document.load_error(id));
+        } else if (id % 11 == 0) {
+            EXPECT_FALSE(document.is_loaded(id));
+        } else {
+            ASSERT_TRUE(document.is_loaded(id));
+            EXPECT_EQ(document.map(id)->get_name(), "Map" + std::to_string(id));
+            EXPECT_EQ(document.map(id)->get_width(), 2 + id % 5);
+        }
+    }
+    EXPECT_EQ(warnings, expected_warnings);
+    EXPECT_TRUE(document.changed_on_disk().empty());
+    // A file that appears where none was read counts as another program's change.
+    write("data/maps/map11.xml", "<map/>");
+    ASSERT_EQ(document.changed_on_disk().size(), 1u);
+    EXPECT_EQ(document.changed_on_disk()[0].map_id, 11);
+}
+
 TEST_F(ProjectDocumentTest, PaintUndoRedoAnnounceOnlyTheChangedCells) {
     ASSERT_TRUE(document.open(file("game.rproject")).ok);
     TileGrid block(2, 3, 7);
