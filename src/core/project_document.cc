@@ -75,7 +75,8 @@ void ProjectDocument::read_project_files() {
 struct ProjectDocument::MapFileRead {
     bool exists = true;
     FileIdentity identity;
-    XmlReadResult document;
+    std::string reason;         // why the map could not be loaded; "" when it was
+    std::shared_ptr<Map> map;   // the record, when it was loaded
 };
 
 std::string ProjectDocument::read_map_tree() {
@@ -114,14 +115,29 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     // needed) from the bytes read: a change by another program during the read leaves a time
     // stamp recent enough to be hashed, so it still counts as a change later.
     MapFileRead read;
+    XmlReadResult document;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
         read.identity = FileIdentity::of(path, content);
-        read.document = XmlReader::read_file_content(std::move(content));
+        document = XmlReader::read_file_content(std::move(content));
     } catch (const Glib::FileError& error) {
         read.identity = FileIdentity::of(path);
         read.exists = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
-        read.document.error = error;
+        document.error = error;
+    }
+    if (!read.exists) return read;
+    if (document.error) {
+        read.reason = document.error->what();
+    } else if (document.root == nullptr) {
+        read.reason = "its file holds no XML element";
+    } else if (!Map::states_loadable_size(*document.root)) {
+        // Loaded, its tiles would be laid out anew at the default size, and the next Save
+        // would write them so.
+        read.reason = "its file gives a width or height outside 2 to 499 cells";
+    } else {
+        // Loading a record from an element warns about nothing, so it may run on any thread.
+        read.map = std::make_shared<Map>("");
+        read.map->load_data(document.root.get());
     }
     return read;
 }
@@ -134,25 +150,12 @@ void ProjectDocument::read_map(int map_id) {
 void ProjectDocument::take_map(int map_id, const std::string& path, MapFileRead read) {
     identities_[path] = std::move(read.identity);
     if (!read.exists) return;
-    const XmlReadResult& document = read.document;
-    std::string reason;
-    if (document.error) {
-        reason = document.error->what();
-    } else if (document.root == nullptr) {
-        reason = "its file holds no XML element";
-    } else if (!Map::states_loadable_size(*document.root)) {
-        // Loaded, its tiles would be laid out anew at the default size, and the next Save
-        // would write them so.
-        reason = "its file gives a width or height outside 2 to 499 cells";
-    }
-    if (!reason.empty()) {
-        g_warning("editor:587: map %d could not be loaded: %s", map_id, reason.c_str());
-        load_errors_[map_id] = reason;
+    if (!read.reason.empty()) {
+        g_warning("editor:587: map %d could not be loaded: %s", map_id, read.reason.c_str());
+        load_errors_[map_id] = read.reason;
         return;
     }
-    auto map = std::make_shared<Map>("");
-    map->load_data(document.root.get());
-    maps_.insert(map_id, map, false);
+    maps_.insert(map_id, std::move(read.map), false);
 }
 
 void ProjectDocument::reset() {

@@ -222,8 +222,8 @@ class ProjectDocument {
     std::string read_map_tree();
     // What reading one map file gave, before any of it reaches the document.
     struct MapFileRead;
-    // Reads and parses the map file at `path`; touches nothing of the document, so it may run
-    // on any thread.
+    // Reads the map file at `path` into a record, or says why it cannot be loaded; touches
+    // nothing of the document, so it may run on any thread.
     static MapFileRead read_map_file(const std::string& path);
     // Takes what reading the file of `map_id` gave into the document.
     void take_map(int map_id, const std::string& path, MapFileRead read);
