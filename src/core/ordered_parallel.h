@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -106,7 +107,15 @@ void ordered_parallel(size_t count, Produce produce, Consume consume, size_t run
             for (std::thread& thread : threads) thread.join();
         }
     } joiner{{}, mutex, room, stop};
-    for (size_t w = 0; w < workers; ++w) joiner.threads.emplace_back(work);
+    try {
+        for (size_t w = 0; w < workers; ++w) joiner.threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // The system gives no more threads: the ones started do the work, or this one alone.
+    }
+    if (joiner.threads.empty()) {
+        for (size_t i = 0; i < count; ++i) consume(i, produce(i));
+        return;
+    }
 
     for (size_t r = 0; r < runs; ++r) {
         std::vector<std::optional<Result>> results;
