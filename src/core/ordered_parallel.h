@@ -35,10 +35,6 @@ void ordered_parallel(size_t count, Produce produce, Consume consume, size_t run
     run = std::max<size_t>(run, 1);
     const size_t runs = (count + run - 1) / run;
     const size_t workers = std::min<size_t>({usable_processors(), size_t{8}, runs});
-    if (workers <= 1) {
-        for (size_t i = 0; i < count; ++i) consume(i, produce(i));
-        return;
-    }
     const size_t window = 2 * workers;  // runs produced or being produced ahead of the consumer
 
     std::mutex mutex;
@@ -108,7 +104,8 @@ void ordered_parallel(size_t count, Produce produce, Consume consume, size_t run
         }
     } joiner{{}, mutex, room, stop};
     try {
-        for (size_t w = 0; w < workers; ++w) joiner.threads.emplace_back(work);
+        // One worker would only take turns with this thread: then this thread works alone.
+        for (size_t w = 0; workers > 1 && w < workers; ++w) joiner.threads.emplace_back(work);
     } catch (const std::system_error&) {
         // The system gives no more threads: the ones started do the work, or this one alone.
     }
