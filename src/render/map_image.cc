@@ -45,13 +45,25 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
         ctx->save();
         ctx->rectangle(0, band.y * size, band.width * size, band.height * size);
         ctx->clip();
-        if (layers == Layers::BOTH) {
-            compose_canvas(ctx, renderer, LAYER_TYPE_LOWER, Rect{}, nullptr);
-        } else {
-            const LayerType layer = layers == Layers::LOWER ? LAYER_TYPE_LOWER : LAYER_TYPE_UPPER;
+        const auto paint_layer = [&](LayerType layer, Cairo::Operator op) {
             ctx->set_source(renderer.get_layer_surface(layer), 0, band.y * size);
-            ctx->set_operator(Cairo::OPERATOR_SOURCE);
+            ctx->set_operator(op);
             ctx->paint();
+        };
+        switch (layers) {
+            case Layers::BOTH:
+                compose_canvas(ctx, renderer, LAYER_TYPE_LOWER, Rect{}, nullptr);
+                break;
+            case Layers::GAME:
+                paint_layer(LAYER_TYPE_LOWER, Cairo::OPERATOR_SOURCE);
+                paint_layer(LAYER_TYPE_UPPER, Cairo::OPERATOR_OVER);
+                break;
+            case Layers::LOWER:
+                paint_layer(LAYER_TYPE_LOWER, Cairo::OPERATOR_SOURCE);
+                break;
+            case Layers::UPPER:
+                paint_layer(LAYER_TYPE_UPPER, Cairo::OPERATOR_SOURCE);
+                break;
         }
         ctx->restore();
     }

@@ -103,6 +103,20 @@ TEST(MapImage, PngFileReadsBackToTheSamePixels) {
                  Glib::FileError);
 }
 
+TEST(MapImage, TheGameViewShowsTheUpperLayerFullyOverTheLowerOne) {
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    TileGrid lower(1, 3), upper(1, 3);
+    lower.at(0, 0) = 19;  // image tile (12, 0), with the upper tile over it
+    lower.at(1, 0) = 19;  // alone
+    upper.at(0, 0) = 49;  // image tile (24, 0)
+    auto image = map_image::render(lower, upper, tileset, SCALE_1_2, map_image::Layers::GAME);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get_format(), Cairo::FORMAT_RGB24);
+    EXPECT_TRUE(render_test::shows_tile(image, 0, 0, 16, 24, 0));
+    EXPECT_TRUE(render_test::shows_tile(image, 16, 0, 16, 12, 0));
+    EXPECT_TRUE(render_test::is_uniform(image, 32, 0, 16, 16, render_test::argb(255, 0, 0, 0)));
+}
+
 TEST(MapImage, NothingForAnEmptyMapOrAnUnknownZoom) {
     EXPECT_FALSE(
         map_image::render(TileGrid{}, TileGrid{}, nullptr, SCALE_1_1, map_image::Layers::BOTH));
