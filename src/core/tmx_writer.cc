@@ -5,6 +5,8 @@
 
 #include <charconv>
 
+#include "core/project_layout.h"
+
 namespace tmx_writer {
 namespace {
 
@@ -68,6 +70,17 @@ void append_layer(std::string& out, int id, const char* name, const TileGrid& id
 }
 
 }  // namespace
+
+SheetImages sheet_images(const std::string& tileset_name) {
+    std::string stem = "no-tileset";
+    if (project_layout::is_safe_tileset_name(tileset_name)) {
+        const std::string suffix = ".png";
+        stem = tileset_name;
+        if (stem.size() > suffix.size() && stem.ends_with(suffix))
+            stem.resize(stem.size() - suffix.size());
+    }
+    return {stem + "-lower.png", stem + "-upper.png", tileset_name};
+}
 
 std::string to_text(const TmxMap& map, const SheetImages& images) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
