@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/map_cut.h"
 #include "core/project_document.h"
 
 class DialogRunner;
@@ -32,6 +33,10 @@ class EditorPrompts {
     // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
     // question restores, so that nothing is lost by it. `written_at` is ISO 8601.
     bool ask_restore(const std::string& written_at);
+
+    // "<what the cut drops> the map “NAME”." before a resize or shift drops tiles (the undo
+    // history goes too) — true for Cut Off.
+    bool ask_cut_off(const std::string& map_name, const MapCut& cut);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }
