@@ -11,6 +11,7 @@
 
 #include "app/check_command.h"
 #include "app/render_command.h"
+#include "app/thumbnail_command.h"
 #include "app/tmx_commands.h"
 #include "core/project_document.h"
 
@@ -32,6 +33,8 @@ const Command COMMANDS[] = {
      tmx_commands::run_export},
     {"import-tmx", "PROJECT ID FILE.tmx", "read a TMX file into the map with that id",
      tmx_commands::run_import},
+    {"thumbnail", "[--size=SIZE] PROJECT OUTPUT.png",
+     "write the picture a file manager shows for a project", thumbnail_command::run},
 };
 
 const Command* find_command(const char* name) {
