@@ -44,6 +44,7 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
     const std::string folder = Glib::path_get_dirname(file);
     const std::string lower = Glib::build_filename(folder, images.lower);
     const std::string upper = Glib::build_filename(folder, images.upper);
+    const std::string terrain = Glib::build_filename(folder, images.terrain);
     const std::string source =
         project_layout::is_safe_tileset_name(map.get_tileset()) ? map.get_tileset() : "";
     try {
@@ -55,10 +56,12 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
             const Tileset& sheets = tileset->get_lower_layer_tiles() ? *tileset : transparent;
             map_image::write_png(sheets.get_lower_layer_tiles(), lower);
             map_image::write_png(sheets.get_upper_layer_tiles(), upper);
+            map_image::write_png(sheets.get_terrain_tiles(), terrain);
             written.emplace(lower, source);
         } else if (known->second != source) {
             // Two names with one stem ("village" and "village.png"): the first one's sheets stay.
-            std::cerr << file << ": the sheets " << images.lower << " and " << images.upper
+            std::cerr << file << ": the sheets " << images.lower << ", " << images.upper << " and "
+                      << images.terrain
                       << " of another tileset have that name; the map is not exported.\n";
             return false;
         }
@@ -78,9 +81,9 @@ int run_export(int argc, char* argv[]) {
     Glib::OptionContext context("PROJECT OUTPUT");
     context.set_summary(
         "Writes one map (OUTPUT is the .tmx file) or every map of the project (OUTPUT is a\n"
-        "folder; one file map<ID>.tmx per map) as TMX, with the lower and upper sheets of\n"
-        "the map's tileset beside it as <tileset>-lower.png and <tileset>-upper.png, written\n"
-        "once for all the maps of that tileset.");
+        "folder; one file map<ID>.tmx per map) as TMX, with the lower, upper and terrain\n"
+        "sheets of the map's tileset beside it as <tileset>-lower.png, <tileset>-upper.png\n"
+        "and <tileset>-terrain.png, written once for all the maps of that tileset.");
     Glib::OptionGroup group("export-tmx", "Export options");
     Glib::OptionEntry map_entry;
     map_entry.set_long_name("map");
@@ -128,8 +131,8 @@ int run_import(int argc, char* argv[]) {
         "Reads the TMX file into the map with that id: its map file is written, and the map\n"
         "is added to the map tree when the tree lacks it. A TMX map must be orthogonal, of\n"
         "16 x 16 pixel tiles, 2 to 499 tiles a side, with the tile layers \"lower\" and\n"
-        "\"upper\" holding tiles of the two sheets only, not flipped; one that does not fit\n"
-        "is refused and nothing is written.");
+        "\"upper\" holding tiles of the exported sheets only, not flipped; one that does not\n"
+        "fit is refused and nothing is written.");
     std::vector<std::string> arguments;
     if (!command_line::parse_arguments(context, argc, argv, 3, arguments))
         return command_line::EXIT_USAGE;

@@ -183,10 +183,10 @@ class ExportAndImport(SampleCopyTest):
         # "village" would share the sheets of "village.png": that map alone is refused.
         self.assertEqual(status, 1)
         self.assertEqual(len(err.splitlines()), 1, err)
-        self.assertIn("map5.tmx: the sheets village-lower.png and village-upper.png of another "
-                      "tileset have that name", err)
+        self.assertIn("map5.tmx: the sheets village-lower.png, village-upper.png and "
+                      "village-terrain.png of another tileset have that name", err)
         sheets = [f"{stem}-{layer}.png" for stem in ("cave", "no-tileset", "village")
-                  for layer in ("lower", "upper")]
+                  for layer in ("lower", "upper", "terrain")]
         self.assertEqual(sorted(os.listdir(folder)),
                          sorted(sheets + [f"map{i}.tmx" for i in (1, 2, 3, 4, 6)]))
         for map_id, (width, height) in MAP_SIZES.items():
@@ -198,12 +198,14 @@ class ExportAndImport(SampleCopyTest):
             self.assertIn(f'width="{width}" height="{height}" tilewidth="16" tileheight="16"', text)
             self.assertIn(f'<image source="{stem}-lower.png" width="96" height="432"/>', text)
             self.assertIn(f'<image source="{stem}-upper.png" width="96" height="384"/>', text)
+            self.assertIn(f'<image source="{stem}-terrain.png" width="752" height="240"/>', text)
         self.assertEqual(png_size(os.path.join(folder, "village-upper.png")), (96, 384))
+        self.assertEqual(png_size(os.path.join(folder, "village-terrain.png")), (752, 240))
         # One map beside its own file names the sheets after the tileset as well.
         self.assertEqual(run("export-tmx", "--map=3", self.project_file,
                              os.path.join(self.out, "one.tmx"))[0], 0)
         self.assertEqual(sorted(os.listdir(self.out)),
-                         ["cave-lower.png", "cave-upper.png", "one.tmx", "tmx"])
+                         ["cave-lower.png", "cave-terrain.png", "cave-upper.png", "one.tmx", "tmx"])
 
     def test_exporting_and_importing_gives_the_same_map_file(self):
         before = snapshot(self.project)
