@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/event_edit_action.h"
 #include "core/map.h"
 #include "core/map_edit_action.h"
 #include "core/undo_stack.h"
@@ -123,15 +124,17 @@ CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const T
                                                           Point{block.x - x, block.y - y});
     if (!action || action->get_changed_cells() == 0) return {};
     entry->stack->push(action);
-    return CellsChange{layer, action->get_area()};
+    return CellsChange{layer, action->get_area(), {}};
 }
 
 namespace {
 
 CellsChange cells_of(const std::shared_ptr<UndoManager::Action>& action) {
+    if (auto events = std::dynamic_pointer_cast<UndoManager::EventEditAction>(action))
+        return CellsChange{LAYER_TYPE_EVENT, {}, events->cells()};
     auto edit = std::dynamic_pointer_cast<UndoManager::MapEditAction>(action);
     if (!edit) return {};
-    return CellsChange{edit->get_layer(), edit->get_area()};
+    return CellsChange{edit->get_layer(), edit->get_area(), {}};
 }
 
 }  // namespace
@@ -146,4 +149,26 @@ CellsChange LoadedMaps::redo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_redo()) return {};
     return cells_of(entry->stack->redo());
+}
+
+CellsChange LoadedMaps::change_event(int map_id, int event_id,
+                                     const std::optional<MapEvent>& after) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr) return {};
+    Map& map = *entry->map;
+    std::optional<MapEvent> before;
+    if (const MapEvent* event = map.find_event(event_id)) before = *event;
+    if (!before && !after) return {};
+    if (before && after && *before == *after) return {};
+    if (after) {
+        // An event keeps its id; a new one may not take another's.
+        if (before ? after->id != before->id : map.find_event(after->id) != nullptr) return {};
+        const MapEvent* there = map.event_at(after->x, after->y);
+        const bool cell_taken = there != nullptr && there->id != after->id;
+        if (cell_taken || !map.can_put_event(*after)) return {};
+    }
+    auto action = std::make_shared<UndoManager::EventEditAction>(std::move(before), after);
+    action->apply(map);
+    entry->stack->push(action);
+    return CellsChange{LAYER_TYPE_EVENT, {}, action->cells()};
 }
