@@ -115,6 +115,7 @@ class Map : public Model {
     bool put_event(MapEvent event);
     // false when the map has no event of that id.
     bool remove_event(int id);
+    void clear_events() { events_.clear(); }
 
     // Changes the size (cells, each from 2 to 499) keeping the top-left tiles and the events on
     // them; a size outside that range is refused with a critical log. Returns whether the size
