@@ -38,14 +38,14 @@ bool parse_layers(const std::string& text, map_image::Layers& layers) {
 }
 
 // The map's events and the start flags on it, over the whole image.
-void draw_events(const ProjectDocument& document, int map_id, const std::shared_ptr<Tileset>& tileset,
-                 Scale scale, const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+void draw_events(const ProjectDocument& document, int map_id,
+                 const std::shared_ptr<Tileset>& tileset, Scale scale,
+                 const Cairo::RefPtr<Cairo::ImageSurface>& image) {
     const Map& map = *document.map(map_id);
     auto ctx = Cairo::Context::create(image);
     EventPainter painter(document.get_project_path(), tileset);
     const int size = cell_size(scale);
-    painter.draw_events(ctx, map.get_events(), Rect{0, 0, map.get_width(), map.get_height()},
-                        size);
+    painter.draw_events(ctx, map.get_events(), Rect{0, 0, map.get_width(), map.get_height()}, size);
     for (size_t i = 0; i < game_file::START_KINDS; ++i) {
         const StartPosition start = document.get_start(game_file::start_kind(i));
         if (start.map_id == map_id && start.x >= 0 && start.y >= 0 && start.x < map.get_width() &&

@@ -50,9 +50,9 @@ class SheetChecker {
         const png_size::Result size = png_size::read(*path);
         if (!size.ok) return quoted + " " + size.problem;
         if (size.width == charset::WIDTH && size.height == charset::HEIGHT) return {};
-        return quoted + " is " + std::to_string(size.width) + " × " +
-               std::to_string(size.height) + " pixels; a character sheet is " +
-               std::to_string(charset::WIDTH) + " × " + std::to_string(charset::HEIGHT);
+        return quoted + " is " + std::to_string(size.width) + " × " + std::to_string(size.height) +
+               " pixels; a character sheet is " + std::to_string(charset::WIDTH) + " × " +
+               std::to_string(charset::HEIGHT);
     }
 
     std::string project_path_;
@@ -60,7 +60,8 @@ class SheetChecker {
 };
 
 std::string event_label(const MapEvent& event, size_t page, size_t pages) {
-    std::string label = "Event " + std::to_string(event.id) + " “" + utils_shortened(event.name) + "”";
+    std::string label =
+        "Event " + std::to_string(event.id) + " “" + utils_shortened(event.name) + "”";
     if (pages > 1) label += " (page " + std::to_string(page + 1) + ")";
     return label;
 }
@@ -76,7 +77,9 @@ std::vector<std::string> map_problems(const ProjectDocument& document, int map_i
         for (size_t p = 0; p < event.pages.size(); ++p) {
             const EventPage& page = event.pages[p];
             const std::string who = event_label(event, p, event.pages.size());
-            const auto add = [&](const std::string& what) { problems.push_back(who + ": " + what + "."); };
+            const auto add = [&](const std::string& what) {
+                problems.push_back(who + ": " + what + ".");
+            };
             if (page.condition_switch < 0 || page.condition_switch > MAX_SWITCH)
                 add("its condition names the switch " + std::to_string(page.condition_switch) +
                     " (it must be 1 to " + std::to_string(MAX_SWITCH) + ")");

@@ -85,7 +85,8 @@ void EventCommand::set_number(std::string_view param, int value) {
 }
 
 void EventCommand::set_text(std::string_view param, std::string value) {
-    if (const int i = index_of(param); i >= 0) set_text_at(static_cast<size_t>(i), std::move(value));
+    if (const int i = index_of(param); i >= 0)
+        set_text_at(static_cast<size_t>(i), std::move(value));
 }
 
 void EventCommand::set_text_at(size_t index, std::string value) {
@@ -118,7 +119,8 @@ std::string EventCommand::summary() const {
         }
         case CommandKind::TELEPORT:
             out += "map " + std::to_string(number("map")) + ", (" + std::to_string(number("x")) +
-                   ", " + std::to_string(number("y")) + "), facing " + facing_name(number("facing"));
+                   ", " + std::to_string(number("y")) + "), facing " +
+                   facing_name(number("facing"));
             break;
         case CommandKind::SET_SWITCH:
             out += "switch " + std::to_string(number("switch")) + (number("on") ? " on" : " off");

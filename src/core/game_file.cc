@@ -13,9 +13,9 @@ constexpr const char* LABELS[START_KINDS] = {"Party", "Boat", "Ship", "Airship"}
 
 // A copy of `node` and everything below it, with each of `replaced` swapped for its new element;
 // iterative, so that a deep file costs no stack.
-std::unique_ptr<XmlNode> copy_replacing(
-    const XmlNode& root, const std::array<const XmlNode*, START_KINDS>& replaced,
-    const Starts& starts) {
+std::unique_ptr<XmlNode> copy_replacing(const XmlNode& root,
+                                        const std::array<const XmlNode*, START_KINDS>& replaced,
+                                        const Starts& starts) {
     const auto copy_of = [&](const XmlNode& node) {
         for (size_t i = 0; i < START_KINDS; ++i)
             if (replaced[i] == &node) return starts[i].to_element(node.name);
@@ -31,7 +31,8 @@ std::unique_ptr<XmlNode> copy_replacing(
         pending.pop_back();
         for (const XmlNode& child : source->children()) {
             XmlNode& added = target->add_child(copy_of(child));
-            const bool swapped = std::find(replaced.begin(), replaced.end(), &child) != replaced.end();
+            const bool swapped =
+                std::find(replaced.begin(), replaced.end(), &child) != replaced.end();
             if (!swapped && !child.is_leaf()) pending.push_back({&child, &added});
         }
     }
@@ -46,8 +47,7 @@ const char* start_label(StartKind kind) { return LABELS[static_cast<size_t>(kind
 
 std::unique_ptr<XmlNode> with_starts(const XmlNode& game, const Starts& starts) {
     std::array<const XmlNode*, START_KINDS> found{};
-    for (size_t i = 0; i < START_KINDS; ++i)
-        found[i] = game.get_node_by_name(ELEMENTS[i], &game);
+    for (size_t i = 0; i < START_KINDS; ++i) found[i] = game.get_node_by_name(ELEMENTS[i], &game);
     auto copy = copy_replacing(game, found, starts);
     for (size_t i = 0; i < START_KINDS; ++i)
         if (!found[i]) copy->add_child(starts[i].to_element(ELEMENTS[i]));

@@ -9,8 +9,8 @@ const char* name_of(const std::vector<std::pair<const char*, const char*>>& name
 }
 
 template <typename Enum>
-bool from_name(const std::vector<std::pair<const char*, const char*>>& names,
-               std::string_view name, Enum& value) {
+bool from_name(const std::vector<std::pair<const char*, const char*>>& names, std::string_view name,
+               Enum& value) {
     for (size_t i = 0; i < names.size(); ++i) {
         if (name == names[i].first) {
             value = static_cast<Enum>(i);
@@ -29,15 +29,18 @@ std::string out_of_range(const char* what, int value, int min, int max) {
 
 const std::vector<std::pair<const char*, const char*>>& event_trigger_names() {
     static const std::vector<std::pair<const char*, const char*>> names = {
-        {"action_key", "Action Key"}, {"player_touch", "Player Touch"},
-        {"event_touch", "Event Touch"}, {"autorun", "Autorun"},
+        {"action_key", "Action Key"},
+        {"player_touch", "Player Touch"},
+        {"event_touch", "Event Touch"},
+        {"autorun", "Autorun"},
         {"parallel", "Parallel"}};
     return names;
 }
 
 const std::vector<std::pair<const char*, const char*>>& event_priority_names() {
     static const std::vector<std::pair<const char*, const char*>> names = {
-        {"below", "Below Characters"}, {"same", "Same as Characters"},
+        {"below", "Below Characters"},
+        {"same", "Same as Characters"},
         {"above", "Above Characters"}};
     return names;
 }

@@ -34,11 +34,11 @@ struct EventGraphic {
     static constexpr int UPPER_TILE_COUNT = 144;
 
     Kind kind = NONE;
-    int tile = 1;          // TILE: an id of the upper sheet, 1 … 144
-    std::string sheet;     // CHARACTER: a PNG, relative to the project folder
-    int character = 0;     // 0 … 7, left to right, then top to bottom
-    int facing = 2;        // 0 up, 1 right, 2 down, 3 left
-    int frame = 1;         // 0 … 2; the middle one stands still
+    int tile = 1;       // TILE: an id of the upper sheet, 1 … 144
+    std::string sheet;  // CHARACTER: a PNG, relative to the project folder
+    int character = 0;  // 0 … 7, left to right, then top to bottom
+    int facing = 2;     // 0 up, 1 right, 2 down, 3 left
+    int frame = 1;      // 0 … 2; the middle one stands still
 
     // What is out of range (tile, character, facing or frame), for Check; "" when nothing.
     std::string range_problem() const;

@@ -112,7 +112,8 @@ class EventReader {
         if (event.id <= 0) return leave_out(who + " (it needs one)");
         if (!ids_.insert(event.id).second)
             return leave_out(who + ": an earlier event has the same id");
-        const std::string cell = "(" + std::to_string(event.x) + ", " + std::to_string(event.y) + ")";
+        const std::string cell =
+            "(" + std::to_string(event.x) + ", " + std::to_string(event.y) + ")";
         if (event.x < 0 || event.y < 0 || event.x >= width_ || event.y >= height_)
             return leave_out(who + ": its cell " + cell + " lies outside the map");
         if (!cells_.insert({event.x, event.y}).second)
@@ -201,8 +202,8 @@ class EventReader {
                 if (const std::string* value = element.attribute(param.name))
                     command.set_number_at(i, bool_parse(*value) ? 1 : 0);
             } else {
-                command.set_number_at(i, number_attribute(element, param.name,
-                                                          param.default_number));
+                command.set_number_at(i,
+                                      number_attribute(element, param.name, param.default_number));
             }
         }
         page.commands.push_back(std::move(command));

@@ -7,7 +7,7 @@ namespace png_size {
 
 struct Result {
     bool ok = false;
-    int width = 0;   // pixels
+    int width = 0;  // pixels
     int height = 0;
     std::string problem;  // when not ok: "is missing", "is not a PNG image"
 };

@@ -78,8 +78,8 @@ void ProjectDocument::read_project_files() {
 struct ProjectDocument::MapFileRead {
     bool exists = true;
     FileIdentity identity;
-    std::string reason;         // why the map could not be loaded; "" when it was
-    std::shared_ptr<Map> map;   // the record, when it was loaded
+    std::string reason;        // why the map could not be loaded; "" when it was
+    std::shared_ptr<Map> map;  // the record, when it was loaded
     map_events_file::Mending events_mending;
 };
 
@@ -276,7 +276,8 @@ bool ProjectDocument::has_unsaved_changes() const {
 
 void ProjectDocument::write_game_file() {
     game_file::Starts starts;
-    for (size_t i = 0; i < game_file::START_KINDS; ++i) starts[i] = get_start(game_file::start_kind(i));
+    for (size_t i = 0; i < game_file::START_KINDS; ++i)
+        starts[i] = get_start(game_file::start_kind(i));
     auto game = game_file::with_starts(*game_node_, starts);
     XmlWriter::write_file(*game, project_layout::game_file(project_path_));
     game_node_ = std::move(game);

@@ -90,7 +90,8 @@ bool read_graphic(const Properties& properties, size_t index, EventGraphic& grap
         return false;
     }
     graphic.kind = EventGraphic::CHARACTER;
-    if (const std::string* sheet = properties.text(page_key(index, "sheet"))) graphic.sheet = *sheet;
+    if (const std::string* sheet = properties.text(page_key(index, "sheet")))
+        graphic.sheet = *sheet;
     return properties.number(page_key(index, "character"), graphic.character, error) &&
            properties.number(page_key(index, "facing"), graphic.facing, error) &&
            properties.number(page_key(index, "frame"), graphic.frame, error);
@@ -135,7 +136,8 @@ std::vector<TmxMap::Object> to_objects(const std::vector<MapEvent>& events) {
         object.x = event.x * TmxMap::TILE_SIZE;
         object.y = event.y * TmxMap::TILE_SIZE;
         object.properties.push_back({"pages", "int", std::to_string(event.pages.size())});
-        for (size_t i = 0; i < event.pages.size(); ++i) add_page(object.properties, event.pages[i], i);
+        for (size_t i = 0; i < event.pages.size(); ++i)
+            add_page(object.properties, event.pages[i], i);
         objects.push_back(std::move(object));
     }
     return objects;
@@ -178,8 +180,7 @@ bool from_objects(const std::vector<TmxMap::Object>& objects, int width, int hei
             if (!read_page(properties, i, event.pages[i], error)) return false;
         // The object's type (or class) is the first page's trigger; it wins when Tiled changed it.
         if (!object.type.empty() && !event_trigger_from_name(object.type, event.pages[0].trigger)) {
-            error = who + ": the type “" + utils_shortened(object.type, 24) +
-                    "” is no trigger.";
+            error = who + ": the type “" + utils_shortened(object.type, 24) + "” is no trigger.";
             return false;
         }
         events.push_back(std::move(event));

@@ -100,7 +100,8 @@ void append_events(std::string& out, const std::vector<TmxMap::Object>& events) 
 std::string to_text(const TmxMap& map, const SheetImages& images) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     int next_object = 1;
-    for (const TmxMap::Object& object : map.events) next_object = std::max(next_object, object.id + 1);
+    for (const TmxMap::Object& object : map.events)
+        next_object = std::max(next_object, object.id + 1);
     out += "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
            std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) +
            "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"" +

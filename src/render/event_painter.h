@@ -30,10 +30,9 @@ class EventPainter {
     // The events of `events` whose cells lie in `cells`.
     void draw_events(const Cairo::RefPtr<Cairo::Context>& ctx, const std::vector<MapEvent>& events,
                      const Rect& cells, int tile_size);
-    void draw_event(const Cairo::RefPtr<Cairo::Context>& ctx, const MapEvent& event,
-                    int tile_size);
-    static void draw_start_flag(const Cairo::RefPtr<Cairo::Context>& ctx,
-                                game_file::StartKind kind, int x, int y, int tile_size);
+    void draw_event(const Cairo::RefPtr<Cairo::Context>& ctx, const MapEvent& event, int tile_size);
+    static void draw_start_flag(const Cairo::RefPtr<Cairo::Context>& ctx, game_file::StartKind kind,
+                                int x, int y, int tile_size);
     // The frame of the selected event's cell: yellow and black, inside the cell.
     static void draw_selected(const Cairo::RefPtr<Cairo::Context>& ctx, int x, int y,
                               int tile_size);

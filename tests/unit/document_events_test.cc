@@ -86,12 +86,12 @@ TEST_F(DocumentEventsTest, EachEventChangeIsOneUndoStepAmongThePaintings) {
 TEST_F(DocumentEventsTest, RefusedChangesChangeNothing) {
     ASSERT_TRUE(document.add_event(1, door()));
     MapEvent other = MapEvent::make(2, 1, 1);
-    EXPECT_FALSE(document.add_event(1, other));        // the cell is taken
-    EXPECT_FALSE(document.add_event(1, door()));       // the id is taken
-    EXPECT_FALSE(document.move_event(1, 1, 4, 0));     // off the 4 × 3 map
-    EXPECT_FALSE(document.update_event(1, door()));    // nothing differs
+    EXPECT_FALSE(document.add_event(1, other));      // the cell is taken
+    EXPECT_FALSE(document.add_event(1, door()));     // the id is taken
+    EXPECT_FALSE(document.move_event(1, 1, 4, 0));   // off the 4 × 3 map
+    EXPECT_FALSE(document.update_event(1, door()));  // nothing differs
     EXPECT_FALSE(document.delete_event(1, 9));
-    EXPECT_FALSE(document.add_event(7, other));        // no such map
+    EXPECT_FALSE(document.add_event(7, other));  // no such map
     other.x = 2;
     ASSERT_TRUE(document.add_event(1, other));
     EXPECT_FALSE(document.move_event(1, 2, 1, 1));
@@ -139,9 +139,9 @@ TEST_F(DocumentEventsTest, StartsAreWrittenToTheGameFileOnlyWhenChanged) {
     std::vector<StartKind> changed;
     document.signal_start_changed().connect(
         [&](StartKind kind, const StartPosition&) { changed.push_back(kind); });
-    EXPECT_FALSE(document.set_start(StartKind::PARTY, 1, 0, 0));   // where it is
-    EXPECT_FALSE(document.set_start(StartKind::BOAT, 3, 4, 0));    // off the map
-    EXPECT_FALSE(document.set_start(StartKind::BOAT, 9, 0, 0));    // no such map
+    EXPECT_FALSE(document.set_start(StartKind::PARTY, 1, 0, 0));  // where it is
+    EXPECT_FALSE(document.set_start(StartKind::BOAT, 3, 4, 0));   // off the map
+    EXPECT_FALSE(document.set_start(StartKind::BOAT, 9, 0, 0));   // no such map
     ASSERT_TRUE(document.set_start(StartKind::PARTY, 3, 2, 1));
     ASSERT_TRUE(document.set_start(StartKind::SHIP, 2, 3, 2));
     EXPECT_THAT(changed, ElementsAre(StartKind::PARTY, StartKind::SHIP));

@@ -37,8 +37,8 @@ class EventPainterTest : public testing::Test, public TempDir {
   protected:
     EventPainterTest() : TempDir("orv-painter-XXXXXX") {
         // A sheet whose frame (character 5, facing 3, frame 0) is one colour.
-        auto sheet = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, charset::WIDTH,
-                                                 charset::HEIGHT);
+        auto sheet =
+            Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, charset::WIDTH, charset::HEIGHT);
         auto ctx = Cairo::Context::create(sheet);
         ctx->rectangle(charset::frame_x(5, 0), charset::frame_y(5, 3), charset::FRAME_WIDTH,
                        charset::FRAME_HEIGHT);

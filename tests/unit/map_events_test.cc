@@ -132,10 +132,14 @@ TEST(MapEventsFile, BadEventDataLeavesOutOnlyThatEventOrCommand) {
         {R"(<event x="1" y="1"/><event id="2" x="2" y="2"/>)", {2}, "without a positive id"},
         {R"(<event id="-3" x="1" y="1"/>)", {}, "without a positive id"},
         {R"(<event id="4" x="1" y="1"/><event id="4" x="2" y="2"/>)", {4}, "same id"},
-        {R"(<event id="1" x="1" y="1"/><event id="2" x="1" y="1"/>)", {1}, "stands on its cell (1, 1)"},
+        {R"(<event id="1" x="1" y="1"/><event id="2" x="1" y="1"/>)",
+         {1},
+         "stands on its cell (1, 1)"},
         {R"(<event id="5" x="6" y="0"/><event id="6" x="5" y="3"/>)", {6}, "(6, 0) lies outside"},
         {R"(<event id="7" x="0" y="-1"/>)", {}, "(0, -1) lies outside"},
-        {R"(<event id="8" x="0" y="0"><page trigger="jump"/></event>)", {}, "unknown trigger “jump”"},
+        {R"(<event id="8" x="0" y="0"><page trigger="jump"/></event>)",
+         {},
+         "unknown trigger “jump”"},
         {R"(<event id="9" x="0" y="0"><page priority="under"/></event>)", {}, "unknown priority"},
     };
     for (const MendCase& c : cases) {
