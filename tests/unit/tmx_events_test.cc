@@ -12,7 +12,7 @@ using testing::HasSubstr;
 
 namespace {
 
-const tmx_writer::SheetImages IMAGES{"t-lower.png", "t-upper.png", "village.png"};
+const tmx_writer::SheetImages IMAGES{"t-lower.png", "t-upper.png", "t-terrain.png", "village.png"};
 
 Map map_with_events() {
     Map map("Town");
