@@ -353,22 +353,32 @@ bool ProjectDocument::paint(int map_id, LayerType layer, int x, int y, const Til
     return true;
 }
 
+bool ProjectDocument::paint_layers(int map_id, const std::vector<LoadedMaps::LayerBlock>& blocks) {
+    const std::vector<CellsChange> changes = maps_.paint_layers(map_id, blocks);
+    if (changes.empty()) return false;
+    for (const CellsChange& change : changes)
+        signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
 bool ProjectDocument::undo(int map_id) {
     if (!can_undo(map_id)) return false;
-    announce_step(map_id, maps_.undo(map_id));
+    for (const CellsChange& change : maps_.undo(map_id)) announce_change(map_id, change);
+    announce_unsaved();
     return true;
 }
 
 bool ProjectDocument::redo(int map_id) {
     if (!can_redo(map_id)) return false;
-    announce_step(map_id, maps_.redo(map_id));
+    for (const CellsChange& change : maps_.redo(map_id)) announce_change(map_id, change);
+    announce_unsaved();
     return true;
 }
 
-void ProjectDocument::announce_step(int map_id, const CellsChange& change) {
+void ProjectDocument::announce_change(int map_id, const CellsChange& change) {
     if (change.tiles_changed()) signal_cells_changed_.emit(map_id, change.layer, change.area);
     if (!change.event_cells.empty()) signal_events_changed_.emit(map_id, change.event_cells);
-    announce_unsaved();
 }
 
 bool ProjectDocument::can_undo(int map_id) const {
@@ -457,7 +467,8 @@ int ProjectDocument::new_event_id(int map_id) const {
 bool ProjectDocument::change_event(int map_id, int event_id, const std::optional<MapEvent>& after) {
     const CellsChange change = maps_.change_event(map_id, event_id, after);
     if (change.empty()) return false;
-    announce_step(map_id, change);
+    announce_change(map_id, change);
+    announce_unsaved();
     return true;
 }
 
