@@ -14,6 +14,7 @@
 #include "core/project_file.h"
 #include "core/project_layout.h"
 #include "core/xml_node.h"
+#include "render/sheet_pictures.h"
 #include "render/tileset.h"
 
 namespace check_command {
@@ -90,6 +91,27 @@ std::vector<Problem> map_problems(const ProjectDocument& document, const std::st
     return problems;
 }
 
+// What is wrong with the database file and with the pictures its characters name.
+std::vector<Problem> database_problems(const ProjectDocument& document, const std::string& shown) {
+    std::vector<Problem> problems;
+    const std::string file = project_layout::database_file(shown);
+    for (const std::string& problem : document.database_problems())
+        problems.push_back({file, problem});
+    const Database& database = document.get_database();
+    for (int id = 1; id <= database.actor_count(); ++id) {
+        const Actor& actor = database.actor(id);
+        const auto check = [&](const std::string& stored, sheet_pictures::Kind kind) {
+            if (stored.empty()) return;
+            const std::string problem = sheet_pictures::problem(shown, stored, kind);
+            if (!problem.empty())
+                problems.push_back({file, "Actor " + std::to_string(id) + ": " + problem});
+        };
+        check(actor.face_file, sheet_pictures::Kind::FACE_SHEET);
+        check(actor.charset_file, sheet_pictures::Kind::CHARSET);
+    }
+    return problems;
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -124,6 +146,7 @@ int run(int argc, char* argv[]) {
     }
     if (opened.ok) {
         for (Problem& problem : map_problems(document, shown)) problems.push_back(problem);
+        for (Problem& problem : database_problems(document, shown)) problems.push_back(problem);
         capture.take();
     }
 

@@ -1,0 +1,53 @@
+#include "render/sheet_pictures.h"
+
+#include <glibmm/fileutils.h>
+
+#include "core/file_limits.h"
+#include "core/picture_sheets.h"
+#include "core/project_layout.h"
+
+namespace sheet_pictures {
+namespace {
+
+using namespace picture_sheets;
+
+// The file `stored_name` stands for; nullopt with `error` set when there is none to read.
+std::optional<std::string> locate(const std::string& project_path, const std::string& stored_name,
+                                  Kind kind, std::string& error) {
+    const std::string what = rules(kind).what;
+    const std::optional<std::string> file = project_layout::project_file(project_path, stored_name);
+    if (!file) {
+        error = "The " + what + " \"" + stored_name + "\" names no file inside the project folder.";
+        return std::nullopt;
+    }
+    if (!Glib::file_test(*file, Glib::FILE_TEST_EXISTS)) {
+        error = "The " + what + " \"" + stored_name + "\" is missing.";
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace
+
+png_picture::Rules rules(Kind kind) {
+    if (kind == Kind::FACE_SHEET)
+        return {"face sheet", file_limits::SHEET_IMAGE, 0, FACE_SHEET_WIDTH, FACE_SHEET_HEIGHT};
+    return {"character sheet", file_limits::SHEET_IMAGE, 0, CHARSET_WIDTH, CHARSET_HEIGHT};
+}
+
+std::string problem(const std::string& project_path, const std::string& stored_name, Kind kind) {
+    std::string error;
+    const std::optional<std::string> file = locate(project_path, stored_name, kind, error);
+    if (file) png_picture::read_size(*file, rules(kind), error);
+    return error;
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,
+                                        const std::string& stored_name, Kind kind,
+                                        std::string& error) {
+    const std::optional<std::string> file = locate(project_path, stored_name, kind, error);
+    if (!file) return {};
+    return png_picture::read(*file, rules(kind), error);
+}
+
+}  // namespace sheet_pictures

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cairomm/surface.h>
+
+#include <optional>
+#include <string>
+
+#include "render/png_picture.h"
+
+// Reading the face sheets and character sheets that the database's characters are drawn from.
+namespace sheet_pictures {
+
+enum class Kind { FACE_SHEET, CHARSET };
+
+// A face sheet is a PNG of exactly 192 × 192 pixels, a character sheet one of 288 × 256.
+png_picture::Rules rules(Kind kind);
+
+// Why the picture an actor stores as `stored_name` (relative to the project folder
+// `project_path`, which ends in "/") cannot be used: it names no file inside the project, the
+// file is missing, or it is not a PNG of the kind's size. "" when it can be used.
+std::string problem(const std::string& project_path, const std::string& stored_name, Kind kind);
+
+// The decoded sheet; null with `error` set when problem() would say something.
+Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,
+                                        const std::string& stored_name, Kind kind,
+                                        std::string& error);
+
+}  // namespace sheet_pictures
