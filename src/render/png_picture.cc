@@ -3,6 +3,7 @@
 #include <glibmm/convert.h>
 
 #include <cstring>
+#include <optional>
 
 #include "core/bounded_file.h"
 
@@ -24,12 +25,12 @@ std::string start(const std::string& path, const Rules& rules) {
     return "The " + rules.what + " \"" + Glib::filename_display_name(path) + "\"";
 }
 
-std::optional<Size> check_header(const std::string& bytes, const std::string& path,
-                                 const Rules& rules, std::string& error) {
+bool check_header(const std::string& bytes, const std::string& path, const Rules& rules,
+                  std::string& error) {
     const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < HEADER_SIZE || std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
         error = start(path, rules) + " is not a PNG image.";
-        return std::nullopt;
+        return false;
     }
     const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
     const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
@@ -38,15 +39,15 @@ std::optional<Size> check_header(const std::string& bytes, const std::string& pa
         if (width != uint32_t(rules.width) || height != uint32_t(rules.height)) {
             error = start(path, rules) + " is " + size + " pixels; a " + rules.what + " is " +
                     std::to_string(rules.width) + " x " + std::to_string(rules.height) + " pixels.";
-            return std::nullopt;
+            return false;
         }
     } else if (width == 0 || height == 0 || width > uint32_t(rules.max_side) ||
                height > uint32_t(rules.max_side)) {
         error = start(path, rules) + " is " + size + " pixels; at most " +
                 std::to_string(rules.max_side) + " pixels a side are read.";
-        return std::nullopt;
+        return false;
     }
-    return Size{int(width), int(height)};
+    return true;
 }
 
 // Reads the file within the rules' limit; "" with `error` set on failure.
@@ -72,12 +73,6 @@ std::optional<std::string> read_bytes(const std::string& path, const Rules& rule
 }
 
 }  // namespace
-
-std::optional<Size> read_size(const std::string& path, const Rules& rules, std::string& error) {
-    const std::optional<std::string> bytes = read_bytes(path, rules, error);
-    if (!bytes) return std::nullopt;
-    return check_header(*bytes, path, rules, error);
-}
 
 Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& path, const Rules& rules,
                                         std::string& error) {

@@ -3,7 +3,6 @@
 #include <cairomm/surface.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 // Reading the project's PNG pictures (tilesets, face sheets, character sheets) safely: the size
@@ -20,17 +19,8 @@ struct Rules {
     int height = 0;
 };
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-// The size the PNG header of the file at `path` declares, checked against `rules`; nullopt with
-// `error` set to a sentence for the user when the file is missing, not a PNG or of a size the
-// rules refuse. Decodes nothing.
-std::optional<Size> read_size(const std::string& path, const Rules& rules, std::string& error);
-
-// The decoded picture, after the same checks; null with `error` set on failure.
+// The decoded picture, after checking its header against `rules`; null with `error` set to a
+// sentence for the user when the file is missing, not a PNG or of a size the rules refuse.
 Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& path, const Rules& rules,
                                         std::string& error);
 

@@ -5,6 +5,7 @@
 #include "core/file_limits.h"
 #include "core/picture_sheets.h"
 #include "core/project_layout.h"
+#include "core/resource_kinds.h"
 
 namespace sheet_pictures {
 namespace {
@@ -38,8 +39,15 @@ png_picture::Rules rules(Kind kind) {
 std::string problem(const std::string& project_path, const std::string& stored_name, Kind kind) {
     std::string error;
     const std::optional<std::string> file = locate(project_path, stored_name, kind, error);
-    if (file) png_picture::read_size(*file, rules(kind), error);
-    return error;
+    if (!file) return error;
+    const resource_kinds::Verdict verdict = resource_kinds::check_file(
+        kind == Kind::FACE_SHEET ? resource_kinds::Kind::FACE : resource_kinds::Kind::CHARSET,
+        *file);
+    if (verdict.fits) return {};
+    const bool has_verb =
+        verdict.reason.rfind("is ", 0) == 0 || verdict.reason.rfind("can", 0) == 0;
+    return "The " + rules(kind).what + " \"" + stored_name + "\" " + (has_verb ? "" : "is ") +
+           verdict.reason + ".";
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,

@@ -107,8 +107,7 @@ class Check(SampleCopyTest):
             "sample/data/database.xml: Actor 2: The face sheet \"../outside.png\" names no file "
             "inside the project folder.",
             "sample/data/database.xml: Actor 2: The character sheet "
-            "\"sample/graphics/charsets/big.png\" is 480 x 256 pixels; a character sheet is "
-            "288 x 256 pixels.",
+            "\"graphics/charsets/big.png\" is 480 × 256, a character sheet is 288 × 256.",
             "sample/sample.rproject: 6 maps, 4 problems"])
         self.write("data/database.xml", "<database><actors>")
         status, out, _ = run("check", "sample.rproject", cwd=self.project)
