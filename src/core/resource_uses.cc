@@ -63,6 +63,12 @@ void rewrite_map(Map& map, const MapRewriter& rewrite) {
     });
 }
 
+void rewrite_database(Database& database, const MapRewriter& rewrite) {
+    each_actor_reference(database, [&](Kind kind, const char* what, int, std::string& stored) {
+        rewrite(kind, what, stored);
+    });
+}
+
 std::vector<Reference> all(const ProjectDocument& document) {
     std::vector<Reference> references;
     document.get_tree().walk([&](int map_id, int) {
@@ -127,7 +133,7 @@ int rename(ProjectDocument& document, const std::string& old_path, const std::st
     }
     Database database = document.get_database();
     int in_database = 0;
-    each_actor_reference(database, [&](Kind kind, const char*, int, std::string& stored) {
+    rewrite_database(database, [&](Kind kind, const char*, std::string& stored) {
         const auto file = file_of(project_path, Reference{kind, stored, 0, ""});
         if (!file || canonical(*file) != wanted) return;
         stored = project_layout::stored_name(project_path, new_path);
