@@ -2,6 +2,8 @@
 
 #include <glibmm/fileutils.h>
 
+#include <algorithm>
+
 #include "core/file_limits.h"
 #include "core/picture_sheets.h"
 #include "core/project_layout.h"
@@ -56,6 +58,23 @@ Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,
     const std::optional<std::string> file = locate(project_path, stored_name, kind, error);
     if (!file) return {};
     return png_picture::read(*file, rules(kind), error);
+}
+
+void draw_part(const Cairo::RefPtr<Cairo::Context>& cr,
+               const Cairo::RefPtr<Cairo::ImageSurface>& sheet, const Rect& source, int width,
+               int height) {
+    if (!sheet || source.width <= 0 || source.height <= 0) return;
+    const double scale = std::min(double(width) / source.width, double(height) / source.height);
+    cr->save();
+    cr->translate((width - source.width * scale) / 2, (height - source.height * scale) / 2);
+    cr->scale(scale, scale);
+    cr->rectangle(0, 0, source.width, source.height);
+    cr->clip();
+    cr->set_source(sheet, -source.x, -source.y);
+    auto pattern = cr->get_source();
+    cairo_pattern_set_filter(pattern->cobj(), CAIRO_FILTER_NEAREST);
+    cr->paint();
+    cr->restore();
 }
 
 }  // namespace sheet_pictures

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cairomm/context.h>
 #include <cairomm/surface.h>
 
 #include <optional>
 #include <string>
 
+#include "core/rect.h"
 #include "render/png_picture.h"
 
 // Reading the face sheets and character sheets that the database's characters are drawn from.
@@ -24,5 +26,12 @@ std::string problem(const std::string& project_path, const std::string& stored_n
 Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,
                                         const std::string& stored_name, Kind kind,
                                         std::string& error);
+
+// Draws the part `source` of `sheet` (pixels) into the area of `width` × `height` pixels at the
+// context's origin: scaled as large as fits without changing its shape, centred, pixels kept
+// sharp.
+void draw_part(const Cairo::RefPtr<Cairo::Context>& cr,
+               const Cairo::RefPtr<Cairo::ImageSurface>& sheet, const Rect& source, int width,
+               int height);
 
 }  // namespace sheet_pictures
