@@ -1,13 +1,14 @@
 #include "render/sheet_pictures.h"
 
+#include <glib.h>
 #include <glibmm/fileutils.h>
 
 #include <algorithm>
 
 #include "core/file_limits.h"
 #include "core/picture_sheets.h"
+#include "core/png_size.h"
 #include "core/project_layout.h"
-#include "core/resource_kinds.h"
 
 namespace sheet_pictures {
 namespace {
@@ -18,7 +19,11 @@ using namespace picture_sheets;
 std::optional<std::string> locate(const std::string& project_path, const std::string& stored_name,
                                   Kind kind, std::string& error) {
     const std::string what = rules(kind).what;
-    const std::optional<std::string> file = project_layout::project_file(project_path, stored_name);
+    // A file outside the project is named by its absolute path (Check lists such names).
+    const std::optional<std::string> file =
+        g_path_is_absolute(stored_name.c_str())
+            ? std::optional<std::string>(stored_name)
+            : project_layout::project_file(project_path, stored_name);
     if (!file) {
         error = "The " + what + " \"" + stored_name + "\" names no file inside the project folder.";
         return std::nullopt;
@@ -39,17 +44,19 @@ png_picture::Rules rules(Kind kind) {
 }
 
 std::string problem(const std::string& project_path, const std::string& stored_name, Kind kind) {
-    std::string error;
-    const std::optional<std::string> file = locate(project_path, stored_name, kind, error);
-    if (!file) return error;
-    const resource_kinds::Verdict verdict = resource_kinds::check_file(
-        kind == Kind::FACE_SHEET ? resource_kinds::Kind::FACE : resource_kinds::Kind::CHARSET,
-        *file);
-    if (verdict.fits) return {};
-    const bool has_verb =
-        verdict.reason.rfind("is ", 0) == 0 || verdict.reason.rfind("can", 0) == 0;
-    return "The " + rules(kind).what + " \"" + stored_name + "\" " + (has_verb ? "" : "is ") +
-           verdict.reason + ".";
+    const png_picture::Rules need = rules(kind);
+    const std::string quoted = "the " + need.what + " “" + stored_name + "”";
+    const std::optional<std::string> file =
+        g_path_is_absolute(stored_name.c_str())
+            ? std::optional<std::string>(stored_name)
+            : project_layout::project_file(project_path, stored_name);
+    if (!file) return quoted + " names no file inside the project folder";
+    const png_size::Result size = png_size::read(*file);
+    if (!size.ok) return quoted + " " + size.problem;
+    if (size.width == need.width && size.height == need.height) return {};
+    return quoted + " is " + std::to_string(size.width) + " × " + std::to_string(size.height) +
+           " pixels; a " + need.what + " is " + std::to_string(need.width) + " × " +
+           std::to_string(need.height);
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> read(const std::string& project_path,

@@ -18,8 +18,9 @@ enum class Kind { FACE_SHEET, CHARSET };
 png_picture::Rules rules(Kind kind);
 
 // Why the picture an actor stores as `stored_name` (relative to the project folder
-// `project_path`, which ends in "/") cannot be used: it names no file inside the project, the
-// file is missing, or it is not a PNG of the kind's size. "" when it can be used.
+// `project_path`, which ends in "/", or absolute) cannot be used, as Check words it ("the face
+// sheet “…” is missing"): a relative name leaves the project folder, the file is missing, or
+// it is not a PNG of the kind's size (judged by its header alone). "" when it can be used.
 std::string problem(const std::string& project_path, const std::string& stored_name, Kind kind);
 
 // The decoded sheet; null with `error` set when problem() would say something.
