@@ -44,8 +44,7 @@ class ManyMapsProject {
         std::vector<maptree_file::Entry> entries;
         const std::string text = Map("Small map").save_to_text();
         for (int id = 1; id <= count; ++id) {
-            const int depth =
-                shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
+            const int depth = shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
             entries.push_back({id, "Map" + std::to_string(id), id == 1 ? 1 : depth});
             Glib::file_set_contents(map_file(id), text);
         }
@@ -58,7 +57,9 @@ class ManyMapsProject {
     const std::string& project_file() const { return project_file_; }
 
   private:
-    std::string map_file(int id) const { return dir_ + "/data/maps/map" + std::to_string(id) + ".xml"; }
+    std::string map_file(int id) const {
+        return dir_ + "/data/maps/map" + std::to_string(id) + ".xml";
+    }
     static void written_an_hour_ago(const std::string& path) {
         const int64_t then = g_get_real_time() / G_USEC_PER_SEC - 3600;
         const timespec times[2] = {{then, 0}, {then, 0}};
@@ -128,11 +129,7 @@ BENCHMARK(BM_OpenJustWrittenProject)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_OpenFlatProject)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_OpenFlatProject)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CloseProject)
     ->Arg(200)
     ->Arg(2000)
