@@ -154,6 +154,8 @@ void Editor::open_project(const std::string& project_file) {
     main_window->update_statusbar_current_frame();
     update_title();
     report(result);
+    if (const std::string database = document.database_report(); !database.empty())
+        prompts->show_error(database);
     guard->opened();
     // Back where the user was when the project was last saved.
     show_map_in_tree(settings.current_map);
