@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/maptree_menu.h"
+
 class MapSession;
 
 // What the main window and its children need of the application controller. The Editor
@@ -16,6 +18,10 @@ class EditorCommands {
     virtual void create_project() = 0;
 
     virtual void show_database() = 0;
+    // Tools → Material and Music, and the tool bar's Create Game Disk.
+    virtual void show_material() = 0;
+    virtual void show_music() = 0;
+    virtual void create_game_disk() = 0;
     virtual void on_about() = 0;
     // Help contents: opens the user guide.
     virtual void show_help() = 0;
@@ -28,6 +34,11 @@ class EditorCommands {
     virtual void on_map_new(int map_id) = 0;
     virtual void on_map_delete(int map_id) = 0;
     virtual void on_map_shift(int map_id) = 0;
+    virtual void on_map_dungeon(int map_id) = 0;
+    virtual void on_map_copy(int map_id) = 0;
+    virtual void on_map_paste(int map_id) = 0;  // the parent: 0 for the top level
+    // Which of Generate Dungeon, Copy Map and Paste Map can act on the row of `map_id`.
+    virtual MapTreeMenu::Sensitivity map_command_state(int map_id) const = 0;
 
     // Id of the map shown on the canvas; 0 when none is open.
     virtual int get_current_map_id() const = 0;

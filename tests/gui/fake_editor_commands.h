@@ -16,6 +16,9 @@ class FakeEditorCommands : public EditorCommands {
     void close_project() override { ++calls["close_project"]; }
     void create_project() override { ++calls["create_project"]; }
     void show_database() override { ++calls["show_database"]; }
+    void show_material() override { ++calls["show_material"]; }
+    void show_music() override { ++calls["show_music"]; }
+    void create_game_disk() override { ++calls["create_game_disk"]; }
     void on_about() override { ++calls["on_about"]; }
     void show_help() override { ++calls["show_help"]; }
     void on_undo() override { ++calls["on_undo"]; }
@@ -25,6 +28,10 @@ class FakeEditorCommands : public EditorCommands {
     void on_map_new(int map_id) override { record("on_map_new", map_id); }
     void on_map_delete(int map_id) override { record("on_map_delete", map_id); }
     void on_map_shift(int map_id) override { record("on_map_shift", map_id); }
+    void on_map_dungeon(int map_id) override { record("on_map_dungeon", map_id); }
+    void on_map_copy(int map_id) override { record("on_map_copy", map_id); }
+    void on_map_paste(int map_id) override { record("on_map_paste", map_id); }
+    MapTreeMenu::Sensitivity map_command_state(int) const override { return map_commands; }
     int get_current_map_id() const override {
         ++current_map_id_queries;
         return current_map_id;
@@ -47,6 +54,7 @@ class FakeEditorCommands : public EditorCommands {
     int current_map_id = 0;
     mutable int current_map_id_queries = 0;
     bool allow_quit = true;
+    MapTreeMenu::Sensitivity map_commands;
 
   private:
     void record(const std::string& command, int map_id) {

@@ -370,6 +370,9 @@ TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
         {&MaptreeTreeView::signal_map_new, "on_map_new"},
         {&MaptreeTreeView::signal_map_delete, "on_map_delete"},
         {&MaptreeTreeView::signal_map_shift, "on_map_shift"},
+        {&MaptreeTreeView::signal_map_dungeon, "on_map_dungeon"},
+        {&MaptreeTreeView::signal_map_copy, "on_map_copy"},
+        {&MaptreeTreeView::signal_map_paste, "on_map_paste"},
     };
     int map_id = 1;
     for (auto [signal, command] : wiring) {
@@ -378,20 +381,21 @@ TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
         EXPECT_EQ(editor.calls, (std::map<std::string, int>{{command, 1}})) << command;
         EXPECT_EQ(editor.last_map_id, map_id) << command;
     }
-    // Nobody listens to these.
-    editor.calls.clear();
-    window.treeview.signal_map_dungeon().emit(2);
-    window.treeview.signal_map_copy().emit(2);
-    window.treeview.signal_map_paste().emit(2);
-    EXPECT_TRUE(editor.calls.empty());
 }
 
 TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     const std::pair<const char*, const char*> wiring[] = {
-        {"ActionNew", "create_project"},    {"ActionOpen", "open_project_from_dialog"},
-        {"ActionClose", "close_project"},   {"ActionSave", "save_changes"},
-        {"ActionRevert", "reload_project"}, {"ActionDatabase", "show_database"},
-        {"ActionAbout", "on_about"},        {"ActionContent", "show_help"},
+        {"ActionNew", "create_project"},
+        {"ActionOpen", "open_project_from_dialog"},
+        {"ActionClose", "close_project"},
+        {"ActionSave", "save_changes"},
+        {"ActionRevert", "reload_project"},
+        {"ActionDatabase", "show_database"},
+        {"ActionAbout", "on_about"},
+        {"ActionContent", "show_help"},
+        {"ActionMaterial", "show_material"},
+        {"ActionMusic", "show_music"},
+        {"ActionCreateGameDisk", "create_game_disk"},
     };
     for (auto [name, command] : wiring) {
         editor.calls.clear();
@@ -405,8 +409,8 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     // Commands without behaviour call nothing.
     window.set_project_status("open");
     editor.calls.clear();
-    for (auto name : {"ActionCreateGameDisk", "ActionMaterial", "ActionMusic", "ActionPlaytest",
-                      "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
+    for (auto name :
+         {"ActionPlaytest", "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
         action(name)->activate();
     EXPECT_TRUE(editor.calls.empty());
 
