@@ -74,7 +74,7 @@ TEST_F(ResourceDialogTest, MaterialListsThePictureKindsAndShowsTheTilesetAtBothS
         EXPECT_EQ(full->get_width(), 480);
         EXPECT_EQ(half->get_width(), 240);
         EXPECT_EQ(half->get_height(), 128);
-        dialog.select_kind(Kind::FACE);
+        dialog.select_kind(Kind::BACKDROP);
         EXPECT_TRUE(dialog.get_files().empty());
         EXPECT_FALSE(dialog.get_preview().get_full_picture());
     });
