@@ -329,17 +329,26 @@ std::string ProjectDocument::tileset_file(int map_id, std::string* error) const 
 }
 
 std::optional<int> ProjectDocument::new_map_id() const {
+    const std::vector<int> ids = new_map_ids(1);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+}
+
+std::vector<int> ProjectDocument::new_map_ids(size_t count) const {
+    std::vector<int> ids;
     // Rows whose file could not be read keep their ids too, so both count.
     int map_id = std::max(maps_.largest_id(), tree_.largest_id());
-    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
-    // replaced by the new map's at the next Save, so its id is passed over too.
-    do {
+    while (ids.size() < count) {
         // A map tree file may hold any id, the largest int included.
-        if (map_id == std::numeric_limits<int>::max()) return std::nullopt;
+        if (map_id == std::numeric_limits<int>::max()) return {};
         ++map_id;
-    } while (
-        Glib::file_test(project_layout::map_file(project_path_, map_id), Glib::FILE_TEST_EXISTS));
-    return map_id;
+        // A map file without a row (the map tree file lost, or the map deleted earlier) would
+        // be replaced by the new map's at the next Save, so its id is passed over too.
+        if (!Glib::file_test(project_layout::map_file(project_path_, map_id),
+                             Glib::FILE_TEST_EXISTS))
+            ids.push_back(map_id);
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------

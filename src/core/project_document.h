@@ -141,6 +141,9 @@ class ProjectDocument {
     // The id a new map gets: past every loaded map and tree row, and past every map file on
     // disk; nullopt when none is left.
     std::optional<int> new_map_id() const;
+    // The ids `count` new maps added one after the other get, in order; empty when fewer are
+    // left.
+    std::vector<int> new_map_ids(size_t count) const;
 
     // Changes. Each returns whether it changed anything.
     // Writes the block `ids` with its top-left cell at map cell (x, y) of `layer` (lower or
