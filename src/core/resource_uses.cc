@@ -3,7 +3,10 @@
 #include <glib.h>
 #include <glibmm/miscutils.h>
 
+#include <type_traits>
+
 #include "core/map.h"
+#include "core/map_event.h"
 #include "core/project_document.h"
 #include "core/project_layout.h"
 
@@ -29,6 +32,36 @@ void each_reference(Record& map, Visit&& visit) {
     slot(Kind::MUSIC, "music", map.get_bgm_filename(), &Map::set_bgm_filename);
     slot(Kind::BACKDROP, "battle background", map.get_backdrop_filename(),
          &Map::set_backdrop_filename);
+    // Copied first: put_event may reorder the map's list.
+    const std::vector<MapEvent> events = map.get_events();
+    for (const MapEvent& event : events) {
+        MapEvent changed = event;
+        for (size_t page = 0; page < changed.pages.size(); ++page) {
+            EventGraphic& graphic = changed.pages[page].graphic;
+            if (graphic.kind != EventGraphic::CHARACTER || graphic.sheet.empty()) continue;
+            const std::string what =
+                "event “" + event.name + "”" +
+                (changed.pages.size() > 1 ? " (page " + std::to_string(page + 1) + ")"
+                                          : std::string()) +
+                ": character sheet";
+            visit(Kind::CHARSET, what.c_str(), graphic.sheet);
+        }
+        if constexpr (!std::is_const_v<Record>) {
+            if (!(changed == event)) map.put_event(std::move(changed));
+        }
+    }
+}
+
+// The database's references, each as a name it may change: the face and map graphic of every
+// actor.
+template <typename Records, typename Visit>
+void each_actor_reference(Records& database, Visit&& visit) {
+    for (int id = 1; id <= database.actor_count(); ++id) {
+        auto& actor = database.actor(id);
+        if (!actor.face_file.empty()) visit(Kind::FACE, "face", id, actor.face_file);
+        if (!actor.charset_file.empty())
+            visit(Kind::CHARSET, "map graphic", id, actor.charset_file);
+    }
 }
 
 std::string canonical(const std::string& path) {
@@ -51,6 +84,12 @@ void rewrite_map(Map& map, const MapRewriter& rewrite) {
     });
 }
 
+void rewrite_database(Database& database, const MapRewriter& rewrite) {
+    each_actor_reference(database, [&](Kind kind, const char* what, int, std::string& stored) {
+        rewrite(kind, what, stored);
+    });
+}
+
 std::vector<Reference> all(const ProjectDocument& document) {
     std::vector<Reference> references;
     document.get_tree().walk([&](int map_id, int) {
@@ -61,6 +100,14 @@ std::vector<Reference> all(const ProjectDocument& document) {
             references.push_back({kind, stored, map_id, label + what});
         });
     });
+    const Database& database = document.get_database();
+    each_actor_reference(
+        database, [&](Kind kind, const char* what, int id, const std::string& stored) {
+            const std::string name = database.actor(id).name;
+            references.push_back({kind, stored, 0,
+                                  "Actor " + std::to_string(id) +
+                                      (name.empty() ? "" : " “" + name + "”") + ": " + what});
+        });
     return references;
 }
 
@@ -105,6 +152,15 @@ int rename(ProjectDocument& document, const std::string& old_path, const std::st
         });
         if (here > 0 && document.set_map_properties(map_id, edited)) renamed += here;
     }
+    Database database = document.get_database();
+    int in_database = 0;
+    rewrite_database(database, [&](Kind kind, const char*, std::string& stored) {
+        const auto file = file_of(project_path, Reference{kind, stored, 0, ""});
+        if (!file || canonical(*file) != wanted) return;
+        stored = project_layout::stored_name(project_path, new_path);
+        ++in_database;
+    });
+    if (in_database > 0 && document.set_database(database)) renamed += in_database;
     return renamed;
 }
 
