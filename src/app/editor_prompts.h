@@ -3,6 +3,7 @@
 #include <gtkmm/window.h>
 
 #include <string>
+#include <vector>
 
 #include "core/map_cut.h"
 #include "core/project_document.h"
@@ -28,6 +29,9 @@ class EditorPrompts {
     // "<subject> was changed by another program. Overwrite it, or keep the other version?"
     // `has_edits`: whether keeping the other version drops unsaved changes.
     ProjectDocument::ConflictAnswer ask_changed_on_disk(const std::string& subject, bool has_edits);
+    // "Read the map “NAME” again from the file another program wrote?" (or the maps, for
+    // several `map_names`) — true for Reload.
+    bool ask_reload(const std::vector<std::string>& map_names);
     // "The project is open in another editor ... Open it anyway?" — true for Open Anyway.
     bool ask_open_locked(long pid, const std::string& host);
     // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
