@@ -192,6 +192,9 @@ void MainWindow::build_layout() {
     // The left column keeps its width when the window is resized; the divider moves it.
     map_divider.pack1(*side, false, false);
     map_divider.pack2(map_scroll, true, true);
+    // A thin divider's handle reaches a few pixels into both sides, where it would take the
+    // clicks and drags meant for the map; a wide one lies wholly between them.
+    map_divider.set_wide_handle(true);
 
     statusbar_current_frame.set_size_request(100, 10);
     statusbar_spare.set_size_request(100, 10);

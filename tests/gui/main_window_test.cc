@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_test_util.h"
 #include "fake_editor_commands.h"
 #include "ui/resources.h"
 
@@ -519,6 +520,36 @@ TEST_F(MainWindowTest, ShownWindowHasItsIconSizeAndDividerHalfway) {
     ASSERT_TRUE(paned);
     EXPECT_GT(paned->get_allocated_height(), 100);
     EXPECT_EQ(paned->get_position(), paned->get_allocated_height() / 2);
+    window.hide();
+}
+
+// The divider beside the map takes no pixel of the map's view: a click or a drag at the map's
+// left edge reaches the map, not the divider.
+TEST_F(MainWindowTest, TheDividerBesideTheMapLiesOutsideTheMapsView) {
+    window.show_all();
+    dialog_test::pump_until([&] { return window.get_map_divider().get_allocated_width() > 1; });
+    dialog_test::pump_events();
+    Gtk::Paned& divider = window.get_map_divider();
+    GdkWindow* handle = gtk_paned_get_handle_window(divider.gobj());
+    ASSERT_TRUE(handle);
+    int handle_x = 0, handle_y = 0;
+    gdk_window_get_position(handle, &handle_x, &handle_y);
+    const int handle_width = gdk_window_get_width(handle);
+    // Both in the coordinates of the divider's own window.
+    Gtk::Widget& map_view = *divider.get_child2();
+    int map_x = 0, map_y = 0;
+    ASSERT_TRUE(map_view.translate_coordinates(window, 0, 0, map_x, map_y));
+    int divider_x = 0, divider_y = 0;
+    ASSERT_TRUE(divider.translate_coordinates(window, 0, 0, divider_x, divider_y));
+    GdkWindow* divider_window = divider.get_window()->gobj();
+    int window_x = 0, window_y = 0;
+    if (divider_window != window.get_window()->gobj())
+        gdk_window_get_position(divider_window, &window_x, &window_y);
+    EXPECT_LE(window_x + handle_x + handle_width, map_x)
+        << "the divider's handle reaches " << window_x + handle_x + handle_width - map_x
+        << " pixels into the map's view";
+    EXPECT_GE(window_x + handle_x, divider_x);
+    EXPECT_LE(handle_width, 8) << "a thin handle";
     window.hide();
 }
 
