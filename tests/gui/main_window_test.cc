@@ -553,6 +553,57 @@ TEST_F(MainWindowTest, TheDividerBesideTheMapLiesOutsideTheMapsView) {
     window.hide();
 }
 
+namespace {
+
+// The internal overflow button of `toolbar`, when GTK made one.
+Gtk::Widget* overflow_arrow(Gtk::Toolbar& toolbar) {
+    Gtk::Widget* arrow = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(toolbar.gobj()),
+        [](GtkWidget* child, gpointer data) {
+            if (GTK_IS_TOGGLE_BUTTON(child) && !GTK_IS_TOOL_ITEM(child))
+                *static_cast<Gtk::Widget**>(data) = Glib::wrap(child);
+        },
+        &arrow);
+    return arrow;
+}
+
+}  // namespace
+
+// However narrow the window or the left column, each tool bar's buttons stay reachable: on the
+// bar, or behind its overflow arrow. Each bar asks for at least one button's width, the room its
+// arrow needs.
+TEST_F(MainWindowTest, ToolBarsKeepTheirButtonsReachableAtAnyWidth) {
+    window.show_all();
+    window.get_map_divider().set_position(0);
+    window.resize(1, 1);
+    for (Gtk::Toolbar* toolbar : {&window.get_toolbar_main(), &window.get_toolbar_drawing()}) {
+        int minimum = 0, natural = 0;
+        toolbar->get_preferred_width(minimum, natural);
+        int arrow_minimum = 0, arrow_natural = 0;
+        Gtk::Widget* arrow = overflow_arrow(*toolbar);
+        ASSERT_TRUE(arrow);
+        for (Gtk::Widget* child : toolbar->get_children()) {
+            int item_minimum = 0, item_natural = 0;
+            child->get_preferred_width(item_minimum, item_natural);
+            EXPECT_GE(minimum, item_natural) << "narrower than one of its buttons";
+        }
+        // The window at its narrowest, laid out: hidden buttons come with an arrow in its place.
+        const auto settled = [&] {
+            bool hidden = false;
+            for (Gtk::Widget* child : toolbar->get_children())
+                hidden = hidden || !child->get_child_visible();
+            arrow->get_preferred_width(arrow_minimum, arrow_natural);
+            return !hidden || (arrow->get_visible() && arrow->get_child_visible() &&
+                               arrow->get_allocated_width() >= arrow_minimum && arrow_minimum > 0);
+        };
+        EXPECT_TRUE(dialog_test::pump_until(settled))
+            << "a tool bar " << toolbar->get_allocated_width()
+            << " pixels wide hides buttons without its arrow";
+    }
+    window.hide();
+}
+
 TEST_F(MainWindowTest, QuitStopsTheMainLoopOnlyWhenTheEditorAgrees) {
     editor.allow_quit = false;
     EXPECT_FALSE(main_loop_stops_after([&] { action("ActionQuit")->activate(); }));
