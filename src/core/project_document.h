@@ -88,8 +88,9 @@ class ProjectDocument {
     };
     using ConflictResolver = std::function<ConflictAnswer(const DiskChange&)>;
 
-    // Writes every changed map, the current map and the map tree. The first failure stops it
-    // (its message names the map or the tree); maps not yet written stay changed. Then the
+    // Writes every changed map, the current map and the map tree, all of them or none: when one
+    // cannot be written (read-only, or larger than its reader takes) nothing is, the message
+    // names that map or the tree, and everything stays changed. Then the
     // project file gets the current map, layer and zoom; failing that is a success with a
     // message, since nothing the user made is lost.
     // Before anything is written, each of those files that another program changed is put to
@@ -211,8 +212,6 @@ class ProjectDocument {
     // `keep_other` gets the files to leave alone.
     bool resolve_conflicts(const ConflictResolver& resolve, std::vector<std::string>* messages,
                            std::set<std::string>* keep_other);
-    // Writes the document text of `node` to `path` and remembers the file as written.
-    void write_file(const XmlNode& node, const std::string& path);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);
