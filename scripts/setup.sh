@@ -9,6 +9,7 @@ packages=(
   librsvg2-common fonts-dejavu-core  # the theme's SVG icons and a font, without recommends
   clang libclang-rt-14-dev
   openbox xdotool imagemagick  # tools/take_screenshot.sh: window frame, resizing, capture
+  appstream desktop-file-utils shared-mime-info libglib2.0-bin  # checking the desktop files
   tiled  # an independent TMX editor: tests/cli/test_tiled.py and bench/tmx_bench.cc compare with it
 )
 missing=()

@@ -10,7 +10,9 @@
 #include <iostream>
 
 #include "app/check_command.h"
+#include "app/dungeon_command.h"
 #include "app/render_command.h"
+#include "app/thumbnail_command.h"
 #include "app/tmx_commands.h"
 #include "core/project_document.h"
 
@@ -32,6 +34,10 @@ const Command COMMANDS[] = {
      tmx_commands::run_export},
     {"import-tmx", "PROJECT ID FILE.tmx", "read a TMX file into the map with that id",
      tmx_commands::run_import},
+    {"generate-dungeon", "--map=ID [--style=rooms|caves] [--seed=N] [OPTION...] PROJECT",
+     "write a dungeon of rooms or caves into a map", dungeon_command::run},
+    {"thumbnail", "[--size=SIZE] PROJECT OUTPUT.png",
+     "write the picture a file manager shows for a project", thumbnail_command::run},
 };
 
 const Command* find_command(const char* name) {

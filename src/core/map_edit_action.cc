@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/map.h"
 
@@ -62,7 +61,6 @@ MapEditAction::MapEditAction(LayerType layer, const TileGrid& difference, int ch
         area_ = bounding_rect(rows_, columns_, [&](size_t i) { return cells[i] != 0; });
         area_difference_ = cut(area_, columns_, [&](size_t i) { return cells[i]; });
     }
-    std::printf("action changed: %d/%d\n", changed_cells_, rows_ * columns_);
 }
 
 MapEditAction::MapEditAction(LayerType layer, int rows, int columns, const Rect& area,
@@ -73,7 +71,6 @@ MapEditAction::MapEditAction(LayerType layer, int rows, int columns, const Rect&
       area_difference_(std::move(area_difference)),
       layer_(layer),
       changed_cells_(changed_cells) {
-    std::printf("action changed: %d/%d\n", changed_cells_, rows_ * columns_);
 }
 
 std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const TileGrid& before,
