@@ -6,6 +6,7 @@
 
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
+#include "core/picture_header.h"
 
 #include <atomic>
 #include <cstring>
@@ -35,15 +36,6 @@ void copy_area(const Cairo::RefPtr<Cairo::Surface>& source, int sx, int sy, int 
     ctx->fill();
 }
 
-// The PNG signature followed by the IHDR chunk's length and type: the image size follows.
-constexpr unsigned char PNG_HEAD[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-constexpr size_t HEADER_SIZE = sizeof(PNG_HEAD) + 8;
-
-uint32_t read_be32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // Reads a PNG through cairo after checking its declared size, so that neither a broken file
 // nor a gigantic one gets decoded. Returns null and sets `error` on failure.
 Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
@@ -65,17 +57,21 @@ Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string
             error = "The tileset image \"" + shown + "\" could not be opened.";
             return {};
     }
-    const auto* header = reinterpret_cast<const unsigned char*>(file.data.data());
-    if (file.data.size() < HEADER_SIZE || std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
+    const std::optional<picture_header::Header> header = picture_header::read(file.data);
+    if (!header || header->format != picture_header::Format::PNG) {
         error = "The tileset image \"" + shown + "\" is not a PNG image.";
         return {};
     }
-    const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
-    const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
-    if (width == 0 || height == 0 || width > Tileset::MAX_IMAGE_SIDE ||
-        height > Tileset::MAX_IMAGE_SIDE) {
-        error = "The tileset image \"" + shown + "\" is " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels; at most " +
+    const picture_header::Size size = header->size;
+    if (const std::string problem =
+            picture_header::size_problem(size, "The tileset image \"" + shown + "\"");
+        !problem.empty()) {
+        error = problem;
+        return {};
+    }
+    if (size.width > Tileset::MAX_IMAGE_SIDE || size.height > Tileset::MAX_IMAGE_SIDE) {
+        error = "The tileset image \"" + shown + "\" is " + std::to_string(size.width) + " x " +
+                std::to_string(size.height) + " pixels; at most " +
                 std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
         return {};
     }
