@@ -90,11 +90,11 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     prompts = std::make_unique<EditorPrompts>(*main_window, runner);
     tree_mirror = std::make_unique<MaptreeMirror>(main_window->treeview, document);
     presenter =
-        std::make_unique<MapPresenter>(document, main_window->palette, main_window->drawingarea);
+        std::make_unique<MapPresenter>(session, main_window->palette, main_window->drawingarea);
     guard =
         std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
 
-    main_window->drawingarea.set_clipboard(&clipboard);
+    session.signal_shown_map_changed().connect(sigc::mem_fun(*this, &Editor::on_shown_map_changed));
     main_window->drawingarea.signal_cells_painted().connect(
         sigc::mem_fun(*this, &Editor::on_cells_painted));
     document.signal_history_changed().connect(
@@ -136,10 +136,10 @@ void Editor::open_project(const std::string& project_file) {
     }
     const auto& settings = document.get_settings();
     if (settings.current_scale >= 1 && settings.current_scale <= 3) {
-        main_window->set_current_scale(static_cast<Scale>(settings.current_scale));
+        session.set_zoom(static_cast<Scale>(settings.current_scale));
     }
     if (settings.current_layer == 1 || settings.current_layer == 2) {
-        main_window->set_current_layer(static_cast<LayerType>(settings.current_layer));
+        session.set_layer(static_cast<LayerType>(settings.current_layer));
     }
     // Listed under "Recent" in the Open dialog from now on.
     Gtk::RecentManager::get_default()->add_item(
@@ -167,12 +167,8 @@ void Editor::update_title() {
 }
 
 bool Editor::save_project() {
-    document.set_current_map(current_map_id);
-    document.set_current_view(layer_type_to_int(main_window->get_current_layer()),
-                              scale_to_int(main_window->get_current_scale()));
-    const bool saved = report(document.save(guard->conflict_resolver()));
+    const bool saved = report(document.save(guard->conflict_resolver(), session.place()));
     if (saved) guard->saved();
-    update_undo_redo_buttons();
     if (saved) main_window->flash_status("The project was saved.");
     return saved;
 }
@@ -201,16 +197,16 @@ void Editor::close_project() {
 }
 
 void Editor::discard_project() {
-    close_map();
+    session.let_go();
     guard->closing();
     document.close();
     main_window->palette.clear();
     main_window->drawingarea.clear();
     show_map_status("");
     main_window->set_project_status("closed");
-    main_window->set_current_layer(LAYER_TYPE_LOWER);
-    main_window->set_current_scale(SCALE_1_1);
-    main_window->set_current_drawing_tool(DRAWING_TOOL_PEN);
+    session.set_layer(LAYER_TYPE_LOWER);
+    session.set_zoom(SCALE_1_1);
+    session.set_tool(DRAWING_TOOL_PEN);
     main_window->set_fullscreen_status(false);
     main_window->set_show_title_status(false);
     main_window->update_statusbar_current_frame();
@@ -222,16 +218,16 @@ void Editor::reload_project() {
     if (!document.is_open()) return;
     if (has_unsaved_changes() && !prompts->ask_revert()) return;
     const std::string path = document.get_project_path() + document.get_project_filename();
-    const int shown_map = current_map_id;
-    const LayerType layer = main_window->get_current_layer();
-    const Scale scale = main_window->get_current_scale();
+    const int shown_map = session.shown_map();
+    const LayerType layer = session.layer();
+    const Scale scale = session.zoom();
     discard_project();
     open_project(path);
     if (!document.is_open()) return;
     // The user stays where they were rather than where the file was last saved.
-    main_window->set_current_layer(layer);
-    main_window->set_current_scale(scale);
-    if (shown_map != current_map_id) show_map_in_tree(shown_map);
+    session.set_layer(layer);
+    session.set_zoom(scale);
+    if (shown_map != session.shown_map()) show_map_in_tree(shown_map);
 }
 
 void Editor::open_project_from_dialog() {
@@ -267,45 +263,50 @@ void Editor::create_project() {
 // ---------------------------------------------------------------------------------------------
 // The open map
 
-const Map* Editor::get_map() const { return document.map(current_map_id); }
+const Map* Editor::get_map() const { return document.map(session.shown_map()); }
 
 UndoManager::Stack* Editor::get_map_changes() const {
-    return document.get_maps().stack(current_map_id);
+    return document.get_maps().stack(session.shown_map());
 }
 
-int Editor::get_current_map_id() const { return current_map_id; }
+int Editor::get_current_map_id() const { return session.shown_map(); }
 
 void Editor::open_map(int map_id) {
-    if (current_map_id != 0) close_map();
-    if (map_id <= 0) return;
-    if (!document.is_loaded(map_id)) {
-        show_map_status(document.load_failure_message(map_id));
-        update_undo_redo_buttons();
+    if (map_id <= 0) {
+        session.let_go();
         return;
     }
+    if (session.show(map_id)) return;
+    session.let_go();
+    show_map_status(document.load_failure_message(map_id));
+    update_undo_redo_buttons();
+}
+
+void Editor::on_shown_map_changed(int previous) {
+    present_shown_map();
+    // A map the document let go of (its file gone or unreadable) says why, as choosing it does.
+    if (session.shown_map() == 0 && previous != 0 && document.get_tree().contains(previous)) {
+        show_map_status(document.load_failure_message(previous));
+    }
+}
+
+void Editor::present_shown_map() {
+    presenter->take_away();
+    const int map_id = session.shown_map();
     std::string tileset_error;
-    const std::string tileset_file = document.tileset_file(map_id, &tileset_error);
-    const std::string read_error =
-        presenter->show(map_id, tileset_file, main_window->get_current_layer(),
-                        main_window->get_current_scale(), main_window->get_current_drawing_tool());
-    if (tileset_error.empty()) tileset_error = read_error;
-    current_map_id = map_id;
-    document.set_current_map(map_id);
+    if (map_id != 0) {
+        const std::string tileset_file = document.tileset_file(map_id, &tileset_error);
+        const std::string read_error = presenter->show(tileset_file);
+        if (tileset_error.empty()) tileset_error = read_error;
+    }
     show_map_status(tileset_error);
     update_undo_redo_buttons();
 }
 
-void Editor::close_map() {
-    presenter->take_away();
-    current_map_id = 0;
-}
-
 void Editor::reload_map() {
-    const int map_id = current_map_id;
     // Showing the same map again must not make the user pick the palette's tiles anew.
     const Rect picked = main_window->palette.get_tile_selector();
-    close_map();
-    open_map(map_id);
+    present_shown_map();
     if (main_window->palette.is_tile_selection_enabled()) {
         main_window->palette.set_tile_selector(picked);
     }
@@ -319,31 +320,27 @@ void Editor::show_map_status(const Glib::ustring& message) {
 }
 
 void Editor::update_undo_redo_buttons() {
-    main_window->set_undo_available(document.can_undo(current_map_id));
-    main_window->set_redo_available(document.can_redo(current_map_id));
+    main_window->set_undo_available(document.can_undo(session.shown_map()));
+    main_window->set_redo_available(document.can_redo(session.shown_map()));
 }
 
 void Editor::on_map_selected(int map_id) {
-    if (map_id >= 0 && map_id != current_map_id) open_map(map_id);
+    if (map_id >= 0 && map_id != session.shown_map()) open_map(map_id);
 }
 
 void Editor::on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) {
-    document.paint(current_map_id, layer, x, y, ids);
+    document.paint(session.shown_map(), layer, x, y, ids);
 }
 
 void Editor::on_map_replaced(int map_id, ProjectDocument::MapChange change) {
     // A change the canvas does not show leaves it as it is.
-    if (map_id != current_map_id || change == ProjectDocument::MapChange::SETTINGS) return;
+    if (map_id != session.shown_map() || change == ProjectDocument::MapChange::SETTINGS) return;
     reload_map();
 }
 
-void Editor::on_undo() {
-    if (document.undo(current_map_id)) update_undo_redo_buttons();
-}
+void Editor::on_undo() { document.undo(session.shown_map()); }
 
-void Editor::on_redo() {
-    if (document.redo(current_map_id)) update_undo_redo_buttons();
-}
+void Editor::on_redo() { document.redo(session.shown_map()); }
 
 void Editor::show_database() {
     DatabaseDialog dialog(main_window.get());
@@ -425,10 +422,8 @@ void Editor::on_map_delete(int map_id) {
     question.show();
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.hide();
-    // The canvas and the history must never act on a record that is gone.
-    if (document.get_tree().is_within(current_map_id, map_id)) close_map();
+    // The session lets the shown map go when it is among the removed ones.
     document.delete_map(map_id);
-    update_undo_redo_buttons();
 }
 
 void Editor::on_map_shift(int map_id) {
@@ -437,5 +432,4 @@ void Editor::on_map_shift(int map_id) {
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.hide();
     document.shift_map(map_id, dialog.get_dir(), dialog.get_amount());
-    update_undo_redo_buttons();
 }

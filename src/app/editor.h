@@ -9,6 +9,7 @@
 
 #include "app/dialog_runner.h"
 #include "app/editor_prompts.h"
+#include "core/map_session.h"
 #include "core/project_document.h"
 #include "ui/editor_commands.h"
 
@@ -17,9 +18,10 @@ class MaptreeMirror;
 class MapPresenter;
 class ProjectGuard;
 
-// The application controller: thin glue between the main window and the project document.
-// It carries out the commands the window and the map tree forward to it by asking the
-// document, shows what the document reports, and keeps which map is on the canvas.
+// The application controller: thin glue between the main window, the project document and the
+// editing session. It carries out the commands the window and the map tree forward to it by
+// asking the document, shows what the document reports and puts the session's shown map on the
+// palette and the canvas; what is shown, and how, the session alone keeps.
 class Editor : public EditorCommands {
   public:
     // The program's main routine: parses the command line, then prints the version or runs
@@ -56,6 +58,7 @@ class Editor : public EditorCommands {
     const Vehicle& get_ship() const { return document.get_ship(); }
     const Vehicle& get_airship() const { return document.get_airship(); }
     ProjectDocument& get_document() { return document; }
+    MapSession& get_session() override { return session; }
 
     // EditorCommands
     void open_project_from_dialog() override;
@@ -92,9 +95,11 @@ class Editor : public EditorCommands {
     // Selects the map's row in the tree, which shows the map, when the map is loaded.
     void show_map_in_tree(int map_id);
 
-    // The open map.
+    // The shown map.
     void open_map(int map_id);
-    void close_map();
+    // Puts the session's shown map on the palette and the canvas, or empties them.
+    void present_shown_map();
+    void on_shown_map_changed(int previous);
     void reload_map();
     void update_undo_redo_buttons();
     void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids);
@@ -105,15 +110,13 @@ class Editor : public EditorCommands {
 
     DialogRunner own_runner;
     DialogRunner& runner;
-    // The cells Copy and Cut keep, for Paste on any map and layer; outlives the window.
-    TileGrid clipboard;
+    // Both outlive the window, whose widgets follow them.
+    ProjectDocument document;
+    MapSession session{document};
     std::unique_ptr<MainWindow> main_window;
     std::unique_ptr<EditorPrompts> prompts;
-    ProjectDocument document;
     std::unique_ptr<MaptreeMirror> tree_mirror;
     std::unique_ptr<MapPresenter> presenter;
     // The lock, the watch on the files, the questions about them and the recovery copies.
     std::unique_ptr<ProjectGuard> guard;
-    // The map on the canvas; 0 for none.
-    int current_map_id = 0;
 };

@@ -1,27 +1,27 @@
 #include "app/map_presenter.h"
 
 #include "core/map.h"
+#include "core/map_session.h"
 #include "core/project_document.h"
 #include "render/tileset.h"
 #include "ui/map_drawing_area.h"
 #include "ui/tile_palette_drawing_area.h"
 
-MapPresenter::MapPresenter(ProjectDocument& document, TilePaletteDrawingArea& palette,
+MapPresenter::MapPresenter(MapSession& session, TilePaletteDrawingArea& palette,
                            MapDrawingArea& canvas)
-    : document_(document), palette_(palette), canvas_(canvas) {
-    cells_connection_ = document_.signal_cells_changed().connect(
+    : session_(session), palette_(palette), canvas_(canvas) {
+    cells_connection_ = session_.document().signal_cells_changed().connect(
         sigc::mem_fun(*this, &MapPresenter::on_cells_changed));
 }
 
 MapPresenter::~MapPresenter() { cells_connection_.disconnect(); }
 
-std::string MapPresenter::show(int map_id, const std::string& tileset_file, LayerType layer,
-                               Scale scale, DrawingTool tool) {
-    const Map* map = document_.map(map_id);
+std::string MapPresenter::show(const std::string& tileset_file) {
+    const Map* map = session_.document().map(session_.shown_map());
     if (map == nullptr) return {};
     auto tileset = tilesets_.get(tileset_file);
+    const LayerType layer = session_.layer();
     const bool selecting = layer != LAYER_TYPE_EVENT;
-    map_id_ = map_id;
 
     palette_.set_tileset(tileset);
     palette_.load_tiles(layer);
@@ -31,15 +31,14 @@ std::string MapPresenter::show(int map_id, const std::string& tileset_file, Laye
     canvas_.set_tileset(tileset);
     canvas_.load_layer_schemes(map->get_lower_layer(), map->get_upper_layer());
     canvas_.set_current_layer(layer);
-    canvas_.set_current_scale(scale);
-    canvas_.set_current_drawing_tool(tool);
+    canvas_.set_current_scale(session_.zoom());
+    canvas_.set_current_drawing_tool(session_.tool());
     canvas_.enable_draw();
     if (selecting) canvas_.enable_tile_selection();
     return tileset->load_error();
 }
 
 void MapPresenter::take_away() {
-    map_id_ = 0;
     palette_.clear();
     palette_.disable_draw();
     palette_.disable_tile_selection();
@@ -49,8 +48,8 @@ void MapPresenter::take_away() {
 }
 
 void MapPresenter::on_cells_changed(int map_id, LayerType layer, const Rect& cells) {
-    if (map_id != map_id_ || map_id == 0) return;
-    const Map* map = document_.map(map_id);
+    if (map_id != session_.shown_map() || map_id == 0) return;
+    const Map* map = session_.document().map(map_id);
     if (map == nullptr) return;
     if (const TileGrid* grid = map->layer(layer)) canvas_.update_cells(layer, cells, *grid);
 }

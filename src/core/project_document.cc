@@ -58,8 +58,6 @@ void ProjectDocument::read_project_files() {
     project_node_ = project_file::read_document(project_path_ + project_filename_, "project file");
     settings_ = project_file::read_settings(*project_node_);
     // Until the user's view is set, Save writes back what the file said.
-    current_layer_ = settings_.current_layer;
-    current_scale_ = settings_.current_scale;
     game_node_ = project_file::read_document(project_layout::game_file(project_path_), "game file");
     game_title_ = project_file::text_of(*game_node_, "title");
     const auto element = [this](const char* name) {
@@ -171,9 +169,6 @@ void ProjectDocument::reset() {
     boat_ = Vehicle("boat");
     ship_ = Vehicle("ship");
     airship_ = Vehicle("airship");
-    current_map_ = 0;
-    current_layer_ = 0;
-    current_scale_ = 0;
     tree_.clear();
     maps_.clear();
     load_errors_.clear();
@@ -193,11 +188,13 @@ void ProjectDocument::close() {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-DocumentResult ProjectDocument::save(const ConflictResolver& resolve) {
+DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
+                                     const std::optional<project_file::Settings>& place) {
     if (!open_) return {};
+    const int shown_map = place ? place->current_map : 0;
     std::vector<std::string> notes;
     std::set<std::string> keep_other;
-    if (!resolve_conflicts(resolve, &notes, &keep_other)) {
+    if (!resolve_conflicts(resolve, shown_map, &notes, &keep_other)) {
         announce_unsaved();
         return {false, std::move(notes)};
     }
@@ -215,7 +212,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve) {
     size_t failed = std::string::npos;
     try {
         for (int map_id : maps_.ids()) {
-            if (!maps_.is_changed(map_id) && map_id != current_map_) continue;
+            if (!maps_.is_changed(map_id) && map_id != shown_map) continue;
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
@@ -243,7 +240,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve) {
     if (tree_written) tree_changed_ = false;
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
-    settings_ = {current_layer_, current_map_, current_scale_};
+    if (place) settings_ = *place;
     project_file::write_settings(*project_node_, settings_);
     try {
         XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
@@ -412,7 +409,6 @@ bool ProjectDocument::delete_map(int map_id) {
     for (int removed : change.removed) {
         maps_.remove(removed);
         load_errors_.erase(removed);
-        if (removed == current_map_) current_map_ = 0;
     }
     tree_edited(std::move(change));
     signal_history_changed().emit();
@@ -439,8 +435,8 @@ void ProjectDocument::remember_identity(const std::string& path) {
     identities_[path] = FileIdentity::of(path);
 }
 
-std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
-    bool only_saved_files) const {
+std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only_saved_files,
+                                                                       int shown_map) const {
     std::vector<DiskChange> changes;
     const auto changed = [this, only_saved_files](const std::string& path) {
         // A folder or a device where the file was holds no other version to keep: Save fails
@@ -456,7 +452,7 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
     };
     std::set<int> ids;
     for (int map_id : maps_.ids()) {
-        if (!only_saved_files || maps_.is_changed(map_id) || map_id == current_map_) {
+        if (!only_saved_files || maps_.is_changed(map_id) || map_id == shown_map) {
             ids.insert(map_id);
         }
     }
@@ -472,11 +468,11 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk() const {
-    return open_ ? disk_changes(false) : std::vector<DiskChange>{};
+    return open_ ? disk_changes(false, 0) : std::vector<DiskChange>{};
 }
 
-std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts() const {
-    return open_ ? disk_changes(true) : std::vector<DiskChange>{};
+std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int shown_map) const {
+    return open_ ? disk_changes(true, shown_map) : std::vector<DiskChange>{};
 }
 
 std::string ProjectDocument::describe(const DiskChange& change) const {
@@ -484,10 +480,10 @@ std::string ProjectDocument::describe(const DiskChange& change) const {
     return "The map “" + utils_shortened(map_name(change.map_id)) + "”";
 }
 
-bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve,
+bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int shown_map,
                                         std::vector<std::string>* messages,
                                         std::set<std::string>* keep_other) {
-    const std::vector<DiskChange> conflicts = save_conflicts();
+    const std::vector<DiskChange> conflicts = save_conflicts(shown_map);
     if (conflicts.empty()) return true;
     if (!resolve) {
         for (const DiskChange& change : conflicts) {
@@ -555,7 +551,6 @@ DocumentResult ProjectDocument::reload_tree() {
             kept.push_back(map_id);
         } else {
             maps_.remove(map_id);
-            if (map_id == current_map_) current_map_ = 0;
         }
     }
     tree_.assign(entries);
@@ -602,7 +597,6 @@ void ProjectDocument::restore_unsaved(std::optional<std::vector<maptree_file::En
         maps_.insert(map_id, map, true);
         load_errors_.erase(map_id);
     }
-    if (current_map_ != 0 && !tree_.contains(current_map_)) current_map_ = 0;
     signal_tree_changed_.emit(TreeChange{});
     for (const auto& entry : maps) signal_map_replaced_.emit(entry.first, MapChange::EVERYTHING);
     signal_history_changed().emit();

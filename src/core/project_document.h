@@ -88,15 +88,16 @@ class ProjectDocument {
     };
     using ConflictResolver = std::function<ConflictAnswer(const DiskChange&)>;
 
-    // Writes every changed map, the current map and the map tree, all of them or none: when one
-    // cannot be written (read-only, or larger than its reader takes) nothing is, the message
-    // names that map or the tree, and everything stays changed. Then the
-    // project file gets the current map, layer and zoom; failing that is a success with a
-    // message, since nothing the user made is lost.
+    // Writes every changed map, the map of `place` and the map tree, all of them or none: when
+    // one cannot be written (read-only, or larger than its reader takes) nothing is, the message
+    // names that map or the tree, and everything stays changed. Then the project file gets
+    // `place` (the shown map, layer and zoom of the editing session; without one it keeps what
+    // it held); failing that is a success with a message, since nothing the user made is lost.
     // Before anything is written, each of those files that another program changed is put to
     // `resolve`; without one such a file stops the Save before anything is written, with a
     // message naming it. A Save the resolver cancelled fails without messages.
-    DocumentResult save(const ConflictResolver& resolve = {});
+    DocumentResult save(const ConflictResolver& resolve = {},
+                        const std::optional<project_file::Settings>& place = std::nullopt);
     // Forgets the project.
     void close();
 
@@ -113,16 +114,6 @@ class ProjectDocument {
     const Vehicle& get_boat() const { return boat_; }
     const Vehicle& get_ship() const { return ship_; }
     const Vehicle& get_airship() const { return airship_; }
-
-    // The map the user has open (0: none). Save always writes it.
-    int get_current_map() const { return current_map_; }
-    void set_current_map(int map_id) { current_map_ = map_id; }
-    // The layer and zoom the user works at (LayerType and Scale values). Save writes them with
-    // the current map into the project file, which keeps its other elements.
-    void set_current_view(int layer, int scale) {
-        current_layer_ = layer;
-        current_scale_ = scale;
-    }
 
     // Maps.
     const MapTree& get_tree() const { return tree_; }
@@ -182,8 +173,9 @@ class ProjectDocument {
     // Changes on disk. Every file the document read or wrote is remembered as it was then.
     // The read files that changed on disk since, in the order Save writes them.
     std::vector<DiskChange> changed_on_disk() const;
-    // The files Save would replace that changed on disk since (see save()).
-    std::vector<DiskChange> save_conflicts() const;
+    // The files Save would replace, with the map `shown_map` written too, that changed on disk
+    // since (see save()).
+    std::vector<DiskChange> save_conflicts(int shown_map = 0) const;
     // "The map “Town”", "The map tree": what the change is about, for messages.
     std::string describe(const DiskChange& change) const;
     // Reads the map's file again, dropping its unsaved changes and history; a file gone or
@@ -206,12 +198,12 @@ class ProjectDocument {
 
   private:
     void remember_identity(const std::string& path);
-    std::vector<DiskChange> disk_changes(bool only_saved_files) const;
+    std::vector<DiskChange> disk_changes(bool only_saved_files, int shown_map) const;
     // Answers the conflicts of a Save; false when it is not to go on (`messages` says why,
     // empty when the resolver cancelled; on success it may hold notes for the user).
     // `keep_other` gets the files to leave alone.
-    bool resolve_conflicts(const ConflictResolver& resolve, std::vector<std::string>* messages,
-                           std::set<std::string>* keep_other);
+    bool resolve_conflicts(const ConflictResolver& resolve, int shown_map,
+                           std::vector<std::string>* messages, std::set<std::string>* keep_other);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);
@@ -243,9 +235,6 @@ class ProjectDocument {
     Vehicle boat_{"boat"};
     Vehicle ship_{"ship"};
     Vehicle airship_{"airship"};
-    int current_map_ = 0;
-    int current_layer_ = 0;
-    int current_scale_ = 0;
     MapTree tree_;
     LoadedMaps maps_;
     std::map<int, std::string> load_errors_;

@@ -1,5 +1,7 @@
 #pragma once
 
+class MapSession;
+
 // What the main window and its children need of the application controller. The Editor
 // implements it; the window forwards its actions and the map tree's signals here.
 class EditorCommands {
@@ -29,6 +31,9 @@ class EditorCommands {
 
     // Id of the map shown on the canvas; 0 when none is open.
     virtual int get_current_map_id() const = 0;
+    // The editing session: the shown map, layer, tool and zoom the window's controls show and
+    // change.
+    virtual MapSession& get_session() = 0;
 
     // Called before Quit or closing the window ends the program. Returns false when the user
     // chose to keep the window open (for example to keep unsaved changes).

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/map_session.h"
 #include "core/utils.h"
 #include "ui/resources.h"
 
@@ -227,6 +228,8 @@ void MainWindow::connect_signals() {
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_scale_change)));
     actions.drawing_tool_action->signal_changed().connect(
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_drawing_tool_change)));
+    editor.get_session().signal_view_changed().connect(
+        sigc::mem_fun(*this, &MainWindow::on_session_view_changed));
 
     // The Zoom tool's clicks.
     drawingarea.signal_zoom_requested().connect([this](int step, double x, double y) {
@@ -360,7 +363,16 @@ void MainWindow::set_show_title_status(bool title_status) {
     actions.show_title_action->set_active(title_status);
 }
 
+void MainWindow::on_session_view_changed() {
+    // The radio groups show the session's view; a group already there runs no handler.
+    const MapSession& session = editor.get_session();
+    set_current_layer(session.layer());
+    set_current_scale(session.zoom());
+    set_current_drawing_tool(session.tool());
+}
+
 void MainWindow::on_layer_change() {
+    editor.get_session().set_layer(get_current_layer());
     update_statusbar_current_frame();
     if (editor.get_current_map_id() == 0) return;
     const LayerType layer = get_current_layer();
@@ -374,11 +386,13 @@ void MainWindow::on_layer_change() {
 }
 
 void MainWindow::on_scale_change() {
+    editor.get_session().set_zoom(get_current_scale());
     if (editor.get_current_map_id() == 0) return;
     drawingarea.set_current_scale(get_current_scale());
 }
 
 void MainWindow::on_drawing_tool_change() {
+    editor.get_session().set_tool(get_current_drawing_tool());
     if (editor.get_current_map_id() == 0) return;
     drawingarea.set_current_drawing_tool(get_current_drawing_tool());
 }

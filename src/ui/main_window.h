@@ -14,8 +14,8 @@
 #include "ui/window_settings.h"
 
 // The editor's single top-level window: menus, the two tool bars, the palette above the map
-// tree, the map canvas and three status bars. It keeps the current layer, zoom and drawing tool
-// and forwards every command to the editor.
+// tree, the map canvas and three status bars. Its layer, zoom and tool groups show the editing
+// session's (MapSession) and change them there; it forwards every command to the editor.
 class MainWindow : public Gtk::Window {
   public:
     // The size, in pixels, the window opens at when no settings were saved.
@@ -104,7 +104,7 @@ class MainWindow : public Gtk::Window {
     // Driven directly by the editor. The canvas is built on the palette and the map scrolled
     // window above, so it is declared after them.
     TilePaletteDrawingArea palette;
-    MapDrawingArea drawingarea{map_scroll, palette};
+    MapDrawingArea drawingarea{map_scroll, palette, editor.get_session()};
     MaptreeTreeView treeview;
 
   private:
@@ -124,6 +124,7 @@ class MainWindow : public Gtk::Window {
     void build_layout();
     void connect_signals();
 
+    void on_session_view_changed();
     void on_layer_change();
     void on_scale_change();
     void on_drawing_tool_change();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/map_session.h"
 #include "core/tool_edits.h"
 #include "render/canvas_composer.h"
 #include "render/tile_drawing.h"
@@ -12,8 +13,10 @@
 #include "ui/tile_palette_drawing_area.h"
 
 MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
-                               TilePaletteDrawingArea& palette)
-    : TiledMapDrawingArea(scrolled_window), palette_(palette) {
+                               TilePaletteDrawingArea& palette, MapSession& session)
+    : TiledMapDrawingArea(scrolled_window), palette_(palette), session_(session) {
+    session_.signal_selection_changed().connect(
+        sigc::mem_fun(*this, &MapDrawingArea::on_selection_changed));
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON3_MOTION_MASK |
                Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::LEAVE_NOTIFY_MASK |
                Gdk::KEY_PRESS_MASK);
@@ -186,7 +189,10 @@ bool MapDrawingArea::hover_at(double x, double y) {
 Rect MapDrawingArea::hover_block() const {
     if (tools_.is_paste_pending()) return Rect{0, 0, painting_.tiles.columns, painting_.tiles.rows};
     const DrawingTool tool = get_current_drawing_tool();
-    if (has_picked_stamp()) return Rect{0, 0, picked_stamp_.columns, picked_stamp_.rows};
+    if (has_picked_stamp()) {
+        const TileGrid& picked = session_.picked_stamp();
+        return Rect{0, 0, picked.columns, picked.rows};
+    }
     Rect block = palette_.get_tile_selector();
     block.normalize();
     // The eraser needs no tiles: without a palette block it erases one cell at a time.
@@ -196,11 +202,16 @@ Rect MapDrawingArea::hover_block() const {
 }
 
 bool MapDrawingArea::has_picked_stamp() const {
-    return !picked_stamp_.empty() && palette_.get_tile_selector() == picked_palette_selection_;
+    return session_.has_picked_stamp(palette_.get_tile_selector());
+}
+
+void MapDrawingArea::on_selection_changed(const Rect& before, const Rect& now) {
+    queue_cells_redraw(before);
+    queue_cells_redraw(now);
 }
 
 TileGrid MapDrawingArea::stamp() const {
-    if (has_picked_stamp()) return picked_stamp_;
+    if (has_picked_stamp()) return session_.picked_stamp();
     Rect block = palette_.get_tile_selector();
     block.normalize();
     const LayerType layer = get_current_layer();
@@ -211,9 +222,8 @@ TileGrid MapDrawingArea::stamp() const {
 
 void MapDrawingArea::pick_stamp(const TileGrid& ids) {
     if (ids.empty()) return;
-    picked_stamp_ = ids;
     palette_.set_tile_selector(Tileset::get_sheet_rect(ids, get_current_layer()));
-    picked_palette_selection_ = palette_.get_tile_selector();
+    session_.set_picked_stamp(ids, palette_.get_tile_selector());
     if (tile_selector_ != Rect{})
         set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
 }
@@ -321,7 +331,7 @@ bool MapDrawingArea::on_button_press(GdkEventButton* event) {
     if (has_picked_stamp()) {
         const auto& tileset = get_tileset();
         if (!tileset) return false;
-        set_painting(make_painting_of_ids(*tileset, get_current_layer(), picked_stamp_,
+        set_painting(make_painting_of_ids(*tileset, get_current_layer(), session_.picked_stamp(),
                                           get_current_scale()));
         return is_painting_pending();
     }

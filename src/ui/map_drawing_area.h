@@ -8,6 +8,7 @@
 #include "ui/map_tool_controller.h"
 #include "ui/tiled_map_drawing_area.h"
 
+class MapSession;
 class TilePaletteDrawingArea;
 
 // The map canvas: shows the open map at the current zoom, seen from the current layer (the
@@ -34,8 +35,10 @@ class TilePaletteDrawingArea;
 class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public IPaintTiles {
   public:
     // `scrolled_window` shows the canvas (through a viewport); `palette` is whose selection is
-    // painted. Both must outlive the canvas.
-    MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window, TilePaletteDrawingArea& palette);
+    // painted; `session` keeps the selection, the clipboard and the picked stamp. All must
+    // outlive the canvas.
+    MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window, TilePaletteDrawingArea& palette,
+                   MapSession& session);
 
     // Emitted for each applied painting that would change at least one cell: the block of
     // `ids` (cut to the map) whose top-left cell goes to map cell (x, y) of `layer`. The editor
@@ -50,13 +53,10 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     using ZoomRequestedSignal = sigc::signal<void(int step, double x, double y)>;
     ZoomRequestedSignal& signal_zoom_requested() { return signal_zoom_requested_; }
 
-    // The cells kept by Copy and Cut: the editor's, set once (kept across maps and layers);
-    // until then the canvas keeps its own.
-    void set_clipboard(TileGrid* clipboard) {
-        clipboard_ = clipboard ? clipboard : &own_clipboard_;
-    }
-    TileGrid& clipboard() { return *clipboard_; }
-    const TileGrid& clipboard() const { return *clipboard_; }
+    // The session whose selection, clipboard and picked stamp the canvas shows and its tools
+    // change.
+    MapSession& session() { return session_; }
+    const MapSession& session() const { return session_; }
 
     MapToolController& get_tools() { return tools_; }
     const MapToolController& get_tools() const { return tools_; }
@@ -64,9 +64,9 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // What the tools paint: the block picked from the map, or else the palette's selection
     // (tile ids of the current layer's sheet); no cells when there is neither.
     TileGrid stamp() const;
-    // Makes `ids` (cells of the current layer) the stamp. The palette shows them selected
-    // when they are a rectangle of its sheet, and no selection otherwise; a new selection in
-    // the palette makes the palette's block the stamp again.
+    // Makes `ids` (cells of the current layer) the session's picked stamp. The palette shows
+    // them selected when they are a rectangle of its sheet, and no selection otherwise; a new
+    // selection in the palette makes the palette's block the stamp again.
     void pick_stamp(const TileGrid& ids);
 
     // Tool support for the MapToolController. The preview shows `block` on the layer's
@@ -138,6 +138,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // Eraser without a stamp).
     Rect hover_block() const;
     bool has_picked_stamp() const;
+    void on_selection_changed(const Rect& before, const Rect& now);
     // The cell under canvas pixel (x, y); false when that pixel is off the map.
     bool cell_at(double x, double y, Point& cell) const;
     // Moves the hover rectangle to the cell under (x, y); false when that is off the map.
@@ -150,15 +151,11 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool map_shown() const;
 
     TilePaletteDrawingArea& palette_;
+    MapSession& session_;
     Painting painting_;
     Rect tile_selector_;
     CellsPaintedSignal signal_cells_painted_;
     ZoomRequestedSignal signal_zoom_requested_;
-    TileGrid own_clipboard_;
-    TileGrid* clipboard_ = &own_clipboard_;
-    // The stamp picked from the map, and the palette's selection it was picked with.
-    TileGrid picked_stamp_;
-    Rect picked_palette_selection_;
     // The preview on the surfaces: `area` of `layer` shows the previewed block; `original` is
     // the layer as the map holds it.
     struct Preview {

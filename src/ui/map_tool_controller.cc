@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "core/cell_shapes.h"
+#include "core/map_session.h"
 #include "core/tool_edits.h"
 #include "ui/map_drawing_area.h"
 
@@ -51,6 +52,8 @@ void MapToolController::build_menu() {
     }
     menu_.show_all();
 }
+
+const Rect& MapToolController::selection() const { return canvas_.session().selection(); }
 
 bool MapToolController::on_paintable_layer() const {
     const LayerType layer = canvas_.get_current_layer();
@@ -169,7 +172,7 @@ bool MapToolController::key(const GdkEventKey* event) {
     const guint modifiers = event->state & kCommandModifiers;
     const guint keyval = gdk_keyval_to_lower(event->keyval);
     if (keyval == GDK_KEY_Escape && modifiers == 0) {
-        const bool had_something = busy() || paste_pending_ || !(selection_ == Rect{});
+        const bool had_something = busy() || paste_pending_ || !(selection() == Rect{});
         cancel();
         if (canvas_.get_current_drawing_tool() == DRAWING_TOOL_SELECT) set_selection(Rect{});
         return had_something;
@@ -220,10 +223,7 @@ void MapToolController::reset() {
 }
 
 void MapToolController::set_selection(const Rect& selection) {
-    if (selection == selection_) return;
-    canvas_.queue_cells_redraw(selection_);
-    selection_ = selection;
-    canvas_.queue_cells_redraw(selection_);
+    canvas_.session().set_selection(selection);
 }
 
 void MapToolController::update_preview() {
@@ -249,10 +249,13 @@ void MapToolController::finish_pick(Point cell) {
         tool_edits::copy(canvas_.get_layer_scheme(canvas_.get_current_layer()), rect));
 }
 
-bool MapToolController::can_copy() const { return !(selection_ == Rect{}) && on_paintable_layer(); }
+bool MapToolController::can_copy() const {
+    return !(selection() == Rect{}) && on_paintable_layer();
+}
 
 bool MapToolController::can_paste() const {
-    return !canvas_.clipboard().empty() && on_paintable_layer() && canvas_.get_map_width() > 0;
+    return !canvas_.session().clipboard().empty() && on_paintable_layer() &&
+           canvas_.get_map_width() > 0;
 }
 
 bool MapToolController::can_select_all() const { return canvas_.get_map_width() > 0; }
@@ -260,9 +263,9 @@ bool MapToolController::can_select_all() const { return canvas_.get_map_width() 
 bool MapToolController::copy() {
     if (!can_copy()) return false;
     TileGrid kept =
-        tool_edits::copy(canvas_.get_layer_scheme(canvas_.get_current_layer()), selection_);
+        tool_edits::copy(canvas_.get_layer_scheme(canvas_.get_current_layer()), selection());
     if (kept.empty()) return false;
-    canvas_.clipboard() = std::move(kept);
+    canvas_.session().set_clipboard(std::move(kept));
     return true;
 }
 
@@ -274,7 +277,7 @@ bool MapToolController::cut() {
 bool MapToolController::erase_selection() {
     if (!can_copy()) return false;
     const LayerType layer = canvas_.get_current_layer();
-    canvas_.emit_cells(layer, tool_edits::erase(canvas_.get_layer_scheme(layer), selection_));
+    canvas_.emit_cells(layer, tool_edits::erase(canvas_.get_layer_scheme(layer), selection()));
     return true;
 }
 
@@ -287,7 +290,7 @@ bool MapToolController::select_all() {
 bool MapToolController::paste() {
     if (!can_paste()) return false;
     cancel();
-    if (!canvas_.start_paste(canvas_.clipboard())) return false;
+    if (!canvas_.start_paste(canvas_.session().clipboard())) return false;
     paste_pending_ = true;
     return true;
 }

@@ -45,8 +45,8 @@ class MapToolController {
     void reset();
     bool busy() const { return action_.has_value() || picking_ || selecting_; }
 
-    // The selection in map cells, normalised; (0, 0, 0, 0) for none.
-    const Rect& selection() const { return selection_; }
+    // The session's selection in map cells, normalised; (0, 0, 0, 0) for none.
+    const Rect& selection() const;
     // The frame being dragged by the right button while picking; (0, 0, 0, 0) for none.
     Rect pick_rect() const;
     bool is_paste_pending() const { return paste_pending_; }
@@ -83,7 +83,6 @@ class MapToolController {
     bool selecting_ = false;
     bool select_moved_ = false;
     Point select_start_;
-    Rect selection_;
     bool paste_pending_ = false;
 
     Gtk::Menu menu_;

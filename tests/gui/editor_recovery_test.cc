@@ -201,6 +201,29 @@ TEST_F(EditorRecoveryTest, AnotherProgramsChangeShowsInTheStatusBarAtOnce) {
     })) << statusbar_text(statusbar);
 }
 
+// The tree another program wrote no longer holds the shown map: keeping that version lets the
+// map go, so the canvas empties and there is nothing left to paint on.
+TEST_F(EditorRecoveryTest, KeepingAnotherTreeWithoutTheShownMapEmptiesTheCanvas) {
+    open();
+    paint(1, 0, 0);
+    editor.on_map_selected(2);
+    ASSERT_EQ(window.drawingarea.get_map_width(), 4);
+    project.write_maptree({{1, "One", 1}});
+    runner.then_answer(2);  // Keep Other Version
+    editor.save_changes();
+    ASSERT_TRUE(runner.all_answered());
+    EXPECT_FALSE(editor.get_document().is_loaded(2));
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+    EXPECT_FALSE(window.drawingarea.is_draw_enabled());
+    EXPECT_TRUE(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).empty());
+    EXPECT_FALSE(window.drawingarea.is_tile_selection_enabled());
+    EXPECT_FALSE(window.palette.is_tile_selection_enabled());
+    EXPECT_FALSE(window.get_undo_button().get_sensitive());
+    // Map 1's painting was saved; nothing is unsaved and nothing can be painted.
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_EQ(cell(1, 0, 0), 2);
+}
+
 struct ConflictCase {
     int response;
     bool unsaved_after;

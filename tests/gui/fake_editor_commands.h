@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "core/map_session.h"
+#include "core/project_document.h"
 #include "ui/editor_commands.h"
 
 // Records which editor commands the window called, and how often.
@@ -27,6 +29,7 @@ class FakeEditorCommands : public EditorCommands {
         ++current_map_id_queries;
         return current_map_id;
     }
+    MapSession& get_session() override { return session; }
     bool confirm_quit() override {
         ++calls["confirm_quit"];
         return allow_quit;
@@ -37,6 +40,8 @@ class FakeEditorCommands : public EditorCommands {
         return found == calls.end() ? 0 : found->second;
     }
 
+    ProjectDocument document;
+    MapSession session{document};
     std::map<std::string, int> calls;
     int last_map_id = -1;
     int current_map_id = 0;

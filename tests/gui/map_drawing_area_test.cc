@@ -493,7 +493,9 @@ TEST(MapOnScreenTest, ScrollingShowsTilesEverywhere) {
     Gtk::ScrolledWindow scroll;
     Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
     TilePaletteDrawingArea palette;
-    MapDrawingArea canvas{scroll, palette};
+    ProjectDocument document;
+    MapSession session{document};
+    MapDrawingArea canvas{scroll, palette, session};
     viewport.add(canvas);
     scroll.add(viewport);
     window.add(scroll);

@@ -65,6 +65,7 @@ class MapToolsTest : public ::testing::Test {
     TileGrid upper = TileGrid(kRows, kColumns);
     TileWidgets widgets;
     MapDrawingArea& canvas = widgets.canvas;
+    MapSession& session = widgets.session;
     MapToolController& tools = canvas.get_tools();
     std::vector<PaintedLayer>& painted = widgets.painted;
 };
@@ -180,7 +181,7 @@ TEST_F(MapToolsTest, SelectionCopiesCutsDeletesAndPastesOnAnotherLayer) {
     EXPECT_EQ(tools.selection(), (Rect{1, 1, 2, 2}));
     // Copy, then paste on the upper layer at (10, 5) with a left click.
     EXPECT_TRUE(key(canvas, GDK_KEY_c, GDK_CONTROL_MASK));
-    EXPECT_EQ(canvas.clipboard(),
+    EXPECT_EQ(session.clipboard(),
               with(TileGrid(2, 2), {{0, 0, 22}, {1, 0, 23}, {0, 1, 42}, {1, 1, 43}}));
     EXPECT_TRUE(painted.empty());
     canvas.set_current_layer(LAYER_TYPE_UPPER);
@@ -200,14 +201,14 @@ TEST_F(MapToolsTest, SelectionCopiesCutsDeletesAndPastesOnAnotherLayer) {
     canvas.set_current_drawing_tool(DRAWING_TOOL_SELECT);
     drag({0, 0}, {1, 0});
     EXPECT_TRUE(key(canvas, GDK_KEY_x, GDK_CONTROL_MASK));
-    EXPECT_EQ(canvas.clipboard(), with(TileGrid(1, 2), {{0, 0, 1}, {1, 0, 2}}));
+    EXPECT_EQ(session.clipboard(), with(TileGrid(1, 2), {{0, 0, 1}, {1, 0, 2}}));
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].after, with(lower, {{0, 0, 0}, {1, 0, 0}}));
     drag({5, 5}, {5, 6});
     EXPECT_TRUE(key(canvas, GDK_KEY_Delete));
     ASSERT_EQ(painted.size(), 2u);
     EXPECT_EQ(painted[1].after, with(painted[0].after, {{5, 5, 0}, {5, 6, 0}}));
-    EXPECT_EQ(canvas.clipboard(), with(TileGrid(1, 2), {{0, 0, 1}, {1, 0, 2}}));
+    EXPECT_EQ(session.clipboard(), with(TileGrid(1, 2), {{0, 0, 1}, {1, 0, 2}}));
 
     // Select All, a plain click clears, Escape cancels a pending paste.
     EXPECT_TRUE(key(canvas, GDK_KEY_a, GDK_CONTROL_MASK));
@@ -248,7 +249,7 @@ TEST_F(MapToolsTest, RightButtonMenuOffersOnlyWhatCanAct) {
                                     {"Select _All", true}}));
     // The menu's Copy keeps the cells; Paste is usable from then on.
     tools.get_menu().get_children()[1]->activate();
-    EXPECT_EQ(canvas.clipboard(), with(TileGrid(1, 2), {{0, 0, 22}, {1, 0, 23}}));
+    EXPECT_EQ(session.clipboard(), with(TileGrid(1, 2), {{0, 0, 22}, {1, 0, 23}}));
     EXPECT_TRUE(sensitivity()[2].second);
     // Nothing of the selection can act on the event layer.
     canvas.set_current_layer(LAYER_TYPE_EVENT);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/map_session.h"
+#include "core/project_document.h"
 #include "core/tile_grid.h"
 #include "dialog_test_util.h"
 #include "render/tileset.h"
@@ -248,7 +250,9 @@ class TileWidgets {
     Gtk::OffscreenWindow canvas_window;
     Gtk::ScrolledWindow scroll;
     Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-    MapDrawingArea canvas{scroll, palette};
+    ProjectDocument document;
+    MapSession session{document};
+    MapDrawingArea canvas{scroll, palette, session};
     std::vector<PaintedLayer> painted;
 };
 

@@ -21,12 +21,13 @@ class DocumentSaveFailureTest : public testing::TestWithParam<Obstacle> {
         ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 2)));
         ASSERT_TRUE(document.paint(2, LAYER_TYPE_LOWER, 59, 59, TileGrid(1, 1, 2)));
         ASSERT_TRUE(document.add_map(1, 3, std::make_shared<Map>("Map3")));
-        document.set_current_map(1);
     }
     void TearDown() override { FileSizeLimit::lift(); }
 
     TestProject project;
     ProjectDocument document;
+    // Save writes the shown map, changed or not.
+    const project_file::Settings place{LAYER_TYPE_LOWER, 1, SCALE_1_1};
 };
 
 TEST_P(DocumentSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
@@ -34,7 +35,7 @@ TEST_P(DocumentSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     const auto old_files = snapshot(project.path());
 
     obstacle.put(project);
-    const DocumentResult failed = document.save();
+    const DocumentResult failed = document.save({}, place);
     FileSizeLimit::lift();
     EXPECT_FALSE(failed.ok);
     ASSERT_EQ(failed.messages.size(), 1u);
@@ -43,7 +44,7 @@ TEST_P(DocumentSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     const auto failed_files = snapshot(project.path());
 
     obstacle.remove(project);
-    const DocumentResult saved = document.save();
+    const DocumentResult saved = document.save({}, place);
     EXPECT_TRUE(saved.ok) << (saved.messages.empty() ? "" : saved.messages[0]);
     EXPECT_FALSE(document.has_unsaved_changes());
     const auto new_files = snapshot(project.path());

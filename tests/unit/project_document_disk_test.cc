@@ -75,8 +75,7 @@ TEST_F(DocumentDiskTest, OnlyOtherProgramsChangesAreSeen) {
     // Map 2 was only viewed and is not written by Save: no question about it.
     EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(0));
     // The map the user has open is written, edited or not: Save asks about it first.
-    document.set_current_map(2);
-    const auto conflicts = document.save_conflicts();
+    const auto conflicts = document.save_conflicts(2);
     EXPECT_THAT(ids_of(conflicts), ElementsAre(2, 0));
     EXPECT_FALSE(conflicts[0].has_edits);
     const std::string others = map_text(2);

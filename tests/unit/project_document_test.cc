@@ -252,9 +252,7 @@ TEST_F(ProjectDocumentTest, SaveWritesTheCurrentMapLayerAndZoomIntoTheProjectFil
               "\t<current_layer>1</current_layer>\n\t<current_map>0</current_map>\n"
               "\t<current_scale>2</current_scale>\n\t<author>me</author>\n</project>\n");
 
-    document.set_current_map(3);
-    document.set_current_view(LAYER_TYPE_EVENT, SCALE_1_8);
-    ASSERT_TRUE(document.save().ok);
+    ASSERT_TRUE(document.save({}, project_file::Settings{LAYER_TYPE_EVENT, 3, SCALE_1_8}).ok);
     EXPECT_EQ(read("game.rproject"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"
               "\t<current_layer>2</current_layer>\n\t<current_map>3</current_map>\n"

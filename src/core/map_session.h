@@ -1,0 +1,99 @@
+#pragma once
+
+#include <sigc++/sigc++.h>
+
+#include "core/enums.h"
+#include "core/project_document.h"
+#include "core/project_file.h"
+#include "core/rect.h"
+#include "core/tile_grid.h"
+
+// The editing session of an open project: which map is shown, the layer, the tool and the zoom
+// the user works at, the selection, the cells kept by Copy and Cut, and the stamp picked from a
+// map. It is the one owner of all of that, beside the ProjectDocument that owns the model; the
+// window's controls, the canvas and the tools read it here and change it through it, and follow
+// its signals.
+//
+// It follows the document: when the document removes the shown map, reads it again from a file
+// that is gone, or takes another map tree without it, the session lets the map go (shown map 0),
+// so that nothing is ever shown or painted of a record that no longer exists.
+class MapSession {
+  public:
+    explicit MapSession(ProjectDocument& document);
+    ~MapSession();
+    MapSession(const MapSession&) = delete;
+    MapSession& operator=(const MapSession&) = delete;
+
+    ProjectDocument& document() { return document_; }
+    const ProjectDocument& document() const { return document_; }
+
+    // The shown map (0: none). show() takes only a map the document has loaded (or 0) and
+    // returns whether that map is now the shown one. Showing another map forgets the selection.
+    int shown_map() const { return shown_map_; }
+    bool show(int map_id);
+    void let_go() { show(0); }
+
+    // The view: layer, tool and zoom. Each setter announces a change through
+    // signal_view_changed(); setting the value already held does nothing.
+    LayerType layer() const { return layer_; }
+    void set_layer(LayerType layer);
+    DrawingTool tool() const { return tool_; }
+    void set_tool(DrawingTool tool);
+    Scale zoom() const { return zoom_; }
+    void set_zoom(Scale zoom);
+    // Whether the layer takes tiles (lower or upper; not the event layer).
+    bool on_tile_layer() const { return layer_ == LAYER_TYPE_LOWER || layer_ == LAYER_TYPE_UPPER; }
+
+    // The selection of the Select tool, in map cells, normalised; (0, 0, 0, 0) for none.
+    const Rect& selection() const { return selection_; }
+    void set_selection(const Rect& selection);
+
+    // The cells Copy and Cut keep, for Paste on any map and layer; kept across maps and
+    // projects for as long as the session lives.
+    const TileGrid& clipboard() const { return clipboard_; }
+    void set_clipboard(TileGrid cells) { clipboard_ = std::move(cells); }
+
+    // The stamp picked from a map with the right button, and the palette's selection (sheet
+    // cells) that was made to show it: it is the stamp while the palette still shows that
+    // selection; a new palette selection makes the palette's block the stamp again.
+    const TileGrid& picked_stamp() const { return picked_stamp_; }
+    const Rect& picked_palette_selection() const { return picked_palette_selection_; }
+    void set_picked_stamp(TileGrid ids, const Rect& palette_selection);
+    bool has_picked_stamp(const Rect& palette_selection) const {
+        return !picked_stamp_.empty() && palette_selection == picked_palette_selection_;
+    }
+
+    // Where the user is, for Save to record in the project file.
+    project_file::Settings place() const;
+
+    // The shown map changed; its argument is the map shown before.
+    sigc::signal<void(int previous)>& signal_shown_map_changed() {
+        return signal_shown_map_changed_;
+    }
+    // The layer, the tool or the zoom changed.
+    sigc::signal<void()>& signal_view_changed() { return signal_view_changed_; }
+    // The selection changed from `before` to `now` (map cells).
+    sigc::signal<void(const Rect& before, const Rect& now)>& signal_selection_changed() {
+        return signal_selection_changed_;
+    }
+
+  private:
+    // Lets the shown map go when the document no longer has its record.
+    void follow_document();
+
+    ProjectDocument& document_;
+    int shown_map_ = 0;
+    LayerType layer_ = LAYER_TYPE_LOWER;
+    DrawingTool tool_ = DRAWING_TOOL_PEN;
+    Scale zoom_ = SCALE_1_1;
+    Rect selection_;
+    TileGrid clipboard_;
+    TileGrid picked_stamp_;
+    Rect picked_palette_selection_;
+
+    sigc::signal<void(int)> signal_shown_map_changed_;
+    sigc::signal<void()> signal_view_changed_;
+    sigc::signal<void(const Rect&, const Rect&)> signal_selection_changed_;
+    sigc::connection tree_connection_;
+    sigc::connection replaced_connection_;
+};
