@@ -62,14 +62,10 @@ Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string
         error = "The tileset image \"" + shown + "\" is not a PNG image.";
         return {};
     }
+    // A tileset is refused far below the limits of every picture (picture_header.h).
     const picture_header::Size size = header->size;
-    if (const std::string problem =
-            picture_header::size_problem(size, "The tileset image \"" + shown + "\"");
-        !problem.empty()) {
-        error = problem;
-        return {};
-    }
-    if (size.width > Tileset::MAX_IMAGE_SIDE || size.height > Tileset::MAX_IMAGE_SIDE) {
+    if (size.width == 0 || size.height == 0 || size.width > Tileset::MAX_IMAGE_SIDE ||
+        size.height > Tileset::MAX_IMAGE_SIDE) {
         error = "The tileset image \"" + shown + "\" is " + std::to_string(size.width) + " x " +
                 std::to_string(size.height) + " pixels; at most " +
                 std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
