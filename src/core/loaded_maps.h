@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/cell_block.h"
 #include "core/enums.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
@@ -66,11 +67,19 @@ class LoadedMaps {
     // Returns the cells that changed; empty (and nothing recorded) when none did, the map is
     // not loaded or the layer is not a tile layer. Costs in proportion to the block alone.
     CellsChange paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
+    // Writes a block into each of several layers as one undoable step; returns the cells that
+    // changed, one entry per layer that changed.
+    struct LayerBlock {
+        LayerType layer = LAYER_TYPE_LOWER;
+        CellBlock block;
+    };
+    std::vector<CellsChange> paint_layers(int map_id, const std::vector<LayerBlock>& blocks);
     // One step back or forward in the map's history; the map counts as changed unless the step
     // brought it back to the state it was read or saved in (and nothing outside the history
-    // changed it since). Return the cells the step changed (empty when there was no step).
-    CellsChange undo(int map_id);
-    CellsChange redo(int map_id);
+    // changed it since). Return the cells the step changed, one entry per layer (none when there
+    // was no step).
+    std::vector<CellsChange> undo(int map_id);
+    std::vector<CellsChange> redo(int map_id);
 
     // Emitted whenever any history may have changed whether it can undo or redo.
     sigc::signal<void()>& signal_history_changed() { return signal_history_changed_; }

@@ -329,18 +329,27 @@ bool ProjectDocument::paint(int map_id, LayerType layer, int x, int y, const Til
     return true;
 }
 
+bool ProjectDocument::paint_layers(int map_id, const std::vector<LoadedMaps::LayerBlock>& blocks) {
+    const std::vector<CellsChange> changes = maps_.paint_layers(map_id, blocks);
+    if (changes.empty()) return false;
+    for (const CellsChange& change : changes)
+        signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
 bool ProjectDocument::undo(int map_id) {
     if (!can_undo(map_id)) return false;
-    const CellsChange change = maps_.undo(map_id);
-    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    for (const CellsChange& change : maps_.undo(map_id))
+        signal_cells_changed_.emit(map_id, change.layer, change.area);
     announce_unsaved();
     return true;
 }
 
 bool ProjectDocument::redo(int map_id) {
     if (!can_redo(map_id)) return false;
-    const CellsChange change = maps_.redo(map_id);
-    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    for (const CellsChange& change : maps_.redo(map_id))
+        signal_cells_changed_.emit(map_id, change.layer, change.area);
     announce_unsaved();
     return true;
 }

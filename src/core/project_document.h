@@ -140,6 +140,9 @@ class ProjectDocument {
     // Writes the block `ids` with its top-left cell at map cell (x, y) of `layer` (lower or
     // upper), cells outside the map dropped: one undo step when any cell changed.
     bool paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
+    // Writes a block into each of several layers (lower, upper) as one undo step, when any
+    // cell changed.
+    bool paint_layers(int map_id, const std::vector<LoadedMaps::LayerBlock>& blocks);
     bool undo(int map_id);
     bool redo(int map_id);
     bool can_undo(int map_id) const;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/autotile.h"
 #include "core/file_limits.h"
 #include "core/map.h"
 #include "core/utils.h"
@@ -110,6 +111,18 @@ std::string check(const Field& field, const std::string& value) {
 }
 
 }  // namespace
+
+static_assert(TmxMap::TERRAIN_COLUMNS == autotile::LOOK_COUNT &&
+              TmxMap::TERRAIN_TILE_COUNT == autotile::LOOK_COUNT * autotile::TERRAIN_COUNT);
+
+uint32_t TmxMap::lower_gid(const TileGrid& lower, int x, int y) {
+    const int32_t id = lower.at(x, y);
+    if (id <= 0) return 0;
+    const int terrain = autotile::terrain_index(id);
+    if (terrain < 0) return static_cast<uint32_t>(id + LOWER_FIRST_GID - 1);
+    return static_cast<uint32_t>(TERRAIN_FIRST_GID + terrain * TERRAIN_COLUMNS +
+                                 autotile::look_index(autotile::neighbours(lower, x, y)));
+}
 
 TmxMap TmxMap::from_map(const Map& map) {
     TmxMap tmx;

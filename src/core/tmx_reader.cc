@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/autotile.h"
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr uint32_t FLIP_FLAGS = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
 constexpr size_t MAX_DEPTH = 64;              // TMX nests a handful of levels; groups a few more
 
-enum class Sheet { LOWER, UPPER, OTHER };
+enum class Sheet { LOWER, UPPER, TERRAIN, OTHER };
 
 struct TilesetInfo {
     std::string name;
@@ -35,6 +36,9 @@ struct LayerInfo {
 };
 
 std::string quoted(const std::string& text) { return "“" + text + "”"; }
+std::string sheet_name(Sheet sheet) {
+    return sheet == Sheet::LOWER ? "lower" : sheet == Sheet::UPPER ? "upper" : "terrain";
+}
 std::string cell(size_t index, int width) {
     return "(" + std::to_string(index % static_cast<size_t>(width)) + ", " +
            std::to_string(index / static_cast<size_t>(width)) + ")";
@@ -195,14 +199,16 @@ class TmxParser : public Glib::Markup::Parser {
         info.tile_count = number(attributes, "tileset", "tilecount", true);
         const int columns = number(attributes, "tileset", "columns", true);
         const bool sheet_grid = tile_width == TmxMap::TILE_SIZE &&
-                                tile_height == TmxMap::TILE_SIZE && spacing == 0 && margin == 0 &&
-                                columns == TmxMap::SHEET_COLUMNS;
-        if (sheet_grid && info.tile_count == TmxMap::LOWER_TILE_COUNT) info.sheet = Sheet::LOWER;
-        if (sheet_grid && info.tile_count == TmxMap::UPPER_TILE_COUNT) info.sheet = Sheet::UPPER;
+                                tile_height == TmxMap::TILE_SIZE && spacing == 0 && margin == 0;
+        const bool six = sheet_grid && columns == TmxMap::SHEET_COLUMNS;
+        if (six && info.tile_count == TmxMap::LOWER_TILE_COUNT) info.sheet = Sheet::LOWER;
+        if (six && info.tile_count == TmxMap::UPPER_TILE_COUNT) info.sheet = Sheet::UPPER;
+        if (sheet_grid && columns == TmxMap::TERRAIN_COLUMNS &&
+            info.tile_count == TmxMap::TERRAIN_TILE_COUNT)
+            info.sheet = Sheet::TERRAIN;
         for (const TilesetInfo& other : tilesets) {
             if (info.sheet != Sheet::OTHER && other.sheet == info.sheet) {
-                refuse("The map has two tilesets of the " +
-                       std::string(info.sheet == Sheet::LOWER ? "lower" : "upper") +
+                refuse("The map has two tilesets of the " + sheet_name(info.sheet) +
                        " sheet's shape (" + quoted(other.name) + " and " + quoted(info.name) +
                        ").");
             }
@@ -343,12 +349,19 @@ std::string translate(const LayerInfo& layer, const char* which, Sheet sheet,
             return named + " holds the tile " + std::to_string(gid) + " at cell " + cell(i, width) +
                    ", which belongs to no tileset of the map.";
         }
-        if (from->sheet != sheet) {
-            const char* expected = sheet == Sheet::LOWER ? "lower" : "upper";
-            return named + " holds a tile of the tileset " + quoted(from->name) + " at cell " +
-                   cell(i, width) + "; it may only hold tiles of the " + expected + " sheet.";
+        const uint32_t tile = gid - from->first_gid;
+        if (sheet == Sheet::LOWER && from->sheet == Sheet::TERRAIN) {
+            // Every look of a terrain row is that row's autotile id.
+            ids.cells[i] = autotile::terrain_id(static_cast<int>(tile) / TmxMap::TERRAIN_COLUMNS);
+            continue;
         }
-        ids.cells[i] = static_cast<int32_t>(gid - from->first_gid + 1);
+        if (from->sheet != sheet) {
+            const char* expected = sheet == Sheet::LOWER ? "lower or terrain" : "upper";
+            return named + " holds a tile of the tileset " + quoted(from->name) + " at cell " +
+                   cell(i, width) + "; it may only hold tiles of the " + expected + " sheet" +
+                   (sheet == Sheet::LOWER ? "s." : ".");
+        }
+        ids.cells[i] = static_cast<int32_t>(tile + 1);
     }
     return {};
 }

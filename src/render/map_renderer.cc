@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/autotile.h"
+#include "render/lower_cell.h"
 #include "render/sheet_cache.h"
 #include "render/tile_drawing.h"
 
@@ -16,29 +18,58 @@ constexpr int MAX_SURFACE_SIDE = 32767;
 
 bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
+// `r` with one more cell on each side.
+Rect grown_by_one(const Rect& r) { return Rect{r.x - 1, r.y - 1, r.width + 2, r.height + 2}; }
+
 // Where the pixels of one surface are, for copying cells without a cairo call per cell.
 struct PixelTarget {
     uint8_t* data;
     int stride;
 };
 
-// Copies one cell of `TS` x `TS` pixels from the pre-scaled sheet, or clears it for an id the
-// sheet does not have (0 included): transparent on ARGB32, black on RGB24, exactly what
-// copying a transparent tile would leave.
+// Copies tile (column, row) of a pre-scaled sheet, `TS` x `TS` pixels, to `dst`.
 template <int TS>
-inline void put_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
+inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* dst, int stride) {
     constexpr int row_bytes = TS * BYTES_PER_PIXEL;
-    if (sheet.data && id >= 1 && id <= sheet.tile_count) {
-        const int column = (id - 1) % Tileset::SHEET_COLUMNS,
-                  row = (id - 1) / Tileset::SHEET_COLUMNS;
-        const uint8_t* src =
-            sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
-        for (int r = 0; r < TS; ++r)
-            std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
-    } else {
-        for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, row_bytes);
-    }
+    const uint8_t* src =
+        sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
+    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
 }
+
+// Clears a cell: transparent on ARGB32, black on RGB24, exactly what copying a transparent
+// tile would leave.
+template <int TS>
+inline void clear_cell(uint8_t* dst, int stride) {
+    for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, TS * BYTES_PER_PIXEL);
+}
+
+// An upper cell: its tile, or cleared for an id the sheet does not have (0 included).
+template <int TS>
+inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
+    if (sheet.data && id >= 1 && id <= sheet.tile_count)
+        copy_cell<TS>(sheet, (id - 1) % sheet.columns, (id - 1) / sheet.columns, dst, stride);
+    else
+        clear_cell<TS>(dst, stride);
+}
+
+// A lower cell (x, y) of `scheme`: its tile, or its terrain's look from its neighbours.
+template <int TS>
+inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
+                           const TileGrid& scheme, int x, int y, uint8_t* dst, int stride) {
+    const int32_t id = scheme.cells[scheme.index(x, y)];
+    const LowerCellTile tile =
+        lower_cell_tile(id, autotile::is_autotile(id) ? autotile::neighbours(scheme, x, y) : 0);
+    const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
+    if (tile.sheet != LowerCellTile::NONE && sheet.data)
+        copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
+    else
+        clear_cell<TS>(dst, stride);
+}
+
+// The sheets the cells of a render are copied from.
+struct SheetSet {
+    ScaledSheet lower, terrain, upper;
+};
 
 }  // namespace
 
@@ -47,8 +78,8 @@ template <int TS>
 struct CellPainter {
     static void run(const Rect& rect, int column_offset, int row_offset, bool force,
                     const TileGrid& lower_scheme, const TileGrid& upper_scheme,
-                    std::vector<uint8_t>& drawn, const ScaledSheet& lower_sheet,
-                    const ScaledSheet& upper_sheet, PixelTarget lower, PixelTarget upper) {
+                    std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
+                    PixelTarget upper) {
         const int columns = lower_scheme.columns;
         for (int r = 0; r < rect.height; ++r) {
             const size_t first = static_cast<size_t>(rect.y + r) * columns + rect.x;
@@ -60,8 +91,10 @@ struct CellPainter {
                 if (drawn[cell] && !force) continue;
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_cell<TS>(lower_sheet, lower_scheme.cells[cell], lower_row + px, lower.stride);
-                put_cell<TS>(upper_sheet, upper_scheme.cells[cell], upper_row + px, upper.stride);
+                put_lower_cell<TS>(sheets.lower, sheets.terrain, lower_scheme, rect.x + c,
+                                   rect.y + r, lower_row + px, lower.stride);
+                put_upper_cell<TS>(sheets.upper, upper_scheme.cells[cell], upper_row + px,
+                                   upper.stride);
                 drawn[cell] = 1;
             }
         }
@@ -113,9 +146,17 @@ bool MapRenderer::set_layer_scheme(LayerType layer, const TileGrid& grid) {
     const TileGrid old = target;
     target = grid;
     const Rect shown = last_visible_rect_.intersect(Rect{0, 0, width_, height_});
+    // A lower cell's look also changes when a neighbour's id does.
+    const int reach = layer == LAYER_TYPE_LOWER ? 1 : 0;
+    auto changed_near = [&](int x, int y) {
+        for (int ny = std::max(y - reach, 0); ny <= std::min(y + reach, height_ - 1); ++ny)
+            for (int nx = std::max(x - reach, 0); nx <= std::min(x + reach, width_ - 1); ++nx)
+                if (old.at(nx, ny) != grid.at(nx, ny)) return true;
+        return false;
+    };
     for (int y = shown.y; y < shown.y + shown.height; ++y)
         for (int x = shown.x; x < shown.x + shown.width; ++x)
-            if (old.at(x, y) != grid.at(x, y) && is_drawn(x, y))
+            if (is_drawn(x, y) && changed_near(x, y))
                 draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
     return true;
 }
@@ -307,16 +348,16 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     column_offset += cells.x - rect.x;
     row_offset += cells.y - rect.y;
 
-    const ScaledSheet lower_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_LOWER, scale_);
-    const ScaledSheet upper_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_UPPER, scale_);
+    const SheetSet sheets{sheets_->get(tileset_.get(), LAYER_TYPE_LOWER, scale_),
+                          sheets_->get_terrain(tileset_.get(), scale_),
+                          sheets_->get(tileset_.get(), LAYER_TYPE_UPPER, scale_)};
     lower_layer_surface_->flush();
     upper_layer_surface_->flush();
     const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
     const PixelTarget upper{upper_layer_surface_->get_data(), upper_layer_surface_->get_stride()};
     auto run = [&](auto painter) {
         decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
-                               upper_layer_scheme_, drawn_tiles_, lower_sheet, upper_sheet, lower,
-                               upper);
+                               upper_layer_scheme_, drawn_tiles_, sheets, lower, upper);
     };
     switch (tile_size_) {
         case 32:
@@ -381,8 +422,11 @@ LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid
         }
     }
     // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
-    // Every cell of the last visible rectangle is on the surfaces once render() has run.
-    const Rect shown = edit.area.intersect(last_visible_rect_);
+    // Every cell of the last visible rectangle is on the surfaces once render() has run. On the
+    // lower layer the written cells' neighbours may join them or part from them: they are
+    // drawn again too.
+    const Rect redrawn = layer == LAYER_TYPE_LOWER ? grown_by_one(edit.area) : edit.area;
+    const Rect shown = redrawn.intersect(last_visible_rect_);
     if (!is_empty(shown))
         paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true);
     return edit;

@@ -39,7 +39,8 @@ struct LayerEdit {
 //
 // It keeps the lower and upper layer grids (tile ids, 0 = empty cell) and renders only the
 // cells the view shows into two image surfaces: the lower layer without alpha (RGB24: an empty
-// cell is black) and the upper layer with alpha (ARGB32: an empty cell is transparent). Pixel
+// cell is black; terrain joined to its neighbours, see lower_cell.h) and the upper layer with
+// alpha (ARGB32: an empty cell is transparent). Pixel
 // (0, 0) of both shows the top-left corner of cell (last_visible_rect().x, .y); they are
 // last_visible_rect().width * tile_size() by .height * tile_size() pixels. When the view moves,
 // render() moves the pixels it has and renders only the newly exposed cells; a flag per map
@@ -70,7 +71,8 @@ class MapRenderer {
     // The grid of the lower or upper layer; an empty grid for any other layer.
     const TileGrid& get_layer_scheme(LayerType layer) const;
     // Replaces the lower or upper grid (any other layer: nothing). Cells whose id changed and
-    // that are on the surfaces are rendered again at once. A grid not of the map's size is
+    // that are on the surfaces are rendered again at once, on the lower layer with their
+    // neighbours. A grid not of the map's size is
     // refused and false returned.
     bool set_layer_scheme(LayerType layer, const TileGrid& scheme);
 
@@ -115,14 +117,15 @@ class MapRenderer {
     Cairo::RefPtr<Cairo::ImageSurface> get_layer_surface(LayerType layer) const;
 
     // Writes `painting`'s ids into the grid of `layer` (lower or upper) with its top-left cell
-    // at `hover`'s origin, and puts the tiles' pixels on that layer's surface. Cells that fall
-    // outside the map are dropped. Returns what changed; empty when nothing was pending, for
-    // another layer, or when the block lies wholly outside the map.
+    // at `hover`'s origin, and puts the tiles' pixels on that layer's surface (as write_cells).
+    // Cells that fall outside the map are dropped. Returns what changed; empty when nothing was
+    // pending, for another layer, or when the block lies wholly outside the map.
     LayerEdit apply_painting(LayerType layer, const Painting& painting, const Rect& hover);
     // Writes the block `ids` into the grid of `layer` (lower or upper) with its top-left cell
     // at map cell (x, y), cells outside the map dropped, and renders the written cells that
-    // are on the surfaces. Undo and redo of a painting write LayerEdit::before or ::after back
-    // at LayerEdit::area's origin this way. Returns what changed.
+    // are on the surfaces; on the lower layer also their eight neighbours, whose terrain may
+    // join them or part from them. Undo and redo of a painting write LayerEdit::before or ::after
+    // back at LayerEdit::area's origin this way. Returns what changed.
     LayerEdit write_cells(LayerType layer, int x, int y, const TileGrid& ids);
 
     // Releases both surfaces.

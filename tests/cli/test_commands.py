@@ -158,11 +158,11 @@ class ExportAndImport(SampleCopyTest):
         with open(tmx) as f:
             return tmx, f.read()
 
-    def test_every_map_with_its_two_sheets(self):
+    def test_every_map_with_its_three_sheets(self):
         status, out, _ = run("export-tmx", self.project_file, os.path.join(self.out, "tmx"))
         self.assertEqual(status, 0)
         names = sorted(os.listdir(os.path.join(self.out, "tmx")))
-        self.assertEqual(len(names), 18)
+        self.assertEqual(len(names), 24)
         for map_id, (width, height) in MAP_SIZES.items():
             with open(os.path.join(self.out, "tmx", f"map{map_id}.tmx")) as f:
                 text = f.read()
@@ -170,6 +170,10 @@ class ExportAndImport(SampleCopyTest):
             self.assertIn(f'<image source="map{map_id}-lower.png" width="96" height="432"/>', text)
             self.assertEqual(png_size(os.path.join(self.out, "tmx", f"map{map_id}-upper.png")),
                              (96, 384))
+            self.assertIn(f'<image source="map{map_id}-terrain.png" width="752" height="240"/>',
+                          text)
+            self.assertEqual(
+                png_size(os.path.join(self.out, "tmx", f"map{map_id}-terrain.png")), (752, 240))
 
     def test_exporting_and_importing_gives_the_same_map_file(self):
         before = snapshot(self.project)
