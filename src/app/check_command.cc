@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/warning_capture.h"
+#include "core/event_check.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
@@ -73,6 +74,10 @@ std::vector<Problem> map_problems(const ProjectDocument& document, const std::st
                                           (reason.empty() ? "." : ": " + reason)});
             return;
         }
+        if (const std::string mended = document.events_mending(map_id); !mended.empty())
+            problems.push_back({file, mended});
+        for (std::string& problem : event_check::map_problems(document, map_id))
+            problems.push_back({file, std::move(problem)});
         std::string error;
         const std::string tileset_file = document.tileset_file(map_id, &error);
         if (!error.empty()) problems.push_back({file, error});
@@ -111,7 +116,10 @@ Report inspect(const std::string& project_file, ProjectDocument& document) {
     const std::string file = opened.ok
                                  ? project_layout::maptree_file(shown)
                                  : failed_file(project_file, shown, report.unreadable_project);
-    for (const std::string& message : opened.messages) report.problems.push_back({file, message});
+    // What opening left out of a map's events is listed with that map's file below.
+    const std::string events_mended = document.events_mending_summary();
+    for (const std::string& message : opened.messages)
+        if (message != events_mended) report.problems.push_back({file, message});
     for (const std::string& warning : capture.take()) {
         // Maps that could not be loaded are listed with the other map problems, and what the
         // map tree lost is in the opening's message.
@@ -124,6 +132,8 @@ Report inspect(const std::string& project_file, ProjectDocument& document) {
         for (Problem& problem : map_problems(document, shown)) report.problems.push_back(problem);
         for (Problem& problem : reference_problems(document, shown))
             report.problems.push_back(problem);
+        for (std::string& problem : event_check::start_problems(document))
+            report.problems.push_back({project_layout::game_file(shown), std::move(problem)});
         capture.take();
     }
     report.maps = document.get_tree().size();

@@ -7,6 +7,7 @@
 #include "core/autotile.h"
 #include "core/file_limits.h"
 #include "core/map.h"
+#include "core/tmx_events.h"
 #include "core/utils.h"
 
 namespace {
@@ -132,6 +133,7 @@ TmxMap TmxMap::from_map(const Map& map) {
     tmx.upper = map.get_upper_layer();
     for (const Field& field : fields())
         tmx.properties.push_back({field.name, type_name(field.kind), field.get(map)});
+    tmx.events = tmx_events::to_objects(map.get_events());
     return tmx;
 }
 
@@ -158,7 +160,12 @@ std::string TmxMap::apply_to(Map& map) const {
         if (std::string problem = check(field, found->value); !problem.empty()) return problem;
         taken.emplace_back(&field, &found->value);
     }
+    std::vector<MapEvent> read_events;
+    if (std::string problem; !tmx_events::from_objects(events, width, height, read_events, problem))
+        return problem;
     map.set_size(width, height);
+    map.clear_events();
+    for (MapEvent& event : read_events) map.put_event(std::move(event));
     map.set_lower_layer(lower);
     map.set_upper_layer(upper);
     for (const auto& [field, value] : taken) field->set(map, *value);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map_event.h"
 #include "core/tile_grid.h"
 
 class Map;
@@ -41,6 +42,18 @@ struct TmxMap {
         bool operator==(const Property&) const = default;
     };
 
+    // One object of the object layer "events" (see tmx_events.h). Positions in pixels.
+    struct Object {
+        int id = 0;
+        std::string name;
+        std::string type;
+        int x = 0;
+        int y = 0;
+        std::vector<Property> properties;
+
+        bool operator==(const Object&) const = default;
+    };
+
     int width = 0;
     int height = 0;
     // The editor's tile ids (0 empty, 1 ... 162 lower, 1 ... 144 upper), height rows x width
@@ -48,10 +61,12 @@ struct TmxMap {
     TileGrid lower;
     TileGrid upper;
     std::vector<Property> properties;
+    std::vector<Object> events;
 
     // The map's size, layers and fields (named as the record's fields, in the map file's order).
     static TmxMap from_map(const Map& map);
-    // Puts the size, the layers and every property naming a field of the record into `map`;
+    // Puts the size, the layers, the events and every property naming a field of the record
+    // into `map`;
     // fields without a property keep their value, properties of other names are ignored.
     // Returns "" or, changing nothing, why a property cannot be taken (a value longer than
     // file_limits::TEXT_FIELD, a number that is not a whole number, a flag that is neither

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,7 @@ class TmxParser : public Glib::Markup::Parser {
     std::vector<TilesetInfo> tilesets;
     std::vector<LayerInfo> layers;
     std::vector<TmxMap::Property> properties;
+    std::vector<TmxMap::Object> objects;
 
   private:
     [[noreturn]] void refuse(std::string message) {
@@ -102,6 +104,15 @@ class TmxParser : public Glib::Markup::Parser {
             in_map_properties_ = true;
         } else if (in_map_properties_ && stack_.size() == 2 && name == "property") {
             start_property(attributes);
+        } else if (inside_map_only(1) && name == "objectgroup") {
+            const Glib::ustring* group = find(attributes, "name");
+            in_events_ = group && group->raw() == "events";
+        } else if (in_events_ && stack_.size() == 2 && name == "object") {
+            start_object(attributes);
+        } else if (object_ && stack_.size() == 3 && name == "properties") {
+            in_object_properties_ = true;
+        } else if (in_object_properties_ && stack_.size() == 4 && name == "property") {
+            start_object_property(attributes);
         } else if (inside_map_only(1) && name == "tileset") {
             start_tileset(attributes);
         } else if (inside_map_only(2) && stack_.back() == "tileset" && name == "image") {
@@ -122,6 +133,9 @@ class TmxParser : public Glib::Markup::Parser {
         stack_.pop_back();
         if (name == "properties" && stack_.size() == 1) in_map_properties_ = false;
         if (name == "property") property_ = nullptr;
+        if (name == "objectgroup" && stack_.size() == 1) in_events_ = false;
+        if (name == "object" && stack_.size() == 2) object_ = nullptr;
+        if (name == "properties" && stack_.size() == 3) in_object_properties_ = false;
         if (in_data_ && stack_.size() == data_depth_) finish_data();
         if (in_layer_ && stack_.size() == layer_depth_) finish_layer();
     }
@@ -171,14 +185,51 @@ class TmxParser : public Glib::Markup::Parser {
     }
 
     void start_property(const AttributeMap& attributes) {
+        add_property(attributes, properties, "A map property has no name.");
+    }
+
+    void add_property(const AttributeMap& attributes, std::vector<TmxMap::Property>& into,
+                      const char* nameless) {
         const Glib::ustring* name = find(attributes, "name");
-        if (!name) refuse("A map property has no name.");
+        if (!name) refuse(nameless);
         const Glib::ustring* type = find(attributes, "type");
         const Glib::ustring* value = find(attributes, "value");
         std::string kind = type ? type->raw() : std::string();
         if (kind == "string") kind.clear();
-        properties.push_back({name->raw(), kind, value ? value->raw() : std::string()});
-        property_ = value ? nullptr : &properties.back();
+        into.push_back({name->raw(), kind, value ? value->raw() : std::string()});
+        property_ = value ? nullptr : &into.back();
+    }
+
+    // A position in pixels: Tiled may write fractions.
+    int pixels(const AttributeMap& attributes, const char* name) {
+        const Glib::ustring* value = find(attributes, name);
+        if (!value) return 0;
+        const std::string& text = value->raw();
+        char* end = nullptr;
+        const double parsed = g_ascii_strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(parsed > -1e9 && parsed < 1e9))
+            refuse(std::string("The ") + name + " of an event object is " + quoted(text) +
+                   ", not a number.");
+        return static_cast<int>(std::floor(parsed));
+    }
+
+    void start_object(const AttributeMap& attributes) {
+        TmxMap::Object object;
+        object.id = number(attributes, "object", "id", true);
+        const Glib::ustring* name = find(attributes, "name");
+        if (name) object.name = name->raw();
+        // Tiled 1.8 writes the type as "type", later versions as "class".
+        const Glib::ustring* type = find(attributes, "type");
+        if (!type) type = find(attributes, "class");
+        if (type) object.type = type->raw();
+        object.x = pixels(attributes, "x");
+        object.y = pixels(attributes, "y");
+        objects.push_back(std::move(object));
+        object_ = &objects.back();
+    }
+
+    void start_object_property(const AttributeMap& attributes) {
+        add_property(attributes, object_->properties, "A property of an event object has no name.");
     }
 
     void start_tileset(const AttributeMap& attributes) {
@@ -314,6 +365,9 @@ class TmxParser : public Glib::Markup::Parser {
 
     std::vector<std::string> stack_;
     bool in_map_properties_ = false;
+    bool in_events_ = false;
+    TmxMap::Object* object_ = nullptr;
+    bool in_object_properties_ = false;
     TmxMap::Property* property_ = nullptr;
     // The depth of the open tile layer and of its <data> element (elements open around them).
     bool in_layer_ = false;
@@ -391,6 +445,7 @@ Result finish(TmxParser& parser) {
     }
     if (!result.error.empty()) return result;
     map.properties = std::move(parser.properties);
+    map.events = std::move(parser.objects);
     result.map = std::move(map);
     return result;
 }

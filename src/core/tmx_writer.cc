@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <glibmm/markup.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace tmx_writer {
@@ -67,23 +68,46 @@ void append_layer(std::string& out, int id, const char* name, const TileGrid& id
     out += " </layer>\n";
 }
 
+void append_properties(std::string& out, const std::vector<TmxMap::Property>& properties,
+                       const std::string& indent) {
+    if (properties.empty()) return;
+    out += indent + "<properties>\n";
+    for (const TmxMap::Property& property : properties) {
+        out += indent + " <property name=\"" + attribute(property.name) + "\"";
+        if (!property.type.empty()) out += " type=\"" + property.type + "\"";
+        out += " value=\"" + attribute(property.value) + "\"/>\n";
+    }
+    out += indent + "</properties>\n";
+}
+
+void append_events(std::string& out, const std::vector<TmxMap::Object>& events) {
+    if (events.empty()) return;
+    const std::string size = std::to_string(TmxMap::TILE_SIZE);
+    out += " <objectgroup id=\"3\" name=\"events\">\n";
+    for (const TmxMap::Object& object : events) {
+        out += "  <object id=\"" + std::to_string(object.id) + "\" name=\"" +
+               attribute(object.name) + "\" type=\"" + attribute(object.type) + "\" x=\"" +
+               std::to_string(object.x) + "\" y=\"" + std::to_string(object.y) + "\" width=\"" +
+               size + "\" height=\"" + size + "\">\n";
+        append_properties(out, object.properties, "   ");
+        out += "  </object>\n";
+    }
+    out += " </objectgroup>\n";
+}
+
 }  // namespace
 
 std::string to_text(const TmxMap& map, const SheetImages& images) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    int next_object = 1;
+    for (const TmxMap::Object& object : map.events)
+        next_object = std::max(next_object, object.id + 1);
     out += "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
            std::to_string(map.width) + "\" height=\"" + std::to_string(map.height) +
-           "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"3\" "
-           "nextobjectid=\"1\">\n";
-    if (!map.properties.empty()) {
-        out += " <properties>\n";
-        for (const TmxMap::Property& property : map.properties) {
-            out += "  <property name=\"" + attribute(property.name) + "\"";
-            if (!property.type.empty()) out += " type=\"" + property.type + "\"";
-            out += " value=\"" + attribute(property.value) + "\"/>\n";
-        }
-        out += " </properties>\n";
-    }
+           "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\" nextlayerid=\"" +
+           (map.events.empty() ? "3" : "4") + "\" nextobjectid=\"" + std::to_string(next_object) +
+           "\">\n";
+    append_properties(out, map.properties, " ");
     append_tileset(out, TmxMap::LOWER_FIRST_GID, images.tileset_name + " lower",
                    TmxMap::LOWER_TILE_COUNT, TmxMap::SHEET_COLUMNS, images.lower);
     append_tileset(out, TmxMap::UPPER_FIRST_GID, images.tileset_name + " upper",
@@ -96,6 +120,7 @@ std::string to_text(const TmxMap& map, const SheetImages& images) {
         const int32_t id = map.upper.at(x, y);
         return id > 0 ? id + TmxMap::UPPER_FIRST_GID - 1 : 0;
     });
+    append_events(out, map.events);
     out += "</map>\n";
     return out;
 }

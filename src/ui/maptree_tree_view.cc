@@ -48,6 +48,12 @@ void MaptreeTreeView::build_columns() {
         static_cast<Gtk::CellRendererText*>(cell)->property_text() = utils_shortened(name.raw());
     });
     append_column(*map_column);
+    // Every row is one icon and one line of text, so one row's height serves for all: the view
+    // then measures only the rows it shows, where measuring every row of a long list of
+    // siblings took the toolkit time in proportion to the square of their number.
+    for (Gtk::TreeViewColumn* column : get_columns())
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+    set_fixed_height_mode(true);
 }
 
 void MaptreeTreeView::connect_menus() {

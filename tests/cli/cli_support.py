@@ -109,5 +109,6 @@ class SampleCopyTest(unittest.TestCase):
             return f.read()
 
     def write(self, relative, text):
-        with open(self.path(relative), "w") as f:
+        os.makedirs(os.path.dirname(self.path(relative)), exist_ok=True)
+        with open(self.path(relative), "wb" if isinstance(text, bytes) else "w") as f:
             f.write(text)

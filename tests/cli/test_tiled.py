@@ -50,6 +50,41 @@ class TiledRoundTrip(SampleCopyTest):
             self.assertEqual((status, err), (0, ""))
         self.assertEqual(snapshot(self.project), before)
 
+    def test_events_come_back_through_tiled_unchanged(self):
+        with open(self.path("data/maps/map1.xml")) as f:
+            text = f.read()
+        events = (
+            '<events>'
+            '<event id="3" name="Door &amp; &quot;bell&quot;" x="4" y="7"><page trigger="action_key" '
+            'priority="same"><graphic tile="40" /><commands>'
+            '<show_message><text><line>Who is there?</line><line></line><line>Say “hi”.</line>'
+            '</text></show_message><teleport map="2" x="3" y="5" facing="1" />'
+            '<set_switch switch="12" on="false" /><play_sound file="sound/bell.ogg" />'
+            '<wait tenths="25" /><comment><text><line>a = "b" \\ c</line></text></comment>'
+            '</commands></page><page trigger="autorun" priority="above"><condition switch="12" />'
+            '<graphic sheet="graphics/charsets/people.png" character="5" facing="3" frame="0" />'
+            '</page></event>'
+            '<event id="11" name="Sign" x="39" y="29" /></events>')
+        self.write("data/maps/map1.xml", text.replace("</map>", events + "</map>"))
+        exported = os.path.join(self.out, "exported")
+        os.makedirs(exported)
+        source = os.path.join(exported, "map1.tmx")
+        self.assertEqual(run("export-tmx", "--map=1", self.project_file, source)[0], 0)
+        # The editor's own form of the map file, written by importing its own export.
+        self.assertEqual(run("import-tmx", self.project_file, "1", source)[:2][0], 0)
+        with open(self.path("data/maps/map1.xml")) as f:
+            written = f.read()
+        self.assertIn('<event id="3" name="Door &amp; &quot;bell&quot;" x="4" y="7">', written)
+        before = snapshot(self.project)
+        target = os.path.join(exported, "map1-tiled.tmx")
+        done = tiled_export(source, target)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(target) as f:
+            self.assertIn('name="events"', f.read())
+        status, _, err = run("import-tmx", self.project_file, "1", target)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(snapshot(self.project), before)
+
     def test_tiled_writes_compressed_layers_that_import_unchanged(self):
         exported = os.path.join(self.out, "exported")
         self.assertEqual(run("export-tmx", self.project_file, exported)[0], 0)
