@@ -229,6 +229,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     std::vector<atomic_file::Replacement> files;
     std::vector<std::string> whats;
     std::vector<int> written_maps;
+    std::unique_ptr<XmlNode> game;
     bool tree_written = false;
     const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
         whats.push_back(std::move(what));
@@ -247,8 +248,8 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             written_maps.push_back(map_id);
         }
         if (game_changed_) {
-            what = "The game file";
-            write_game_file();
+            game = game_with_starts();
+            add("The game file", project_layout::game_file(project_path_), *game);
         }
         const std::string tree_path = project_layout::maptree_file(project_path_);
         if (!keep_other.count(tree_path)) {
@@ -266,6 +267,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     for (const atomic_file::Replacement& file : files)
         identities_[file.path] = FileIdentity::of(file.path, file.contents);
     for (int map_id : written_maps) maps_.mark_saved(map_id);
+    if (game) {
+        game_node_ = std::move(game);
+        game_changed_ = false;
+    }
     if (tree_written) tree_changed_ = false;
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
@@ -286,14 +291,11 @@ bool ProjectDocument::has_unsaved_changes() const {
     return open_ && (tree_changed_ || game_changed_ || maps_.any_changed());
 }
 
-void ProjectDocument::write_game_file() {
+std::unique_ptr<XmlNode> ProjectDocument::game_with_starts() const {
     game_file::Starts starts;
     for (size_t i = 0; i < game_file::START_KINDS; ++i)
         starts[i] = get_start(game_file::start_kind(i));
-    auto game = game_file::with_starts(*game_node_, starts);
-    XmlWriter::write_file(*game, project_layout::game_file(project_path_));
-    game_node_ = std::move(game);
-    game_changed_ = false;
+    return game_file::with_starts(*game_node_, starts);
 }
 
 void ProjectDocument::announce_unsaved() {

@@ -261,7 +261,8 @@ class ProjectDocument {
     bool change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
     // Tells the views what an undo, redo or edit step changed.
     void announce_change(int map_id, const CellsChange& change);
-    void write_game_file();
+    // The game file's tree with the start positions as they are now.
+    std::unique_ptr<XmlNode> game_with_starts() const;
 
     bool open_ = false;
     std::string project_path_;
