@@ -3,6 +3,7 @@
 #include <sigc++/sigc++.h>
 
 #include "core/enums.h"
+#include "core/map_copy.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
 #include "core/rect.h"
@@ -53,6 +54,10 @@ class MapSession {
     const TileGrid& clipboard() const { return clipboard_; }
     void set_clipboard(TileGrid cells) { clipboard_ = std::move(cells); }
 
+    // The maps Copy Map keeps, for Paste Map in this project or another one opened later.
+    const map_copy::CopiedMaps& map_clipboard() const { return map_clipboard_; }
+    void set_map_clipboard(map_copy::CopiedMaps maps) { map_clipboard_ = std::move(maps); }
+
     // The stamp picked from a map with the right button, and the palette's selection (sheet
     // cells) that was made to show it: it is the stamp while the palette still shows that
     // selection; a new palette selection makes the palette's block the stamp again.
@@ -88,6 +93,7 @@ class MapSession {
     Scale zoom_ = SCALE_1_1;
     Rect selection_;
     TileGrid clipboard_;
+    map_copy::CopiedMaps map_clipboard_;
     TileGrid picked_stamp_;
     Rect picked_palette_selection_;
 

@@ -39,6 +39,7 @@ DocumentResult ProjectDocument::open(const std::string& project_file, Access acc
         read_project_files();
         const std::string mended = read_map_tree();
         if (!mended.empty()) result.messages.push_back(mended);
+        read_database();
         if (const std::string events = events_mending_summary(); !events.empty())
             result.messages.push_back(events);
     } catch (const Glib::Error& error) {
@@ -198,6 +199,10 @@ void ProjectDocument::reset() {
     maps_.clear();
     load_errors_.clear();
     tree_changed_ = false;
+    database_ = Database();
+    database_changed_ = false;
+    database_error_.clear();
+    database_problems_.clear();
     identities_.clear();
 }
 
@@ -229,7 +234,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     std::vector<atomic_file::Replacement> files;
     std::vector<std::string> whats;
     std::vector<int> written_maps;
-    std::unique_ptr<XmlNode> game;
+    std::unique_ptr<XmlNode> game, database;
     bool tree_written = false;
     const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
         whats.push_back(std::move(what));
@@ -257,6 +262,11 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             add("The map tree", tree_path, *maptree_file::to_node(entries));
             tree_written = true;
         }
+        const std::string database_path = project_layout::database_file(project_path_);
+        if (database_changed_ && !keep_other.count(database_path)) {
+            database = database_.to_node();
+            add("The database", database_path, *database);
+        }
         atomic_file::replace_all(files, &failed);
     } catch (const Glib::Error& error) {
         announce_unsaved();
@@ -272,6 +282,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
         game_changed_ = false;
     }
     if (tree_written) tree_changed_ = false;
+    if (database) database_changed_ = false;
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
     if (place) settings_ = *place;
@@ -288,7 +299,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
 }
 
 bool ProjectDocument::has_unsaved_changes() const {
-    return open_ && (tree_changed_ || game_changed_ || maps_.any_changed());
+    return open_ && (tree_changed_ || game_changed_ || database_changed_ || maps_.any_changed());
 }
 
 std::unique_ptr<XmlNode> ProjectDocument::game_with_starts() const {
@@ -346,17 +357,26 @@ std::string ProjectDocument::tileset_file(int map_id, std::string* error) const 
 }
 
 std::optional<int> ProjectDocument::new_map_id() const {
+    const std::vector<int> ids = new_map_ids(1);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+}
+
+std::vector<int> ProjectDocument::new_map_ids(size_t count) const {
+    std::vector<int> ids;
     // Rows whose file could not be read keep their ids too, so both count.
     int map_id = std::max(maps_.largest_id(), tree_.largest_id());
-    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
-    // replaced by the new map's at the next Save, so its id is passed over too.
-    do {
+    while (ids.size() < count) {
         // A map tree file may hold any id, the largest int included.
-        if (map_id == std::numeric_limits<int>::max()) return std::nullopt;
+        if (map_id == std::numeric_limits<int>::max()) return {};
         ++map_id;
-    } while (
-        Glib::file_test(project_layout::map_file(project_path_, map_id), Glib::FILE_TEST_EXISTS));
-    return map_id;
+        // A map file without a row (the map tree file lost, or the map deleted earlier) would
+        // be replaced by the new map's at the next Save, so its id is passed over too.
+        if (!Glib::file_test(project_layout::map_file(project_path_, map_id),
+                             Glib::FILE_TEST_EXISTS))
+            ids.push_back(map_id);
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,6 +624,9 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only
     }
     const std::string tree_path = project_layout::maptree_file(project_path_);
     if (changed(tree_path)) changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
+    const std::string database_path = project_layout::database_file(project_path_);
+    if ((!only_saved_files || database_changed_) && changed(database_path))
+        changes.push_back({DiskChange::DATABASE, 0, database_path, database_changed_});
     return changes;
 }
 
@@ -617,6 +640,7 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int sho
 
 std::string ProjectDocument::describe(const DiskChange& change) const {
     if (change.kind == DiskChange::TREE) return "The map tree";
+    if (change.kind == DiskChange::DATABASE) return "The database";
     return "The map “" + utils_shortened(map_name(change.map_id)) + "”";
 }
 
@@ -644,6 +668,10 @@ bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int sho
         keep_other->insert(conflicts[i].path);
         if (conflicts[i].kind == DiskChange::MAP) {
             reload_map(conflicts[i].map_id);
+            continue;
+        }
+        if (conflicts[i].kind == DiskChange::DATABASE) {
+            reload_database();
             continue;
         }
         DocumentResult reloaded = reload_tree();

@@ -133,8 +133,15 @@ bool MaptreeTreeView::on_popup_menu() {
     return true;
 }
 
+MapTreeMenu::Sensitivity MaptreeTreeView::sensitivity() const {
+    if (!command_state || selected_map_id < 0) return {};
+    return command_state(selected_map_id);
+}
+
 void MaptreeTreeView::popup_context_menu(const GdkEvent* trigger_event) {
-    show_menu(selected_map_id == 0 ? root_menu : map_menu, trigger_event);
+    MapTreeMenu& menu = selected_map_id == 0 ? root_menu : map_menu;
+    menu.set_sensitivity(sensitivity());
+    show_menu(menu, trigger_event);
 }
 
 void MaptreeTreeView::show_menu(MapTreeMenu& menu, const GdkEvent* trigger_event) {
