@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ struct Replacement {
 // untouched; `failed`, when given, receives the index of that one. (A rename that fails after
 // others succeeded, which takes a file system gone bad between two calls, leaves those in place.)
 void replace_all(const std::vector<Replacement>& files, size_t* failed = nullptr);
+
+// The same for contents made piece by piece, so that they need not be held whole:
+// `write_contents` is called once with a function that appends bytes to the new file (and
+// throws Glib::FileError naming `path` when the write fails). Whatever `write_contents` throws
+// leaves the old file untouched, removes the temporary file and reaches the caller.
+using Append = std::function<void(std::string_view bytes)>;
+void replace_streamed(const std::string& path,
+                      const std::function<void(const Append& append)>& write_contents);
 
 // Whether `name` (a file name without folder) is that of a temporary file of replace().
 bool is_temporary_name(std::string_view name);
