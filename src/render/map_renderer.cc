@@ -52,13 +52,21 @@ inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, i
         clear_cell<TS>(dst, stride);
 }
 
+// The neighbour bits of lower cell (x, y) of `scheme`.
+inline uint8_t neighbours_of(const TileGrid& scheme, int x, int y) {
+    if (x <= 0 || y <= 0 || x >= scheme.columns - 1 || y >= scheme.rows - 1)
+        return autotile::neighbours(scheme, x, y);
+    const int32_t* row = scheme.cells.data() + scheme.index(0, y);
+    return autotile::neighbours_inside(row - scheme.columns, row, row + scheme.columns, x);
+}
+
 // A lower cell (x, y) of `scheme`: its tile, or its terrain's look from its neighbours.
 template <int TS>
 inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
                            const TileGrid& scheme, int x, int y, uint8_t* dst, int stride) {
     const int32_t id = scheme.cells[scheme.index(x, y)];
     const LowerCellTile tile =
-        lower_cell_tile(id, autotile::is_autotile(id) ? autotile::neighbours(scheme, x, y) : 0);
+        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours_of(scheme, x, y) : 0);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
         copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
@@ -76,11 +84,13 @@ struct SheetSet {
 // The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
 template <int TS>
 struct CellPainter {
-    static void run(const Rect& rect, int column_offset, int row_offset, bool force,
-                    const TileGrid& lower_scheme, const TileGrid& upper_scheme,
-                    std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
-                    PixelTarget upper) {
+    // Returns how many cells it rendered.
+    static uint64_t run(const Rect& rect, int column_offset, int row_offset, bool force,
+                        const TileGrid& lower_scheme, const TileGrid& upper_scheme,
+                        std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
+                        PixelTarget upper) {
         const int columns = lower_scheme.columns;
+        uint64_t rendered = 0;
         for (int r = 0; r < rect.height; ++r) {
             const size_t first = static_cast<size_t>(rect.y + r) * columns + rect.x;
             const ptrdiff_t py = static_cast<ptrdiff_t>(r + row_offset) * TS;
@@ -96,8 +106,10 @@ struct CellPainter {
                 put_upper_cell<TS>(sheets.upper, upper_scheme.cells[cell], upper_row + px,
                                    upper.stride);
                 drawn[cell] = 1;
+                ++rendered;
             }
         }
+        return rendered;
     }
 };
 
@@ -356,8 +368,9 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
     const PixelTarget upper{upper_layer_surface_->get_data(), upper_layer_surface_->get_stride()};
     auto run = [&](auto painter) {
-        decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
-                               upper_layer_scheme_, drawn_tiles_, sheets, lower, upper);
+        cells_rendered_ +=
+            decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
+                                   upper_layer_scheme_, drawn_tiles_, sheets, lower, upper);
     };
     switch (tile_size_) {
         case 32:
