@@ -144,3 +144,70 @@ TEST_F(MapViewNavigationTest, PointerStatusFollowsTheMapMovingUnderARestingPoint
     dialog_test::pump_events();
     EXPECT_EQ(status.get_text(), "x 14, y 10 · tile 1015");
 }
+
+namespace {
+
+// A map smaller than the view at every zoom but 1/1.
+class SmallMapZoomTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        pointer_filter = synthetic::only_synthetic_pointer(window.drawingarea);
+        project.write_basics();
+        project.write_maptree({{1, "Small", 1}});
+        project.write_map(1, TestProject::numbered_map("Small", 20, 15));
+        editor.open_project(project.project_file());
+        window.set_current_scale(SCALE_1_4);
+        editor.on_map_selected(1);
+        window.resize(900, 700);
+        window.show_all();
+        ASSERT_TRUE(dialog_test::pump_until([&] {
+            return window.drawingarea.get_allocated_width() > 400;
+        }));
+    }
+    void TearDown() override {
+        window.hide();
+        pointer_filter.disconnect();
+    }
+    sigc::connection pointer_filter;
+};
+
+}  // namespace
+
+// The Zoom tool keeps the cell under the pointer where it is, also while the map is smaller than
+// the view, and the status bar names the cell under the resting pointer afterwards.
+TEST_F(SmallMapZoomTest, TheZoomToolKeepsTheCellUnderThePointer) {
+    window.set_current_drawing_tool(DRAWING_TOOL_ZOOM);
+    dialog_test::pump_events();
+    Gtk::Widget& canvas = window.drawingarea;
+    const auto cell_at = [&](int x, int y) {
+        // The canvas pixel under view pixel (x, y) of the map's scrolled window.
+        int cx = 0, cy = 0;
+        auto* scroll = canvas.get_ancestor(GTK_TYPE_SCROLLED_WINDOW);
+        Glib::wrap(scroll)->translate_coordinates(canvas, x, y, cx, cy);
+        const int size = window.drawingarea.get_tile_size();
+        return std::pair<int, int>{cx / size, cy / size};
+    };
+    // Cell (10, 9) at 1/4 (8 pixels a cell), in view pixels.
+    int vx = 0, vy = 0;
+    auto* scroll = Glib::wrap(canvas.get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    canvas.translate_coordinates(*scroll, 10 * 8 + 4, 9 * 8 + 4, vx, vy);
+    ASSERT_EQ(cell_at(vx, vy), (std::pair<int, int>{10, 9}));
+    int ox = 0, oy = 0;
+    canvas.get_window()->get_origin(ox, oy);
+    int cx = 0, cy = 0;
+    scroll->translate_coordinates(canvas, vx, vy, cx, cy);
+    synthetic::motion(canvas, ox + cx, oy + cy, 0);
+    for (Scale zoom : {SCALE_1_2, SCALE_1_1}) {
+        scroll->translate_coordinates(canvas, vx, vy, cx, cy);
+        synthetic::button(canvas, GDK_BUTTON_PRESS, 1, cx, cy);
+        synthetic::button(canvas, GDK_BUTTON_RELEASE, 1, cx, cy);
+        ASSERT_TRUE(dialog_test::pump_until([&] {
+            return window.drawingarea.get_current_scale() == zoom &&
+                   canvas.get_allocated_width() >= 20 * cell_size(zoom);
+        }));
+        dialog_test::pump_events();
+        EXPECT_EQ(cell_at(vx, vy), (std::pair<int, int>{10, 9})) << scale_nick(zoom);
+        EXPECT_EQ(window.get_pointer_status().get_text(), "x 10, y 9 · tile 191")
+            << scale_nick(zoom);
+    }
+}
