@@ -15,7 +15,7 @@ class TilePaletteDrawingArea;
 // Puts the editing session's shown map on the palette and the canvas and takes it away again.
 // The two widgets share one tileset, read through a cache so that showing a map again decodes
 // nothing. While a map is shown, the cells the document announces for it are redrawn on the
-// canvas.
+// canvas, and so are the cells of events and start positions that change.
 class MapPresenter {
   public:
     MapPresenter(MapSession& session, TilePaletteDrawingArea& palette, MapDrawingArea& canvas);
@@ -38,4 +38,6 @@ class MapPresenter {
     MapDrawingArea& canvas_;
     TilesetCache tilesets_;
     sigc::connection cells_connection_;
+    sigc::connection events_connection_;
+    sigc::connection start_connection_;
 };

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/map.h"
 #include "core/map_session.h"
 #include "core/tool_edits.h"
 #include "render/canvas_composer.h"
+#include "render/event_painter.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "ui/tile_palette_drawing_area.h"
@@ -17,6 +19,9 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
     : TiledMapDrawingArea(scrolled_window), palette_(palette), session_(session) {
     session_.signal_selection_changed().connect(
         sigc::mem_fun(*this, &MapDrawingArea::on_selection_changed));
+    session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
+        for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
+    });
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON3_MOTION_MASK |
                Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::LEAVE_NOTIFY_MASK |
                Gdk::KEY_PRESS_MASK);
@@ -24,6 +29,8 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
     signal_key_press_event().connect(sigc::mem_fun(*this, &MapDrawingArea::on_key_press), false);
     get_accessible()->set_name("Map");
 }
+
+MapDrawingArea::~MapDrawingArea() = default;
 
 void MapDrawingArea::enable_tile_selection() {
     if (!motion_connection_.connected())
@@ -46,6 +53,7 @@ void MapDrawingArea::disable_tile_selection() {
     press_connection_.disconnect();
     release_connection_.disconnect();
     tools_.cancel();
+    event_input_.cancel();
     cancel_painting();
     clear_selector();
 }
@@ -56,9 +64,15 @@ bool MapDrawingArea::map_shown() const {
 
 void MapDrawingArea::set_current_layer(LayerType layer) {
     tools_.cancel();
+    event_input_.cancel();
     TiledMapDrawingArea::set_current_layer(layer);
-    if (layer != LAYER_TYPE_EVENT && map_shown()) enable_tile_selection();
+    if (map_shown()) enable_tile_selection();
     queue_draw();
+}
+
+void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
+    event_painter_.reset();
+    TiledMapDrawingArea::set_tileset(std::move(tileset));
 }
 
 void MapDrawingArea::set_current_scale(Scale scale) {
@@ -75,6 +89,7 @@ void MapDrawingArea::set_current_scale(Scale scale) {
 
 void MapDrawingArea::set_current_drawing_tool(DrawingTool tool) {
     tools_.cancel();
+    event_input_.cancel();
     cancel_painting();
     if (tool != DRAWING_TOOL_SELECT) tools_.reset();
     TiledMapDrawingArea::set_current_drawing_tool(tool);
@@ -83,6 +98,8 @@ void MapDrawingArea::set_current_drawing_tool(DrawingTool tool) {
 
 void MapDrawingArea::clear() {
     tools_.reset();
+    event_input_.cancel();
+    event_painter_.reset();
     cancel_painting();
     clear_selector();
     TiledMapDrawingArea::clear();
@@ -165,9 +182,41 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
     if (!compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,
                         show_painting ? &painting_ : nullptr))
         return false;
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        draw_events(ctx);
+        return true;
+    }
     draw_selection_frame(ctx, tools_.selection(), get_tile_size());
     draw_selection_frame(ctx, tools_.pick_rect(), get_tile_size());
     return true;
+}
+
+void MapDrawingArea::draw_events(const Cairo::RefPtr<Cairo::Context>& ctx) {
+    const ProjectDocument& document = session_.document();
+    const int map_id = session_.shown_map();
+    const Map* map = document.map(map_id);
+    const int size = get_tile_size();
+    if (map == nullptr || size <= 0) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ctx->get_clip_extents(x1, y1, x2, y2);
+    const int left = std::max(0, static_cast<int>(std::floor(x1 / size)));
+    const int top = std::max(0, static_cast<int>(std::floor(y1 / size)));
+    const Rect cells{left, top, static_cast<int>(std::ceil(x2 / size)) - left,
+                     static_cast<int>(std::ceil(y2 / size)) - top};
+    if (!event_painter_)
+        event_painter_ = std::make_unique<EventPainter>(document.get_project_path(), get_tileset());
+    event_painter_->draw_events(ctx, map->get_events(), cells, size);
+    for (size_t i = 0; i < game_file::START_KINDS; ++i) {
+        const StartPosition start = document.get_start(game_file::start_kind(i));
+        if (start.map_id == map_id && start.x >= cells.x && start.y >= cells.y &&
+            start.x < cells.x + cells.width && start.y < cells.y + cells.height)
+            EventPainter::draw_start_flag(ctx, game_file::start_kind(i), start.x, start.y, size);
+    }
+    const EventLayerTool& events = session_.events();
+    if (const MapEvent* selected = events.selected_event())
+        EventPainter::draw_selected(ctx, selected->x, selected->y, size);
+    if (const auto target = events.drag_target())
+        EventPainter::draw_selected(ctx, target->x, target->y, size);
 }
 
 bool MapDrawingArea::cell_at(double x, double y, Point& cell) const {
@@ -316,6 +365,7 @@ bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
     const bool hovered = hover_at(event->x, event->y);
+    if (get_current_layer() == LAYER_TYPE_EVENT) return event_input_.motion(cell, on_map) || hovered;
     return tools_.motion(cell, on_map) || hovered;
 }
 
@@ -325,6 +375,13 @@ bool MapDrawingArea::on_pointer_leave(GdkEventCrossing*) {
 }
 
 bool MapDrawingArea::on_button_press(GdkEventButton* event) {
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        if (event->button == 1 || event->button == 3) grab_focus();
+        Point cell;
+        const bool on_map = cell_at(event->x, event->y, cell);
+        if (on_map) hover_at(event->x, event->y);
+        return event_input_.press(event, cell, on_map);
+    }
     if (event->type != GDK_BUTTON_PRESS) return false;
     if (event->button == 1 || event->button == 3) grab_focus();
     Point cell;
@@ -352,6 +409,7 @@ bool MapDrawingArea::on_button_press(GdkEventButton* event) {
 bool MapDrawingArea::on_button_release(GdkEventButton* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
+    if (get_current_layer() == LAYER_TYPE_EVENT) return event_input_.release(event->button, cell, on_map);
     if (tools_.release(event->button, cell, on_map)) {
         if (on_map) hover_at(event->x, event->y);
         return true;
@@ -369,6 +427,9 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
 
 bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (!map_shown()) return false;
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.key(event, Point{tile_selector_.x, tile_selector_.y},
+                                tile_selector_ != Rect{});
     // Escape also drops the Pen's painting while its button is held.
     if (event->keyval == GDK_KEY_Escape && is_painting_pending() && !tools_.is_paste_pending()) {
         cancel_painting();

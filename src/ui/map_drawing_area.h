@@ -2,12 +2,16 @@
 
 #include <sigc++/signal.h>
 
+#include <memory>
+
 #include "core/cell_block.h"
+#include "ui/event_layer_input.h"
 #include "ui/ipaint_tiles.h"
 #include "ui/iselect_tiles.h"
 #include "ui/map_tool_controller.h"
 #include "ui/tiled_map_drawing_area.h"
 
+class EventPainter;
 class MapSession;
 class TilePaletteDrawingArea;
 
@@ -39,6 +43,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // outlive the canvas.
     MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window, TilePaletteDrawingArea& palette,
                    MapSession& session);
+    ~MapDrawingArea() override;
 
     // Emitted for each applied painting that would change at least one cell: the block of
     // `ids` (cut to the map) whose top-left cell goes to map cell (x, y) of `layer`. The editor
@@ -60,6 +65,16 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
 
     MapToolController& get_tools() { return tools_; }
     const MapToolController& get_tools() const { return tools_; }
+
+    // On the event layer (whatever the tool) the pointer and the keys act on the shown map's
+    // events (EventLayerInput); each event is drawn at its cell by its first page, over both
+    // layers and the grid, and the party's and vehicles' start cells show their flags.
+    EventLayerInput& get_event_input() { return event_input_; }
+    // A double-click, or New Event… and Edit Event… of the menu, asks for the Event dialog at
+    // `cell` (map cells).
+    sigc::signal<void(Point cell)>& signal_open_event() {
+        return event_input_.signal_open_event();
+    }
 
     // What the tools paint: the block picked from the map, or else the palette's selection
     // (tile ids of the current layer's sheet); no cells when there is neither.
@@ -117,9 +132,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     const std::shared_ptr<Tileset>& get_tileset() const override {
         return TiledMapDrawingArea::get_tileset();
     }
-    void set_tileset(std::shared_ptr<Tileset> tileset) override {
-        TiledMapDrawingArea::set_tileset(std::move(tileset));
-    }
+    void set_tileset(std::shared_ptr<Tileset> tileset) override;
     const Painting& get_painting() const override { return painting_; }
     void set_painting(Painting painting) override;
 
@@ -151,6 +164,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // The cells the pending painting covers at the hover rectangle.
     Rect painting_cells() const;
     bool map_shown() const;
+    // The events and start flags of the shown map inside the clip of `ctx`.
+    void draw_events(const Cairo::RefPtr<Cairo::Context>& ctx);
 
     TilePaletteDrawingArea& palette_;
     MapSession& session_;
@@ -167,6 +182,9 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
         TileGrid original;
     } preview_;
     MapToolController tools_{*this};
+    EventLayerInput event_input_{session_, *this};
+    // Made for the tileset and project folder of the shown map when first needed.
+    std::unique_ptr<EventPainter> event_painter_;
     sigc::connection motion_connection_;
     sigc::connection leave_connection_;
     sigc::connection press_connection_;
