@@ -115,13 +115,12 @@ Figures measure(const std::string& project_file) {
 
     // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
     // the canvas draws on an expose.
-    auto tileset = std::make_shared<Tileset>(
-        Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
+    auto tileset =
+        std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
     MapRenderer renderer;
     renderer.set_tileset(tileset);
     renderer.load_layer_schemes(map.get_lower_layer(), map.get_upper_layer());
-    const ViewportGeometry view{6400,          6400,         VIEW_WIDTH, VIEW_HEIGHT,
-                                MAP_SIDE * 32, MAP_SIDE * 32};
+    const ViewportGeometry view{6400, 6400, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
     renderer.set_scale(SCALE_1_1, view);
     renderer.render(renderer.visible_rect(view));
     EventPainter painter(document.get_project_path(), tileset);
@@ -130,15 +129,17 @@ Figures measure(const std::string& project_file) {
     const Rect visible = renderer.last_visible_rect();
     ctx->translate(-visible.x * 32, -visible.y * 32);
     figures.frame = best_of_five([&] {
-        for (int i = 0; i < 20; ++i) {
-            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
-            painter.draw_events(ctx, map.get_events(), visible, 32);
-            canvas->flush();
-        }
-    }) / 20;
+                        for (int i = 0; i < 20; ++i) {
+                            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
+                            painter.draw_events(ctx, map.get_events(), visible, 32);
+                            canvas->flush();
+                        }
+                    }) /
+                    20;
 
     figures.save = best_of_five([&] {
-        document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
+        document.paint(1, LAYER_TYPE_LOWER, 0, 0,
+                       TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
         document.save();
     });
     return figures;
@@ -173,9 +174,10 @@ int main() {
     const MapEvent& first = document.map(1)->get_events().front();
     const int id = first.id, x = first.x, y = first.y;
     const double move = best_of_five([&] {
-        document.move_event(1, id, x + 1, y);
-        document.undo(1);
-    }) / 2;
+                            document.move_event(1, id, x + 1, y);
+                            document.undo(1);
+                        }) /
+                        2;
     bool two_cells = !announced.empty();
     for (size_t count : announced) two_cells = two_cells && count == 2;
     ok = ok && two_cells;
