@@ -65,8 +65,23 @@ def events_of(project_dir, map_id):
     return [] if element is None else list(element)
 
 
+def new_events(project_dir, map_id, before):
+    """The events of the map's file that were not there before."""
+    return [e for e in events_of(project_dir, map_id) if e.get('id') not in before]
+
+
 project_dir, project_file = copy_sample()
 village, inn = 1, 2
+# The sample's own events stay as they are.
+before = {m: {e.get('id') for e in events_of(project_dir, m)} for m in (village, inn)}
+
+
+def text_of(element):
+    element.tail = None  # the line break after it depends on what follows
+    return ET.tostring(element)
+
+
+kept = {m: [text_of(e) for e in events_of(project_dir, m)] for m in (village, inn)}
 editor = Editor(project_file)
 try:
     editor.tree_cell(map_record(project_dir, village).find('name').text).click()
@@ -108,13 +123,17 @@ try:
     editor.menu('Map', 'Save')
     wait_for(lambda: not editor.frame.name.startswith('*'), 10, 'the Save')
 
-    door, = events_of(project_dir, village)
-    assert (door.get('id'), door.get('name'), door.get('x'), door.get('y')) == \
-        ('1', 'Door', '4', '7'), ET.tostring(door)
+    door, = new_events(project_dir, village, before[village])
+    assert door.get('id') == str(max(int(i) for i in before[village] | {'0'}) + 1), door.get('id')
+    assert (door.get('name'), door.get('x'), door.get('y')) == ('Door', '4', '7'), \
+        ET.tostring(door)
     go, = door.find('page/commands')
     assert go.tag == 'teleport' and (go.get('map'), go.get('x'), go.get('y')) == ('2', '9', '13'), \
         ET.tostring(go)
-    sign, = events_of(project_dir, inn)
+    for m in (village, inn):
+        assert [text_of(e) for e in events_of(project_dir, m) if e.get('id') in before[m]] \
+            == kept[m], m
+    sign, = new_events(project_dir, inn, before[inn])
     assert (sign.get('name'), sign.get('x'), sign.get('y')) == ('Sign', '3', '3'), \
         ET.tostring(sign)
     lines = [line.text for line in sign.findall('page/commands/show_message/text/line')]
