@@ -2,6 +2,7 @@
 
 #include <gtkmm/window.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ class EditorPrompts {
     // "Read the map “NAME” again from the file another program wrote?" (or the maps, for
     // several `map_names`) — true for Reload.
     bool ask_reload(const std::vector<std::string>& map_names);
-    // "The project is open in another editor ... Open it anyway?" — true for Open Anyway.
-    bool ask_open_locked(long pid, const std::string& host);
+    enum class LockAnswer { CANCEL, OPEN_ANYWAY, TAKE_OVER };
+    // "The project is open in another editor ... Open it anyway?" With `stale_since` (a lock of
+    // another host that was not renewed since then, ISO 8601; "" for never) the dialog also
+    // offers Take Over.
+    LockAnswer ask_open_locked(long pid, const std::string& host,
+                               const std::optional<std::string>& stale_since = std::nullopt);
     // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
     // question restores, so that nothing is lost by it. `written_at` is ISO 8601.
     bool ask_restore(const std::string& written_at);
