@@ -102,7 +102,6 @@ class Editor : public EditorCommands {
     void on_shown_map_changed(int previous);
     void reload_map();
     void update_undo_redo_buttons();
-    void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids);
     void on_map_replaced(int map_id, ProjectDocument::MapChange change);
     void show_map_status(const Glib::ustring& message);
     // Tells the user that the map under `map_id` has no record; false when it has one.

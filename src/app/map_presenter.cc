@@ -9,12 +9,7 @@
 
 MapPresenter::MapPresenter(MapSession& session, TilePaletteDrawingArea& palette,
                            MapDrawingArea& canvas)
-    : session_(session), palette_(palette), canvas_(canvas) {
-    cells_connection_ = session_.document().signal_cells_changed().connect(
-        sigc::mem_fun(*this, &MapPresenter::on_cells_changed));
-}
-
-MapPresenter::~MapPresenter() { cells_connection_.disconnect(); }
+    : session_(session), palette_(palette), canvas_(canvas) {}
 
 std::string MapPresenter::show(const std::string& tileset_file) {
     const Map* map = session_.document().map(session_.shown_map());
@@ -29,10 +24,7 @@ std::string MapPresenter::show(const std::string& tileset_file) {
     if (selecting) palette_.enable_tile_selection();
 
     canvas_.set_tileset(tileset);
-    canvas_.load_layer_schemes(map->get_lower_layer(), map->get_upper_layer());
-    canvas_.set_current_layer(layer);
-    canvas_.set_current_scale(session_.zoom());
-    canvas_.set_current_drawing_tool(session_.tool());
+    canvas_.show_map();
     canvas_.enable_draw();
     if (selecting) canvas_.enable_tile_selection();
     return tileset->load_error();
@@ -45,11 +37,4 @@ void MapPresenter::take_away() {
     canvas_.clear();
     canvas_.disable_draw();
     canvas_.disable_tile_selection();
-}
-
-void MapPresenter::on_cells_changed(int map_id, LayerType layer, const Rect& cells) {
-    if (map_id != session_.shown_map() || map_id == 0) return;
-    const Map* map = session_.document().map(map_id);
-    if (map == nullptr) return;
-    if (const TileGrid* grid = map->layer(layer)) canvas_.update_cells(layer, cells, *grid);
 }

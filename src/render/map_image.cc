@@ -30,8 +30,17 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
     if (size == 0 || lower.empty()) return {};
     MapRenderer renderer;
     renderer.set_tileset(tileset);
-    renderer.load_layer_schemes(lower, upper);
-    const int width = renderer.width(), height = renderer.height();
+    const int width = lower.columns, height = lower.rows;
+    renderer.set_map_size(width, height);
+    // An upper layer of another shape is cut or padded with empty cells to the map's.
+    TileGrid fitted;
+    if (upper.rows != height || upper.columns != width) {
+        fitted = TileGrid(height, width);
+        for (int y = 0; y < std::min(height, upper.rows); ++y)
+            for (int x = 0; x < std::min(width, upper.columns); ++x)
+                fitted.at(x, y) = upper.at(x, y);
+    }
+    const MapCellView cells(lower, fitted.empty() ? upper : fitted);
     auto image = Cairo::ImageSurface::create(
         layers == Layers::UPPER ? Cairo::FORMAT_ARGB32 : Cairo::FORMAT_RGB24, width * size,
         height * size);
@@ -41,7 +50,7 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
     for (int y = 0; y < height; y += band_rows) {
         const Rect band{0, y, width, std::min(band_rows, height - y)};
         renderer.set_scale(scale, band);
-        renderer.render(band);
+        renderer.render(band, cells);
         ctx->save();
         ctx->rectangle(0, band.y * size, band.width * size, band.height * size);
         ctx->clip();

@@ -42,16 +42,30 @@ inline void put_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int str
 
 }  // namespace
 
+// Where the ids of one layer's cells are: cell (x, y) at data[(y - y0) * stride + x - x0].
+struct CellRows {
+    const int32_t* data;
+    int stride;
+    int x0;
+    int y0;
+
+    const int32_t* row(int x, int y) const {
+        return data + static_cast<ptrdiff_t>(y - y0) * stride + (x - x0);
+    }
+};
+
 // The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
 template <int TS>
 struct CellPainter {
-    static void run(const Rect& rect, int column_offset, int row_offset, bool force,
-                    const TileGrid& lower_scheme, const TileGrid& upper_scheme,
-                    std::vector<uint8_t>& drawn, const ScaledSheet& lower_sheet,
-                    const ScaledSheet& upper_sheet, PixelTarget lower, PixelTarget upper) {
-        const int columns = lower_scheme.columns;
+    static void run(const Rect& rect, int column_offset, int row_offset, bool force, int columns,
+                    CellRows lower_cells, CellRows upper_cells, std::vector<uint8_t>& drawn,
+                    const ScaledSheet& lower_sheet, const ScaledSheet& upper_sheet,
+                    PixelTarget lower, PixelTarget upper) {
         for (int r = 0; r < rect.height; ++r) {
-            const size_t first = static_cast<size_t>(rect.y + r) * columns + rect.x;
+            const int y = rect.y + r;
+            const size_t first = static_cast<size_t>(y) * columns + rect.x;
+            const int32_t* lower_ids = lower_cells.row(rect.x, y);
+            const int32_t* upper_ids = upper_cells.row(rect.x, y);
             const ptrdiff_t py = static_cast<ptrdiff_t>(r + row_offset) * TS;
             uint8_t* lower_row = lower.data + py * lower.stride;
             uint8_t* upper_row = upper.data + py * upper.stride;
@@ -60,8 +74,8 @@ struct CellPainter {
                 if (drawn[cell] && !force) continue;
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_cell<TS>(lower_sheet, lower_scheme.cells[cell], lower_row + px, lower.stride);
-                put_cell<TS>(upper_sheet, upper_scheme.cells[cell], upper_row + px, upper.stride);
+                put_cell<TS>(lower_sheet, lower_ids[c], lower_row + px, lower.stride);
+                put_cell<TS>(upper_sheet, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
             }
         }
@@ -73,51 +87,12 @@ MapRenderer::~MapRenderer() = default;
 
 void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) { tileset_ = std::move(tileset); }
 
-void MapRenderer::load_layer_schemes(const TileGrid& lower, const TileGrid& upper) {
-    lower_layer_scheme_ = lower;
-    width_ = lower.columns;
-    height_ = lower.rows;
-    if (upper.rows == height_ && upper.columns == width_) {
-        upper_layer_scheme_ = upper;
-    } else {
-        upper_layer_scheme_ = TileGrid(height_, width_);
-        for (int y = 0; y < std::min(height_, upper.rows); ++y)
-            for (int x = 0; x < std::min(width_, upper.columns); ++x)
-                upper_layer_scheme_.at(x, y) = upper.at(x, y);
-    }
-    // The surfaces show the cells of the grids before; none of them may be taken as rendered.
+void MapRenderer::set_map_size(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    // The surfaces show the cells of another map; none of them may be taken as rendered.
     drawn_tiles_.assign(static_cast<size_t>(width_) * height_, 0);
     last_visible_rect_ = Rect{};
-}
-
-TileGrid& MapRenderer::scheme(LayerType layer) {
-    return layer == LAYER_TYPE_LOWER ? lower_layer_scheme_ : upper_layer_scheme_;
-}
-
-const TileGrid& MapRenderer::get_layer_scheme(LayerType layer) const {
-    static const TileGrid none;
-    switch (layer) {
-        case LAYER_TYPE_LOWER:
-            return lower_layer_scheme_;
-        case LAYER_TYPE_UPPER:
-            return upper_layer_scheme_;
-        default:
-            return none;
-    }
-}
-
-bool MapRenderer::set_layer_scheme(LayerType layer, const TileGrid& grid) {
-    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return false;
-    if (grid.rows != height_ || grid.columns != width_) return false;
-    TileGrid& target = scheme(layer);
-    const TileGrid old = target;
-    target = grid;
-    const Rect shown = last_visible_rect_.intersect(Rect{0, 0, width_, height_});
-    for (int y = shown.y; y < shown.y + shown.height; ++y)
-        for (int x = shown.x; x < shown.x + shown.width; ++x)
-            if (old.at(x, y) != grid.at(x, y) && is_drawn(x, y))
-                draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
-    return true;
 }
 
 void MapRenderer::set_scale(Scale scale, const Rect& visible) {
@@ -159,13 +134,13 @@ Rect MapRenderer::visible_rect(int width, int height, int tile_size, const Viewp
                 static_cast<int>(bottom - top + 1)};
 }
 
-bool MapRenderer::render(const Rect& visible) {
+bool MapRenderer::render(const Rect& visible, const MapCellView& cells) {
     if (!lower_layer_surface_ || tile_size_ == 0) return false;
     const Rect shown = visible.intersect(Rect{0, 0, width_, height_});
     if (shown == last_visible_rect_) return false;
     update_surfaces(shown);
     clean_surfaces(shown);
-    draw_surfaces(shown);
+    draw_surfaces(shown, cells);
     last_visible_rect_ = shown;
     return true;
 }
@@ -258,45 +233,52 @@ void MapRenderer::clean_tiles_rect(const Rect& rect) {
                     cells.width, 0);
 }
 
-void MapRenderer::draw_surfaces(const Rect& visible) {
+void MapRenderer::draw_surfaces(const Rect& visible, const MapCellView& cells) {
     const Rect& last = last_visible_rect_;
     if (last == Rect{} || !last.overlaps(visible)) {
-        draw_tiles_rect(visible, 0, 0);
+        draw_tiles_rect(visible, 0, 0, cells);
         return;
     }
     const int visible_right = visible.x + visible.width, last_right = last.x + last.width;
     const int visible_bottom = visible.y + visible.height, last_bottom = last.y + last.height;
     if (visible.x < last.x)
-        draw_tiles_rect(Rect{visible.x, visible.y, last.x - visible.x, visible.height}, 0, 0);
+        draw_tiles_rect(Rect{visible.x, visible.y, last.x - visible.x, visible.height}, 0, 0,
+                        cells);
     if (last_right < visible_right) {
         const int w = visible_right - last_right;
-        draw_tiles_rect(Rect{last_right, visible.y, w, visible.height}, visible.width - w, 0);
+        draw_tiles_rect(Rect{last_right, visible.y, w, visible.height}, visible.width - w, 0,
+                        cells);
     }
     if (visible.y < last.y)
-        draw_tiles_rect(Rect{visible.x, visible.y, visible.width, last.y - visible.y}, 0, 0);
+        draw_tiles_rect(Rect{visible.x, visible.y, visible.width, last.y - visible.y}, 0, 0, cells);
     if (last_bottom < visible_bottom) {
         const int h = visible_bottom - last_bottom;
-        draw_tiles_rect(Rect{visible.x, last_bottom, visible.width, h}, 0, visible.height - h);
+        draw_tiles_rect(Rect{visible.x, last_bottom, visible.width, h}, 0, visible.height - h,
+                        cells);
     }
 }
 
-void MapRenderer::draw_tiles_rect(const Rect& rect, int column_offset, int row_offset) {
-    paint_cells(rect, column_offset, row_offset, false);
+void MapRenderer::draw_tiles_rect(const Rect& rect, int column_offset, int row_offset,
+                                  const MapCellView& cells) {
+    paint_cells(rect, column_offset, row_offset, false, cells);
 }
 
-void MapRenderer::draw_cell(int x, int y, int surface_column, int surface_row) {
-    paint_cells(Rect{x, y, 1, 1}, surface_column, surface_row, true);
-}
-
-bool MapRenderer::schemes_consistent() const {
+bool MapRenderer::fits(const MapCellView& view) const {
     const size_t cells = static_cast<size_t>(width_) * height_;
-    return lower_layer_scheme_.size() == cells && upper_layer_scheme_.size() == cells &&
-           drawn_tiles_.size() == cells;
+    const TileGrid* lower = view.record(LAYER_TYPE_LOWER);
+    const TileGrid* upper = view.record(LAYER_TYPE_UPPER);
+    const auto fitting = [&](const TileGrid* grid) {
+        return grid && grid->columns == width_ && grid->rows == height_ &&
+               grid->cells.size() == cells;
+    };
+    return fitting(lower) && fitting(upper) && drawn_tiles_.size() == cells;
 }
 
-void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force) {
+void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force,
+                              const MapCellView& view) {
     if (!lower_layer_surface_ || !upper_layer_surface_ || tile_size_ == 0) return;
-    if (!schemes_consistent()) return;
+    // Cells of another map, or of another size, are never drawn as this one's.
+    if (!fits(view)) return;
     // Keep to cells of the map that land on the surfaces.
     const int surface_columns = lower_layer_surface_->get_width() / tile_size_;
     const int surface_rows = lower_layer_surface_->get_height() / tile_size_;
@@ -313,24 +295,46 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     upper_layer_surface_->flush();
     const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
     const PixelTarget upper{upper_layer_surface_->get_data(), upper_layer_surface_->get_stride()};
-    auto run = [&](auto painter) {
-        decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
-                               upper_layer_scheme_, drawn_tiles_, lower_sheet, upper_sheet, lower,
-                               upper);
+    const auto rows_of = [this](const TileGrid* grid) {
+        return CellRows{grid->cells.data(), width_, 0, 0};
     };
-    switch (tile_size_) {
-        case 32:
-            run(CellPainter<32>{});
-            break;
-        case 16:
-            run(CellPainter<16>{});
-            break;
-        case 8:
-            run(CellPainter<8>{});
-            break;
-        case 4:
-            run(CellPainter<4>{});
-            break;
+    const CellRows lower_record = rows_of(view.record(LAYER_TYPE_LOWER));
+    const CellRows upper_record = rows_of(view.record(LAYER_TYPE_UPPER));
+    const auto run = [&](const Rect& area, int columns_in, int rows_in, bool again,
+                         CellRows lower_cells, CellRows upper_cells) {
+        const auto go = [&](auto painter) {
+            decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
+                                   upper_cells, drawn_tiles_, lower_sheet, upper_sheet, lower,
+                                   upper);
+        };
+        switch (tile_size_) {
+            case 32:
+                go(CellPainter<32>{});
+                break;
+            case 16:
+                go(CellPainter<16>{});
+                break;
+            case 8:
+                go(CellPainter<8>{});
+                break;
+            case 4:
+                go(CellPainter<4>{});
+                break;
+        }
+    };
+    run(cells, column_offset, row_offset, force, lower_record, upper_record);
+    // A tool's preview shows in place of the record's cells it covers, drawn over them.
+    const CellPreview* preview = view.preview();
+    if (preview && (preview->layer == LAYER_TYPE_LOWER || preview->layer == LAYER_TYPE_UPPER)) {
+        const Rect covered = cells.intersect(preview->area());
+        if (!is_empty(covered)) {
+            const CellBlock& b = preview->block;
+            const CellRows block{b.ids.cells.data(), b.ids.columns, b.x, b.y};
+            const bool lower_previewed = preview->layer == LAYER_TYPE_LOWER;
+            run(covered, column_offset + covered.x - cells.x, row_offset + covered.y - cells.y,
+                true, lower_previewed ? block : lower_record,
+                lower_previewed ? upper_record : block);
+        }
     }
     lower_layer_surface_->mark_dirty();
     upper_layer_surface_->mark_dirty();
@@ -353,48 +357,16 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
     }
 }
 
-LayerEdit MapRenderer::apply_painting(LayerType layer, const Painting& painting,
-                                      const Rect& hover) {
-    if (painting.empty()) return LayerEdit{layer, Rect{}, {}, {}};
-    return write_cells(layer, hover.x, hover.y, painting.tiles);
-}
-
-LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid& ids) {
-    LayerEdit edit{layer, Rect{}, {}, {}};
-    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return edit;
-    TileGrid& grid = scheme(layer);
-    if (grid.size() != static_cast<size_t>(width_) * height_) return edit;
-    const Rect block{x, y, ids.columns, ids.rows};
-    edit.area = block.intersect(Rect{0, 0, width_, height_});
-    if (edit.empty()) {
-        edit.area = Rect{};
-        return edit;
-    }
-    edit.before = TileGrid(edit.area.height, edit.area.width);
-    edit.after = TileGrid(edit.area.height, edit.area.width);
-    for (int r = 0; r < edit.area.height; ++r) {
-        for (int c = 0; c < edit.area.width; ++c) {
-            const int cx = edit.area.x + c, cy = edit.area.y + r;
-            edit.before.at(c, r) = grid.at(cx, cy);
-            edit.after.at(c, r) = ids.at(cx - block.x, cy - block.y);
-            grid.at(cx, cy) = edit.after.at(c, r);
-        }
-    }
-    // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
-    // Every cell of the last visible rectangle is on the surfaces once render() has run.
-    const Rect shown = edit.area.intersect(last_visible_rect_);
+void MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
+    // Cells on the surfaces get their pixels now; the others when they come into view. Every
+    // cell of the last visible rectangle is on the surfaces once render() has run.
+    const Rect shown = cells.intersect(last_visible_rect_);
     if (!is_empty(shown))
-        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true);
-    return edit;
+        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
+                    view);
 }
 
 void MapRenderer::clear_surfaces() {
     lower_layer_surface_.clear();
     upper_layer_surface_.clear();
-}
-
-void MapRenderer::clear_schemes() {
-    lower_layer_scheme_ = TileGrid();
-    upper_layer_scheme_ = TileGrid();
-    drawn_tiles_.clear();
 }

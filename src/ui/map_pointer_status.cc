@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "ui/tiled_map_drawing_area.h"
+#include "ui/map_drawing_area.h"
 
-MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas,
-                                   Gtk::ScrolledWindow& scrolled_window, Gtk::Statusbar& statusbar)
+MapPointerStatus::MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
+                                   Gtk::Statusbar& statusbar)
     : canvas(canvas),
       statusbar(statusbar),
       hadjustment(scrolled_window.get_hadjustment()),
@@ -54,9 +54,10 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
     Glib::ustring text = Glib::ustring::compose("x %1, y %2", cell_x, cell_y);
     const LayerType layer = canvas.get_current_layer();
     if (layer == LAYER_TYPE_EVENT) return text;
-    const TileGrid& tiles = canvas.get_layer_scheme(layer);
-    if (cell_x >= tiles.columns || cell_y >= tiles.rows) return text;
-    return text + Glib::ustring::compose(" · tile %1", tiles.at(cell_x, cell_y));
+    // The tile as the canvas shows it: the record's, or a tool's preview in its place.
+    const MapCellView cells = canvas.session().cell_view();
+    if (cell_x >= cells.width() || cell_y >= cells.height()) return text;
+    return text + Glib::ustring::compose(" · tile %1", cells.at(layer, cell_x, cell_y));
 }
 
 void MapPointerStatus::on_scrolled() {

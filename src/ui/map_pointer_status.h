@@ -2,7 +2,7 @@
 
 #include <gtkmm.h>
 
-class TiledMapDrawingArea;
+class MapDrawingArea;
 
 // Shows in a status bar the map cell under the pointer and its tile id on the current layer
 // ("x 12, y 7 · tile 19"; only the cell on the event layer); nothing while the pointer is off
@@ -12,7 +12,7 @@ class TiledMapDrawingArea;
 class MapPointerStatus {
   public:
     // `scrolled_window` shows `canvas`; all must outlive this object.
-    MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
+    MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
                      Gtk::Statusbar& statusbar);
 
     // The text for canvas pixel (x, y) as the canvas shows the map now; "" off the map.
@@ -28,7 +28,7 @@ class MapPointerStatus {
     // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
     void on_scrolled();
 
-    TiledMapDrawingArea& canvas;
+    MapDrawingArea& canvas;
     Gtk::Statusbar& statusbar;
     bool inside = false;
     double pointer_x = 0.0, pointer_y = 0.0;  // canvas pixels

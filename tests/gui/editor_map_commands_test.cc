@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "canvas_cells.h"
 #include "core/undo_stack.h"
 #include "editor_test_support.h"
 #include "maptree_test_tree.h"
@@ -233,7 +234,7 @@ TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
     const TileGrid& lower = editor.get_map()->get_lower_layer();
     EXPECT_EQ(std::vector<int32_t>(lower.cells.begin(), lower.cells.begin() + 4),
               (std::vector<int32_t>{0, 0, 2, 2}));
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER), lower);
     EXPECT_FALSE(window.get_undo_button().get_sensitive());
     EXPECT_FALSE(window.get_redo_button().get_sensitive());
 
