@@ -2,6 +2,7 @@
 # Builds the unit and GUI tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan/ and runs them; any report, leaks included, fails the run. Leaks inside the toolkit's
 # own libraries are listed in tests/lsan.supp.
+# Usage: scripts/sanitize.sh [--build-only]
 set -eu
 cd "$(dirname "$0")/.."
 # -O1 with line tables only: quicker to build and run than a plain debug build, and reports
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DORV_SANITIZE=ON -DORV_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DORV_HEADER_CHECK=ON
 cmake --build build-asan -j "$(nproc)"
+if [ "${1:-}" = --build-only ]; then exit 0; fi
 # The toolkit's libraries have no frame pointers, so only full unwinding lets the suppressions
 # see which library a leaked block came from; ten frames are enough for that and cost far less.
 export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   openbox xdotool imagemagick  # tools/take_screenshot.sh: window frame, resizing, capture
   appstream desktop-file-utils shared-mime-info libglib2.0-bin  # checking the desktop files
+  libarchive-dev zip  # game disks; bench/package_bench.cc compares with zip -1 -r
   tiled  # an independent TMX editor: tests/cli/test_tiled.py and bench/tmx_bench.cc compare with it
 )
 missing=()

@@ -9,20 +9,17 @@
 
 #include "app/command_line.h"
 #include "app/warning_capture.h"
+#include "core/event_check.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
 #include "core/project_layout.h"
+#include "core/resource_uses.h"
 #include "core/xml_node.h"
 #include "render/tileset.h"
 
 namespace check_command {
 namespace {
-
-struct Problem {
-    std::string file;
-    std::string message;
-};
 
 // The file a warning of the core code is about, from the source it names.
 std::string file_of_warning(const std::string& warning, const std::string& shown,
@@ -77,6 +74,10 @@ std::vector<Problem> map_problems(const ProjectDocument& document, const std::st
                                           (reason.empty() ? "." : ": " + reason)});
             return;
         }
+        if (const std::string mended = document.events_mending(map_id); !mended.empty())
+            problems.push_back({file, mended});
+        for (std::string& problem : event_check::map_problems(document, map_id))
+            problems.push_back({file, std::move(problem)});
         std::string error;
         const std::string tileset_file = document.tileset_file(map_id, &error);
         if (!error.empty()) problems.push_back({file, error});
@@ -90,7 +91,66 @@ std::vector<Problem> map_problems(const ProjectDocument& document, const std::st
     return problems;
 }
 
+// A file the project names by its absolute path is not part of the project: another machine,
+// and a game disk, lack it.
+std::vector<Problem> reference_problems(const ProjectDocument& document, const std::string& shown) {
+    std::vector<Problem> problems;
+    for (const resource_uses::Reference& reference : resource_uses::all(document)) {
+        if (!resource_uses::is_absolute(reference)) continue;
+        problems.push_back({project_layout::map_file(shown, reference.map_id),
+                            reference.place + " “" + reference.stored +
+                                "” is named by an absolute path, outside the project"});
+    }
+    return problems;
+}
+
 }  // namespace
+
+Report inspect(const std::string& project_file, ProjectDocument& document) {
+    const std::string shown = command_line::shown_project_path(project_file);
+    WarningCapture capture;
+    const DocumentResult opened = document.open(project_file, ProjectDocument::Access::READ_ONLY);
+    Report report;
+    // A failed opening names the file it could not read; a successful one may say what it
+    // mended in the map tree.
+    const std::string file = opened.ok
+                                 ? project_layout::maptree_file(shown)
+                                 : failed_file(project_file, shown, report.unreadable_project);
+    // What opening left out of a map's events is listed with that map's file below.
+    const std::string events_mended = document.events_mending_summary();
+    for (const std::string& message : opened.messages)
+        if (message != events_mended) report.problems.push_back({file, message});
+    for (const std::string& warning : capture.take()) {
+        // Maps that could not be loaded are listed with the other map problems, and what the
+        // map tree lost is in the opening's message.
+        if (warning.rfind("editor:587:", 0) == 0 || warning.rfind("maptree_file:", 0) == 0)
+            continue;
+        report.problems.push_back(
+            {file_of_warning(warning, shown, project_file), without_source(warning)});
+    }
+    if (opened.ok) {
+        for (Problem& problem : map_problems(document, shown)) report.problems.push_back(problem);
+        for (Problem& problem : reference_problems(document, shown))
+            report.problems.push_back(problem);
+        for (std::string& problem : event_check::start_problems(document))
+            report.problems.push_back({project_layout::game_file(shown), std::move(problem)});
+        capture.take();
+    }
+    report.maps = document.get_tree().size();
+    return report;
+}
+
+void print(const std::string& project_file, const Report& report) {
+    for (const Problem& problem : report.problems)
+        std::cout << problem.file << ": " << problem.message << "\n";
+    const size_t maps = report.maps;
+    const size_t count = report.problems.size();
+    std::cout << project_file << ": " << maps << (maps == 1 ? " map, " : " maps, ");
+    if (count == 0)
+        std::cout << "no problems\n";
+    else
+        std::cout << count << (count == 1 ? " problem\n" : " problems\n");
+}
 
 int run(int argc, char* argv[]) {
     Glib::OptionContext context("PROJECT");
@@ -102,41 +162,11 @@ int run(int argc, char* argv[]) {
     if (!command_line::parse_arguments(context, argc, argv, 1, arguments))
         return command_line::EXIT_USAGE;
     const std::string& project_file = arguments[0];
-    const std::string shown = command_line::shown_project_path(project_file);
-
-    WarningCapture capture;
     ProjectDocument document;
-    const DocumentResult opened = document.open(project_file, ProjectDocument::Access::READ_ONLY);
-    std::vector<Problem> problems;
-    bool unreadable_project = false;
-    // A failed opening names the file it could not read; a successful one may say what it
-    // mended in the map tree.
-    const std::string file = opened.ok ? project_layout::maptree_file(shown)
-                                       : failed_file(project_file, shown, unreadable_project);
-    for (const std::string& message : opened.messages) problems.push_back({file, message});
-    for (const std::string& warning : capture.take()) {
-        // Maps that could not be loaded are listed with the other map problems, and what the
-        // map tree lost is in the opening's message.
-        if (warning.rfind("editor:587:", 0) == 0 || warning.rfind("maptree_file:", 0) == 0)
-            continue;
-        problems.push_back(
-            {file_of_warning(warning, shown, project_file), without_source(warning)});
-    }
-    if (opened.ok) {
-        for (Problem& problem : map_problems(document, shown)) problems.push_back(problem);
-        capture.take();
-    }
-
-    for (const Problem& problem : problems)
-        std::cout << problem.file << ": " << problem.message << "\n";
-    const size_t maps = document.get_tree().size();
-    std::cout << project_file << ": " << maps << (maps == 1 ? " map, " : " maps, ");
-    if (problems.empty())
-        std::cout << "no problems\n";
-    else
-        std::cout << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
-    if (unreadable_project) return command_line::EXIT_USAGE;
-    return problems.empty() ? command_line::EXIT_OK : command_line::EXIT_PROBLEMS;
+    const Report report = inspect(project_file, document);
+    print(project_file, report);
+    if (report.unreadable_project) return command_line::EXIT_USAGE;
+    return report.problems.empty() ? command_line::EXIT_OK : command_line::EXIT_PROBLEMS;
 }
 
 }  // namespace check_command

@@ -5,7 +5,29 @@
 // names — and prints one line "FILE: message" per problem, then a summary line. Writes nothing.
 // Exit status 0 without problems, 1 with some, 2 for a usage error or a project file that
 // cannot be read.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class ProjectDocument;
+
 namespace check_command {
+
+struct Problem {
+    std::string file;  // as the messages name it: starting as the project path was given
+    std::string message;
+};
+struct Report {
+    std::vector<Problem> problems;
+    size_t maps = 0;
+    bool unreadable_project = false;
+};
+
+// Opens the project read-only into `document` and lists its problems, as the command prints
+// them. Also lists every resource a map names by an absolute path.
+Report inspect(const std::string& project_file, ProjectDocument& document);
+// The problems, one line each, then the summary line, on standard output.
+void print(const std::string& project_file, const Report& report);
 
 int run(int argc, char* argv[]);
 

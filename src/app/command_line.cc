@@ -11,6 +11,7 @@
 
 #include "app/check_command.h"
 #include "app/dungeon_command.h"
+#include "app/package_command.h"
 #include "app/render_command.h"
 #include "app/thumbnail_command.h"
 #include "app/tmx_commands.h"
@@ -38,6 +39,8 @@ const Command COMMANDS[] = {
      "write a dungeon of rooms or caves into a map", dungeon_command::run},
     {"thumbnail", "[--size=SIZE] PROJECT OUTPUT.png",
      "write the picture a file manager shows for a project", thumbnail_command::run},
+    {"package", "[--force] PROJECT OUTPUT.zip",
+     "check a project and pack its files into a zip archive for players", package_command::run},
 };
 
 const Command* find_command(const char* name) {

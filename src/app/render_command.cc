@@ -9,6 +9,7 @@
 #include "app/map_source.h"
 #include "core/map.h"
 #include "core/project_document.h"
+#include "render/event_painter.h"
 #include "render/map_image.h"
 #include "render/tile_drawing.h"
 
@@ -36,18 +37,37 @@ bool parse_layers(const std::string& text, map_image::Layers& layers) {
     return true;
 }
 
+// The map's events and the start flags on it, over the whole image.
+void draw_events(const ProjectDocument& document, int map_id,
+                 const std::shared_ptr<Tileset>& tileset, Scale scale,
+                 const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+    const Map& map = *document.map(map_id);
+    auto ctx = Cairo::Context::create(image);
+    EventPainter painter(document.get_project_path(), tileset);
+    const int size = cell_size(scale);
+    painter.draw_events(ctx, map.get_events(), Rect{0, 0, map.get_width(), map.get_height()}, size);
+    for (size_t i = 0; i < game_file::START_KINDS; ++i) {
+        const StartPosition start = document.get_start(game_file::start_kind(i));
+        if (start.map_id == map_id && start.x >= 0 && start.y >= 0 && start.x < map.get_width() &&
+            start.y < map.get_height())
+            EventPainter::draw_start_flag(ctx, game_file::start_kind(i), start.x, start.y, size);
+    }
+    image->flush();
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
     Glib::ustring map_text, layers_text = "both";
     int zoom = 16;
+    bool events = false;
     Glib::OptionContext context("PROJECT OUTPUT");
     context.set_summary(
         "Writes a PNG image of one map (OUTPUT is the image file) or of every map of the\n"
         "project (OUTPUT is a folder; one file map<ID>.png per map), with the pixels the map\n"
         "view shows.");
     Glib::OptionGroup group("render", "Render options");
-    Glib::OptionEntry map_entry, zoom_entry, layers_entry;
+    Glib::OptionEntry map_entry, zoom_entry, layers_entry, events_entry;
     map_entry.set_long_name("map");
     map_entry.set_description("the id of the one map to render");
     map_entry.set_arg_description("ID");
@@ -61,6 +81,10 @@ int run(int argc, char* argv[]) {
         "lower, upper, or both (the default: as the lower-layer view shows them)");
     layers_entry.set_arg_description("WHICH");
     group.add_entry(layers_entry, layers_text);
+    events_entry.set_long_name("events");
+    events_entry.set_description(
+        "also draw the map's events and the start positions on it, as the event layer does");
+    group.add_entry(events_entry, events);
     context.set_main_group(group);
     std::vector<std::string> arguments;
     if (!command_line::parse_arguments(context, argc, argv, 2, arguments))
@@ -81,6 +105,7 @@ int run(int argc, char* argv[]) {
         try {
             auto image = map_image::render(map.get_lower_layer(), map.get_upper_layer(),
                                            tilesets.of_map(id), scale, layers);
+            if (events) draw_events(document, id, tilesets.of_map(id), scale, image);
             map_image::write_png(image, file);
             std::cout << file << ": map " << id << " “" << map.get_name() << "”, "
                       << image->get_width() << " × " << image->get_height() << " pixels\n";

@@ -45,7 +45,8 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
         return false;
     }
     const std::string base = stem(file);
-    const std::string lower = base + "-lower.png", upper = base + "-upper.png";
+    const std::string lower = base + "-lower.png", upper = base + "-upper.png",
+                      terrain = base + "-terrain.png";
     try {
         auto tileset = tilesets.of_map(map_id);
         // An unreadable or missing tileset gives sheets of its size that are transparent.
@@ -53,8 +54,10 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
         const Tileset& sheets = tileset->get_lower_layer_tiles() ? *tileset : transparent;
         map_image::write_png(sheets.get_lower_layer_tiles(), lower);
         map_image::write_png(sheets.get_upper_layer_tiles(), upper);
+        map_image::write_png(sheets.get_terrain_tiles(), terrain);
         const tmx_writer::SheetImages images{Glib::path_get_basename(lower),
-                                             Glib::path_get_basename(upper), map.get_tileset()};
+                                             Glib::path_get_basename(upper),
+                                             Glib::path_get_basename(terrain), map.get_tileset()};
         atomic_file::replace(file, tmx_writer::to_text(tmx, images));
     } catch (const Glib::Error& error) {
         std::cerr << file << ": " << error.what().raw() << "\n";
@@ -71,8 +74,9 @@ int run_export(int argc, char* argv[]) {
     Glib::OptionContext context("PROJECT OUTPUT");
     context.set_summary(
         "Writes one map (OUTPUT is the .tmx file) or every map of the project (OUTPUT is a\n"
-        "folder; one file map<ID>.tmx per map) as TMX, with the lower and upper sheets of\n"
-        "the map's tileset beside it as <name>-lower.png and <name>-upper.png.");
+        "folder; one file map<ID>.tmx per map) as TMX, with the lower, upper and terrain\n"
+        "sheets of the map's tileset beside it as <name>-lower.png, <name>-upper.png and\n"
+        "<name>-terrain.png.");
     Glib::OptionGroup group("export-tmx", "Export options");
     Glib::OptionEntry map_entry;
     map_entry.set_long_name("map");
@@ -114,8 +118,8 @@ int run_import(int argc, char* argv[]) {
         "Reads the TMX file into the map with that id: its map file is written, and the map\n"
         "is added to the map tree when the tree lacks it. A TMX map must be orthogonal, of\n"
         "16 x 16 pixel tiles, 2 to 499 tiles a side, with the tile layers \"lower\" and\n"
-        "\"upper\" holding tiles of the two sheets only, not flipped; one that does not fit\n"
-        "is refused and nothing is written.");
+        "\"upper\" holding tiles of the exported sheets only, not flipped; one that does not\n"
+        "fit is refused and nothing is written.");
     std::vector<std::string> arguments;
     if (!command_line::parse_arguments(context, argc, argv, 3, arguments))
         return command_line::EXIT_USAGE;

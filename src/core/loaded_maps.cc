@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "core/event_edit_action.h"
 #include "core/map.h"
 #include "core/map_edit_action.h"
+#include "core/map_edit_group.h"
 #include "core/undo_stack.h"
 
 LoadedMaps::LoadedMaps() = default;
@@ -123,27 +125,81 @@ CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const T
                                                           Point{block.x - x, block.y - y});
     if (!action || action->get_changed_cells() == 0) return {};
     entry->stack->push(action);
-    return CellsChange{layer, action->get_area()};
+    return CellsChange{layer, action->get_area(), {}};
+}
+
+std::vector<CellsChange> LoadedMaps::paint_layers(int map_id,
+                                                  const std::vector<LayerBlock>& blocks) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr) return {};
+    std::vector<std::shared_ptr<UndoManager::MapEditAction>> parts;
+    std::vector<CellsChange> changes;
+    for (const LayerBlock& each : blocks) {
+        TileGrid* target = entry->map->layer(each.layer);
+        const TileGrid& ids = each.block.ids;
+        if (target == nullptr || ids.cells.size() != size_t(ids.rows) * size_t(ids.columns))
+            continue;
+        const Rect area = Rect{each.block.x, each.block.y, ids.columns, ids.rows}.intersect(
+            Rect{0, 0, target->columns, target->rows});
+        if (area.width <= 0 || area.height <= 0) continue;
+        auto action = UndoManager::MapEditAction::write_block(
+            each.layer, *target, area, ids, Point{area.x - each.block.x, area.y - each.block.y});
+        if (!action || action->get_changed_cells() == 0) continue;
+        changes.push_back(CellsChange{each.layer, action->get_area(), {}});
+        parts.push_back(std::move(action));
+    }
+    if (!parts.empty())
+        entry->stack->push(std::make_shared<UndoManager::MapEditGroup>(std::move(parts)));
+    return changes;
 }
 
 namespace {
 
-CellsChange cells_of(const std::shared_ptr<UndoManager::Action>& action) {
-    auto edit = std::dynamic_pointer_cast<UndoManager::MapEditAction>(action);
-    if (!edit) return {};
-    return CellsChange{edit->get_layer(), edit->get_area()};
+std::vector<CellsChange> cells_of(const std::shared_ptr<UndoManager::Action>& action) {
+    if (auto events = std::dynamic_pointer_cast<UndoManager::EventEditAction>(action))
+        return {CellsChange{LAYER_TYPE_EVENT, {}, events->cells()}};
+    if (auto edit = std::dynamic_pointer_cast<UndoManager::MapEditAction>(action))
+        return {CellsChange{edit->get_layer(), edit->get_area(), {}}};
+    std::vector<CellsChange> changes;
+    if (auto group = std::dynamic_pointer_cast<UndoManager::MapEditGroup>(action)) {
+        for (const auto& part : group->parts())
+            changes.push_back(CellsChange{part->get_layer(), part->get_area(), {}});
+    }
+    return changes;
 }
 
 }  // namespace
 
-CellsChange LoadedMaps::undo(int map_id) {
+std::vector<CellsChange> LoadedMaps::undo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_undo()) return {};
     return cells_of(entry->stack->undo());
 }
 
-CellsChange LoadedMaps::redo(int map_id) {
+std::vector<CellsChange> LoadedMaps::redo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_redo()) return {};
     return cells_of(entry->stack->redo());
+}
+
+CellsChange LoadedMaps::change_event(int map_id, int event_id,
+                                     const std::optional<MapEvent>& after) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr) return {};
+    Map& map = *entry->map;
+    std::optional<MapEvent> before;
+    if (const MapEvent* event = map.find_event(event_id)) before = *event;
+    if (!before && !after) return {};
+    if (before && after && *before == *after) return {};
+    if (after) {
+        // An event keeps its id; a new one may not take another's.
+        if (before ? after->id != before->id : map.find_event(after->id) != nullptr) return {};
+        const MapEvent* there = map.event_at(after->x, after->y);
+        const bool cell_taken = there != nullptr && there->id != after->id;
+        if (cell_taken || !map.can_put_event(*after)) return {};
+    }
+    auto action = std::make_shared<UndoManager::EventEditAction>(std::move(before), after);
+    action->apply(map);
+    entry->stack->push(action);
+    return CellsChange{LAYER_TYPE_EVENT, {}, action->cells()};
 }

@@ -4,23 +4,31 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/cell_block.h"
 #include "core/enums.h"
+#include "core/point.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
 
 class Map;
+struct MapEvent;
 namespace UndoManager {
 class Stack;
 }
 
-// The cells of one layer that a step changed; `area` has width 0 when no cell changed.
+// The cells of one layer that a step changed; `area` has width 0 when no cell changed. A step
+// of the events names instead the cells whose events changed (at most two: where an event was
+// and where it is).
 struct CellsChange {
     LayerType layer = LAYER_TYPE_LOWER;
     Rect area;
+    std::vector<Point> event_cells;
 
-    bool empty() const { return area.width <= 0 || area.height <= 0; }
+    bool tiles_changed() const { return area.width > 0 && area.height > 0; }
+    bool empty() const { return !tiles_changed() && event_cells.empty(); }
 };
 
 // The maps of the open project whose files were read, or which were created since: each with
@@ -66,11 +74,26 @@ class LoadedMaps {
     // Returns the cells that changed; empty (and nothing recorded) when none did, the map is
     // not loaded or the layer is not a tile layer. Costs in proportion to the block alone.
     CellsChange paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
+    // Writes a block into each of several layers as one undoable step; returns the cells that
+    // changed, one entry per layer that changed.
+    struct LayerBlock {
+        LayerType layer = LAYER_TYPE_LOWER;
+        CellBlock block;
+    };
+    std::vector<CellsChange> paint_layers(int map_id, const std::vector<LayerBlock>& blocks);
     // One step back or forward in the map's history; the map counts as changed unless the step
     // brought it back to the state it was read or saved in (and nothing outside the history
-    // changed it since). Return the cells the step changed (empty when there was no step).
-    CellsChange undo(int map_id);
-    CellsChange redo(int map_id);
+    // changed it since). Return the cells the step changed, one entry per layer (none when there
+    // was no step).
+    std::vector<CellsChange> undo(int map_id);
+    std::vector<CellsChange> redo(int map_id);
+
+    // Replaces the event `event_id` of the map (0 or an id the map lacks: none) by `after`
+    // (nullopt: none), as one undoable step. Refused, changing nothing (empty change), when the
+    // map is not loaded, there is neither an event before nor one after, `after` equals the
+    // event before, or `after` cannot stand on the map (Map::can_put_event, the event before
+    // set aside) or takes the id of another event.
+    CellsChange change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
 
     // Emitted whenever any history may have changed whether it can undo or redo.
     sigc::signal<void()>& signal_history_changed() { return signal_history_changed_; }

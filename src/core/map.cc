@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/point.h"
+
 namespace {
 
 const char* direction_name(Direction direction) {
@@ -88,6 +90,30 @@ void append_layer(std::string& out, const char* title, const TileGrid& grid) {
     }
 }
 
+// Where a shift takes a cell; may lie off the map.
+Point shifted(int x, int y, Direction direction, int32_t amount) {
+    switch (direction) {
+        case DIRECTION_UP:
+            return {x, y - amount};
+        case DIRECTION_DOWN:
+            return {x, y + amount};
+        case DIRECTION_LEFT:
+            return {x - amount, y};
+        case DIRECTION_RIGHT:
+            return {x + amount, y};
+        case DIRECTION_NONE:
+            break;
+    }
+    return {x, y};
+}
+
+bool is_shift(Direction direction) {
+    return direction == DIRECTION_UP || direction == DIRECTION_DOWN ||
+           direction == DIRECTION_LEFT || direction == DIRECTION_RIGHT;
+}
+
+bool by_id(const MapEvent& event, int id) { return event.id < id; }
+
 }  // namespace
 
 Map::Map(std::string name) : name_(std::move(name)) {}
@@ -137,6 +163,64 @@ bool Map::set_size(int32_t width, int32_t height) {
     upper_layer_ = resized(upper_layer_, height, width);
     width_ = width;
     height_ = height;
+    std::erase_if(events_, [width, height](const MapEvent& event) {
+        return event.x >= width || event.y >= height;
+    });
+    return true;
+}
+
+std::vector<const MapEvent*> Map::events_outside(int32_t width, int32_t height) const {
+    std::vector<const MapEvent*> dropped;
+    for (const MapEvent& event : events_)
+        if (event.x >= width || event.y >= height) dropped.push_back(&event);
+    return dropped;
+}
+
+std::vector<const MapEvent*> Map::events_shifted_off(Direction direction, int32_t amount) const {
+    std::vector<const MapEvent*> dropped;
+    if (!is_shift(direction) || amount < 0) return dropped;
+    for (const MapEvent& event : events_) {
+        const Point to = shifted(event.x, event.y, direction, amount);
+        if (to.x < 0 || to.y < 0 || to.x >= width_ || to.y >= height_) dropped.push_back(&event);
+    }
+    return dropped;
+}
+
+const MapEvent* Map::find_event(int id) const {
+    auto it = std::lower_bound(events_.begin(), events_.end(), id, by_id);
+    return it != events_.end() && it->id == id ? &*it : nullptr;
+}
+
+const MapEvent* Map::event_at(int x, int y) const {
+    for (const MapEvent& event : events_)
+        if (event.x == x && event.y == y) return &event;
+    return nullptr;
+}
+
+int Map::next_event_id() const { return events_.empty() ? 1 : events_.back().id + 1; }
+
+bool Map::can_put_event(const MapEvent& event) const {
+    if (event.id <= 0 || event.x < 0 || event.y < 0 || event.x >= width_ || event.y >= height_ ||
+        event.pages.empty())
+        return false;
+    const MapEvent* there = event_at(event.x, event.y);
+    return there == nullptr || there->id == event.id;
+}
+
+bool Map::put_event(MapEvent event) {
+    if (!can_put_event(event)) return false;
+    auto it = std::lower_bound(events_.begin(), events_.end(), event.id, by_id);
+    if (it != events_.end() && it->id == event.id)
+        *it = std::move(event);
+    else
+        events_.insert(it, std::move(event));
+    return true;
+}
+
+bool Map::remove_event(int id) {
+    auto it = std::lower_bound(events_.begin(), events_.end(), id, by_id);
+    if (it == events_.end() || it->id != id) return false;
+    events_.erase(it);
     return true;
 }
 
@@ -149,11 +233,25 @@ void Map::shift(Direction direction, int32_t amount) {
         case DIRECTION_RIGHT:
             shift_grid(lower_layer_, direction, amount);
             shift_grid(upper_layer_, direction, amount);
+            shift_events(direction, amount);
             return;
         case DIRECTION_NONE:
             break;
     }
     g_warning("model_map:831: Map Shift: Direction %s not supported!", direction_name(direction));
+}
+
+void Map::shift_events(Direction direction, int32_t amount) {
+    std::vector<MapEvent> kept;
+    kept.reserve(events_.size());
+    for (MapEvent& event : events_) {
+        const Point to = shifted(event.x, event.y, direction, amount);
+        if (to.x < 0 || to.y < 0 || to.x >= width_ || to.y >= height_) continue;
+        event.x = to.x;
+        event.y = to.y;
+        kept.push_back(std::move(event));
+    }
+    events_ = std::move(kept);
 }
 
 std::string Map::dump_text() const {

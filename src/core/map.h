@@ -5,11 +5,16 @@
 #include <string_view>
 
 #include "core/enums.h"
+#include "core/map_event.h"
 #include "core/model.h"
 #include "core/tile_grid.h"
 
 // The in-memory record of one map: its settings and two tile layers. Both layers always have
 // `height` rows by `width` columns (all sizes in cells).
+namespace map_events_file {
+struct Mending;
+}
+
 class Map : public Model {
   public:
     static constexpr int DEFAULT_WIDTH = 20;
@@ -97,18 +102,40 @@ class Map : public Model {
     TileGrid* layer(LayerType type);
     const TileGrid* layer(LayerType type) const;
 
-    // Changes the size (cells, each from 2 to 499) keeping the top-left tiles; a size outside
-    // that range is refused with a critical log. Returns whether the size is now width × height.
+    // The events, in id order; no two share an id or a cell, and each lies on the map.
+    const std::vector<MapEvent>& get_events() const { return events_; }
+    // nullptr when there is none.
+    const MapEvent* find_event(int id) const;
+    const MapEvent* event_at(int x, int y) const;
+    // One more than the largest id of the map's events (1 without events).
+    int next_event_id() const;
+    // Whether `event` can be put: a positive id, a cell of the map that no other event holds.
+    bool can_put_event(const MapEvent& event) const;
+    // Adds the event, or replaces the one with its id; refused (false) as can_put_event says.
+    bool put_event(MapEvent event);
+    // false when the map has no event of that id.
+    bool remove_event(int id);
+    void clear_events() { events_.clear(); }
+
+    // Changes the size (cells, each from 2 to 499) keeping the top-left tiles and the events on
+    // them; a size outside that range is refused with a critical log. Returns whether the size
+    // is now width × height.
     bool set_size(int32_t width, int32_t height);
-    // Moves the tiles of both layers by `amount` cells (>= 0), filling vacated cells with 0.
+    // Moves the tiles of both layers and the events by `amount` cells (>= 0), filling vacated
+    // cells with 0; events moved off the map are dropped.
     void shift(Direction direction, int32_t amount);
+    // The events that set_size(width, height), or shift(direction, amount), would drop.
+    std::vector<const MapEvent*> events_outside(int32_t width, int32_t height) const;
+    std::vector<const MapEvent*> events_shifted_off(Direction direction, int32_t amount) const;
     // Every field and both layers as debugging text; print_data writes it to standard output.
     std::string dump_text() const;
     void print_data() const;
 
     // The map file: a `map` element tree, and its text. Loading keeps a size only when both
     // width and height lie in 2 … 499 and otherwise lays both layers out as 20 × 15.
-    void load_data(const XmlNode* data) override;
+    void load_data(const XmlNode* data) override { load_data(data, nullptr); }
+    // The same; `mending`, when given, receives what of the events had to be left out.
+    void load_data(const XmlNode* data, map_events_file::Mending* mending);
     // Whether the size `data` states is one loading keeps: width and height both in 2 … 499, or
     // neither stated. A record loaded from any other would lay the file's tiles out at the
     // default size instead.
@@ -127,6 +154,7 @@ class Map : public Model {
 
   private:
     bool set_layer(TileGrid& target, TileGrid&& layer, const char* which);
+    void shift_events(Direction direction, int32_t amount);
 
     std::string name_;
     int32_t width_ = DEFAULT_WIDTH;
@@ -155,4 +183,5 @@ class Map : public Model {
     TileGrid upper_layer_{DEFAULT_HEIGHT, DEFAULT_WIDTH};
     int32_t enemy_encounter_steps_ = 25;
     int32_t save_time_ = 0;
+    std::vector<MapEvent> events_;
 };

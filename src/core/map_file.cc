@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/map.h"
+#include "core/map_events_file.h"
 #include "core/map_tile_list.h"
 #include "core/utils.h"
 #include "core/xml_node.h"
@@ -25,6 +26,7 @@ struct MapFileValues {
     bool teleport_allow = false, escape_allow = false, save_allow = false;
     std::string_view lower, upper;
     int32_t enemy_encounter_steps = 0, save_time = 0;
+    const XmlNode* events = nullptr;
 };
 
 int32_t integer(const XmlNode& node) { return int_parse(node.content); }
@@ -109,6 +111,8 @@ MapFileValues read_values(const XmlNode& data) {
             v.enemy_encounter_steps = integer(child);
         else if (name == "save_time")
             v.save_time = integer(child);
+        else if (name == "events")
+            v.events = &child;
     }
     return v;
 }
@@ -140,7 +144,7 @@ std::string tile_list(const TileGrid& layer) {
 
 }  // namespace
 
-void Map::load_data(const XmlNode* data) {
+void Map::load_data(const XmlNode* data, map_events_file::Mending* mending) {
     if (data == nullptr) {
         g_warning("model_map:275: broken map!");
         return;
@@ -183,6 +187,9 @@ void Map::load_data(const XmlNode* data) {
     upper_layer_ = map_tile_list_parse(v.upper, height_, width_);
     enemy_encounter_steps_ = not_negative(v.enemy_encounter_steps);
     save_time_ = not_negative(v.save_time);
+    if (mending) *mending = {};
+    events_ = v.events ? map_events_file::read(*v.events, width_, height_, mending)
+                       : std::vector<MapEvent>{};
 }
 
 bool Map::states_loadable_size(const XmlNode& data) {
@@ -228,6 +235,7 @@ std::unique_ptr<XmlNode> Map::save_data() const {
     layers.add_child("upper", tile_list(upper_layer_));
     map->add_child("enemy_encounter_steps", decimal(enemy_encounter_steps_));
     map->add_child("save_time", decimal(save_time_));
+    if (auto events = map_events_file::to_node(events_)) map->add_child(std::move(events));
     return map;
 }
 

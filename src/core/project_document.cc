@@ -10,6 +10,7 @@
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
+#include "core/map_events_file.h"
 #include "core/maptree_file.h"
 #include "core/ordered_parallel.h"
 #include "core/project_layout.h"
@@ -38,6 +39,8 @@ DocumentResult ProjectDocument::open(const std::string& project_file, Access acc
         read_project_files();
         const std::string mended = read_map_tree();
         if (!mended.empty()) result.messages.push_back(mended);
+        if (const std::string events = events_mending_summary(); !events.empty())
+            result.messages.push_back(events);
     } catch (const Glib::Error& error) {
         reset();
         signal_tree_changed_.emit(TreeChange{});
@@ -75,6 +78,7 @@ struct ProjectDocument::MapFileRead {
     FileIdentity identity;
     std::string reason;        // why the map could not be loaded; "" when it was
     std::shared_ptr<Map> map;  // the record, when it was loaded
+    map_events_file::Mending events_mending;
 };
 
 std::string ProjectDocument::read_map_tree() {
@@ -135,7 +139,7 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     } else {
         // Loading a record from an element warns about nothing, so it may run on any thread.
         read.map = std::make_shared<Map>("");
-        read.map->load_data(document.root.get());
+        read.map->load_data(document.root.get(), &read.events_mending);
     }
     return read;
 }
@@ -153,7 +157,26 @@ void ProjectDocument::take_map(int map_id, const std::string& path, MapFileRead 
         load_errors_[map_id] = read.reason;
         return;
     }
+    events_mended_.erase(map_id);
+    if (!read.events_mending.empty()) {
+        const std::string label = "The map “" + utils_shortened(read.map->get_name()) + "”";
+        events_mended_[map_id] = read.events_mending.message(label);
+    }
     maps_.insert(map_id, std::move(read.map), false);
+}
+
+std::string ProjectDocument::events_mending(int map_id) const {
+    auto it = events_mended_.find(map_id);
+    return it == events_mended_.end() ? std::string() : it->second;
+}
+
+std::string ProjectDocument::events_mending_summary() const {
+    std::string summary;
+    for (const auto& [map_id, message] : events_mended_) {
+        if (!summary.empty()) summary += '\n';
+        summary += message;
+    }
+    return summary;
 }
 
 void ProjectDocument::reset() {
@@ -169,6 +192,8 @@ void ProjectDocument::reset() {
     boat_ = Vehicle("boat");
     ship_ = Vehicle("ship");
     airship_ = Vehicle("airship");
+    game_changed_ = false;
+    events_mended_.clear();
     tree_.clear();
     maps_.clear();
     load_errors_.clear();
@@ -212,6 +237,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             write_file(*node, path);
             maps_.mark_saved(map_id);
         }
+        if (game_changed_) {
+            what = "The game file";
+            write_game_file();
+        }
         const std::string tree_path = project_layout::maptree_file(project_path_);
         if (!keep_other.count(tree_path)) {
             what = "The map tree";
@@ -239,7 +268,17 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
 }
 
 bool ProjectDocument::has_unsaved_changes() const {
-    return open_ && (tree_changed_ || maps_.any_changed());
+    return open_ && (tree_changed_ || game_changed_ || maps_.any_changed());
+}
+
+void ProjectDocument::write_game_file() {
+    game_file::Starts starts;
+    for (size_t i = 0; i < game_file::START_KINDS; ++i)
+        starts[i] = get_start(game_file::start_kind(i));
+    auto game = game_file::with_starts(*game_node_, starts);
+    XmlWriter::write_file(*game, project_layout::game_file(project_path_));
+    game_node_ = std::move(game);
+    game_changed_ = false;
 }
 
 void ProjectDocument::announce_unsaved() {
@@ -314,20 +353,32 @@ bool ProjectDocument::paint(int map_id, LayerType layer, int x, int y, const Til
     return true;
 }
 
+bool ProjectDocument::paint_layers(int map_id, const std::vector<LoadedMaps::LayerBlock>& blocks) {
+    const std::vector<CellsChange> changes = maps_.paint_layers(map_id, blocks);
+    if (changes.empty()) return false;
+    for (const CellsChange& change : changes)
+        signal_cells_changed_.emit(map_id, change.layer, change.area);
+    announce_unsaved();
+    return true;
+}
+
 bool ProjectDocument::undo(int map_id) {
     if (!can_undo(map_id)) return false;
-    const CellsChange change = maps_.undo(map_id);
-    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    for (const CellsChange& change : maps_.undo(map_id)) announce_change(map_id, change);
     announce_unsaved();
     return true;
 }
 
 bool ProjectDocument::redo(int map_id) {
     if (!can_redo(map_id)) return false;
-    const CellsChange change = maps_.redo(map_id);
-    if (!change.empty()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    for (const CellsChange& change : maps_.redo(map_id)) announce_change(map_id, change);
     announce_unsaved();
     return true;
+}
+
+void ProjectDocument::announce_change(int map_id, const CellsChange& change) {
+    if (change.tiles_changed()) signal_cells_changed_.emit(map_id, change.layer, change.area);
+    if (!change.event_cells.empty()) signal_events_changed_.emit(map_id, change.event_cells);
 }
 
 bool ProjectDocument::can_undo(int map_id) const {
@@ -404,6 +455,93 @@ bool ProjectDocument::delete_map(int map_id) {
 bool ProjectDocument::move_map(int map_id, int parent_id, int index) {
     if (!tree_.move(map_id, parent_id, index)) return false;
     tree_edited(TreeChange{TreeChange::MOVED, map_id, {}});
+    announce_unsaved();
+    return true;
+}
+
+int ProjectDocument::new_event_id(int map_id) const {
+    const Map* record = map(map_id);
+    return record ? record->next_event_id() : 0;
+}
+
+bool ProjectDocument::change_event(int map_id, int event_id, const std::optional<MapEvent>& after) {
+    const CellsChange change = maps_.change_event(map_id, event_id, after);
+    if (change.empty()) return false;
+    announce_change(map_id, change);
+    announce_unsaved();
+    return true;
+}
+
+bool ProjectDocument::add_event(int map_id, const MapEvent& event) {
+    const Map* record = map(map_id);
+    if (record == nullptr || record->find_event(event.id)) return false;
+    return change_event(map_id, 0, event);
+}
+
+bool ProjectDocument::update_event(int map_id, const MapEvent& event) {
+    const Map* record = map(map_id);
+    if (record == nullptr || !record->find_event(event.id)) return false;
+    return change_event(map_id, event.id, event);
+}
+
+bool ProjectDocument::move_event(int map_id, int event_id, int x, int y) {
+    const Map* record = map(map_id);
+    const MapEvent* event = record ? record->find_event(event_id) : nullptr;
+    if (event == nullptr) return false;
+    MapEvent moved = *event;
+    moved.x = x;
+    moved.y = y;
+    return change_event(map_id, event_id, moved);
+}
+
+bool ProjectDocument::delete_event(int map_id, int event_id) {
+    const Map* record = map(map_id);
+    if (record == nullptr || !record->find_event(event_id)) return false;
+    return change_event(map_id, event_id, std::nullopt);
+}
+
+StartPosition ProjectDocument::get_start(game_file::StartKind kind) const {
+    switch (kind) {
+        case game_file::StartKind::PARTY:
+            return {party_.get_map_id(), party_.get_x(), party_.get_y()};
+        case game_file::StartKind::BOAT:
+            return {boat_.get_map_id(), boat_.get_x(), boat_.get_y()};
+        case game_file::StartKind::SHIP:
+            return {ship_.get_map_id(), ship_.get_x(), ship_.get_y()};
+        case game_file::StartKind::AIRSHIP:
+            return {airship_.get_map_id(), airship_.get_x(), airship_.get_y()};
+    }
+    return {};
+}
+
+bool ProjectDocument::set_start(game_file::StartKind kind, int map_id, int x, int y) {
+    const Map* record = map(map_id);
+    if (!open_ || record == nullptr || x < 0 || y < 0 || x >= record->get_width() ||
+        y >= record->get_height())
+        return false;
+    const StartPosition before = get_start(kind);
+    if (before.map_id == map_id && before.x == x && before.y == y) return false;
+    const auto set = [&](auto& record) {
+        record.set_map_id(map_id);
+        record.set_x(x);
+        record.set_y(y);
+    };
+    switch (kind) {
+        case game_file::StartKind::PARTY:
+            set(party_);
+            break;
+        case game_file::StartKind::BOAT:
+            set(boat_);
+            break;
+        case game_file::StartKind::SHIP:
+            set(ship_);
+            break;
+        case game_file::StartKind::AIRSHIP:
+            set(airship_);
+            break;
+    }
+    game_changed_ = true;
+    signal_start_changed_.emit(kind, before);
     announce_unsaved();
     return true;
 }

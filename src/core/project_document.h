@@ -12,6 +12,7 @@
 
 #include "core/enums.h"
 #include "core/file_identity.h"
+#include "core/game_file.h"
 #include "core/loaded_maps.h"
 #include "core/map_tree.h"
 #include "core/party.h"
@@ -21,6 +22,7 @@
 #include "core/vehicle.h"
 
 class Map;
+struct MapEvent;
 class XmlNode;
 
 // What opening or saving came to: success, or failure with the messages to show. A success may
@@ -114,6 +116,10 @@ class ProjectDocument {
     const Vehicle& get_boat() const { return boat_; }
     const Vehicle& get_ship() const { return ship_; }
     const Vehicle& get_airship() const { return airship_; }
+    // Where the party or a vehicle starts, as the game file says (or as set since).
+    StartPosition get_start(game_file::StartKind kind) const;
+    // Whether a start position changed since the game file was read or saved.
+    bool is_game_changed() const { return game_changed_; }
 
     // Maps.
     const MapTree& get_tree() const { return tree_; }
@@ -140,6 +146,9 @@ class ProjectDocument {
     // Writes the block `ids` with its top-left cell at map cell (x, y) of `layer` (lower or
     // upper), cells outside the map dropped: one undo step when any cell changed.
     bool paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids);
+    // Writes a block into each of several layers (lower, upper) as one undo step, when any
+    // cell changed.
+    bool paint_layers(int map_id, const std::vector<LoadedMaps::LayerBlock>& blocks);
     bool undo(int map_id);
     bool redo(int map_id);
     bool can_undo(int map_id) const;
@@ -156,9 +165,32 @@ class ProjectDocument {
     // Moves the map with its sub-maps to `index` among the sub-maps of `parent_id`.
     bool move_map(int map_id, int parent_id, int index);
 
+    // Events. Each change of a loaded map's events is one undo step of that map, among its
+    // paintings. The id a new event of the map gets (0 when the map is not loaded).
+    int new_event_id(int map_id) const;
+    // Adds `event`, whose id must be new to the map and whose cell must be free.
+    bool add_event(int map_id, const MapEvent& event);
+    // Replaces the event of the same id by `event` (its fields, pages and cell): the Event
+    // dialog's OK, and moving it. The cell must be free.
+    bool update_event(int map_id, const MapEvent& event);
+    bool move_event(int map_id, int event_id, int x, int y);
+    bool delete_event(int map_id, int event_id);
+    // The start of the party or a vehicle: map `map_id`, cell (x, y). Not an undo step; Save
+    // writes the game file when a start changed.
+    bool set_start(game_file::StartKind kind, int map_id, int x, int y);
+
     // Announcements.
     sigc::signal<void(int map_id, LayerType layer, const Rect& cells)>& signal_cells_changed() {
         return signal_cells_changed_;
+    }
+    // The events at these cells of the map changed (an event came, went or was edited).
+    sigc::signal<void(int map_id, const std::vector<Point>& cells)>& signal_events_changed() {
+        return signal_events_changed_;
+    }
+    // A start position changed; `before` is where it was.
+    sigc::signal<void(game_file::StartKind kind, const StartPosition& before)>&
+    signal_start_changed() {
+        return signal_start_changed_;
     }
     sigc::signal<void(int map_id, MapChange change)>& signal_map_replaced() {
         return signal_map_replaced_;
@@ -190,6 +222,10 @@ class ProjectDocument {
 
     // Recovery. Whether the map tree changed since it was read or saved.
     bool is_tree_changed() const { return tree_changed_; }
+    // What opening had to leave out of the events of a map; "" when nothing. And all of those
+    // sentences, one a line, as opening's result carries them.
+    std::string events_mending(int map_id) const;
+    std::string events_mending_summary() const;
     // Takes `tree` (when given) as the map tree and `maps` as the records of those maps, all as
     // unsaved changes, the way a crashed session left them. A map the tree does not name is
     // added at the top level; loaded maps the tree no longer names are dropped.
@@ -224,6 +260,10 @@ class ProjectDocument {
     void reset();
     void tree_edited(TreeChange change);
     void announce_unsaved();
+    bool change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
+    // Tells the views what an undo, redo or edit step changed.
+    void announce_change(int map_id, const CellsChange& change);
+    void write_game_file();
 
     bool open_ = false;
     std::string project_path_;
@@ -237,6 +277,8 @@ class ProjectDocument {
     Vehicle boat_{"boat"};
     Vehicle ship_{"ship"};
     Vehicle airship_{"airship"};
+    bool game_changed_ = false;
+    std::map<int, std::string> events_mended_;
     MapTree tree_;
     LoadedMaps maps_;
     std::map<int, std::string> load_errors_;
@@ -247,6 +289,8 @@ class ProjectDocument {
 
     sigc::signal<void(int, LayerType, const Rect&)> signal_cells_changed_;
     sigc::signal<void(int, MapChange)> signal_map_replaced_;
+    sigc::signal<void(int, const std::vector<Point>&)> signal_events_changed_;
+    sigc::signal<void(game_file::StartKind, const StartPosition&)> signal_start_changed_;
     sigc::signal<void(const TreeChange&)> signal_tree_changed_;
     sigc::signal<void(bool)> signal_unsaved_changed_;
 };

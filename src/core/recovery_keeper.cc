@@ -13,6 +13,8 @@ RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir, 
     : document_(document), base_dir_(std::move(base_dir)), timing_(timing) {
     connections_.push_back(document_.signal_cells_changed().connect(
         [this](int map_id, LayerType, const Rect&) { changed(map_id); }));
+    connections_.push_back(document_.signal_events_changed().connect(
+        [this](int map_id, const std::vector<Point>&) { changed(map_id); }));
     connections_.push_back(document_.signal_map_replaced().connect(
         [this](int map_id, ProjectDocument::MapChange) { changed(map_id); }));
     connections_.push_back(

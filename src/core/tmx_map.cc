@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/autotile.h"
 #include "core/map.h"
+#include "core/tmx_events.h"
 #include "core/utils.h"
 
 namespace {
@@ -106,6 +108,18 @@ std::string check(const Field& field, const std::string& value) {
 
 }  // namespace
 
+static_assert(TmxMap::TERRAIN_COLUMNS == autotile::LOOK_COUNT &&
+              TmxMap::TERRAIN_TILE_COUNT == autotile::LOOK_COUNT * autotile::TERRAIN_COUNT);
+
+uint32_t TmxMap::lower_gid(const TileGrid& lower, int x, int y) {
+    const int32_t id = lower.at(x, y);
+    if (id <= 0) return 0;
+    const int terrain = autotile::terrain_index(id);
+    if (terrain < 0) return static_cast<uint32_t>(id + LOWER_FIRST_GID - 1);
+    return static_cast<uint32_t>(TERRAIN_FIRST_GID + terrain * TERRAIN_COLUMNS +
+                                 autotile::look_index(autotile::neighbours(lower, x, y)));
+}
+
 TmxMap TmxMap::from_map(const Map& map) {
     TmxMap tmx;
     tmx.width = map.get_width();
@@ -114,6 +128,7 @@ TmxMap TmxMap::from_map(const Map& map) {
     tmx.upper = map.get_upper_layer();
     for (const Field& field : fields())
         tmx.properties.push_back({field.name, type_name(field.kind), field.get(map)});
+    tmx.events = tmx_events::to_objects(map.get_events());
     return tmx;
 }
 
@@ -140,7 +155,12 @@ std::string TmxMap::apply_to(Map& map) const {
         if (std::string problem = check(field, found->value); !problem.empty()) return problem;
         taken.emplace_back(&field, &found->value);
     }
+    std::vector<MapEvent> read_events;
+    if (std::string problem; !tmx_events::from_objects(events, width, height, read_events, problem))
+        return problem;
     map.set_size(width, height);
+    map.clear_events();
+    for (MapEvent& event : read_events) map.put_event(std::move(event));
     map.set_lower_layer(lower);
     map.set_upper_layer(upper);
     for (const auto& [field, value] : taken) field->set(map, *value);

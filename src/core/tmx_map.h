@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/map_event.h"
 #include "core/tile_grid.h"
 
 class Map;
 
 // A map as TMX files carry it: orthogonal, 16 x 16 pixel tiles, a tile layer "lower" and a tile
-// layer "upper", two tilesets holding the tileset image's lower and upper sheets, and every
-// other field of the map record as a map property. Sizes in cells.
+// layer "upper", three tilesets holding the tileset image's lower, upper and terrain sheets, and
+// every other field of the map record as a map property. Sizes in cells.
+//
+// The terrain sheet has one row per autotile id (core/autotile.h) in id order and one column
+// per look: a lower cell holding an autotile id is written as the tile of the look its
+// neighbours give it, so that other editors show the map as this one does, and any tile of a
+// terrain row reads back as that row's id.
 struct TmxMap {
     static constexpr int TILE_SIZE = 16;  // pixels
     static constexpr int SHEET_COLUMNS = 6;
@@ -18,6 +25,13 @@ struct TmxMap {
     // Global tile ids: lower-layer ids keep their numbers, upper-layer ids follow the lower sheet.
     static constexpr int LOWER_FIRST_GID = 1;
     static constexpr int UPPER_FIRST_GID = LOWER_FIRST_GID + LOWER_TILE_COUNT;
+    static constexpr int TERRAIN_COLUMNS = 47;                       // looks
+    static constexpr int TERRAIN_TILE_COUNT = TERRAIN_COLUMNS * 15;  // 15 autotile ids
+    static constexpr int TERRAIN_FIRST_GID = UPPER_FIRST_GID + UPPER_TILE_COUNT;
+
+    // The global id that draws lower cell (x, y) of `lower` (which must contain it): its own id,
+    // or for an autotile id the terrain sheet's tile of the cell's look; 0 for an empty cell.
+    static uint32_t lower_gid(const TileGrid& lower, int x, int y);
 
     // One map property. `type` is "" for a string (TMX's default), "int" or "bool".
     struct Property {
@@ -28,6 +42,18 @@ struct TmxMap {
         bool operator==(const Property&) const = default;
     };
 
+    // One object of the object layer "events" (see tmx_events.h). Positions in pixels.
+    struct Object {
+        int id = 0;
+        std::string name;
+        std::string type;
+        int x = 0;
+        int y = 0;
+        std::vector<Property> properties;
+
+        bool operator==(const Object&) const = default;
+    };
+
     int width = 0;
     int height = 0;
     // The editor's tile ids (0 empty, 1 ... 162 lower, 1 ... 144 upper), height rows x width
@@ -35,10 +61,12 @@ struct TmxMap {
     TileGrid lower;
     TileGrid upper;
     std::vector<Property> properties;
+    std::vector<Object> events;
 
     // The map's size, layers and fields (named as the record's fields, in the map file's order).
     static TmxMap from_map(const Map& map);
-    // Puts the size, the layers and every property naming a field of the record into `map`;
+    // Puts the size, the layers, the events and every property naming a field of the record
+    // into `map`;
     // fields without a property keep their value, properties of other names are ignored.
     // Returns "" or, changing nothing, why a property cannot be taken (a number that is not a
     // whole number, a flag that is neither "true" nor "false"), or why the size or the layers

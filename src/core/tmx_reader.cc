@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "core/autotile.h"
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr uint32_t FLIP_FLAGS = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal turn
 constexpr size_t MAX_DEPTH = 64;              // TMX nests a handful of levels; groups a few more
 
-enum class Sheet { LOWER, UPPER, OTHER };
+enum class Sheet { LOWER, UPPER, TERRAIN, OTHER };
 
 struct TilesetInfo {
     std::string name;
@@ -35,6 +37,9 @@ struct LayerInfo {
 };
 
 std::string quoted(const std::string& text) { return "“" + text + "”"; }
+std::string sheet_name(Sheet sheet) {
+    return sheet == Sheet::LOWER ? "lower" : sheet == Sheet::UPPER ? "upper" : "terrain";
+}
 std::string cell(size_t index, int width) {
     return "(" + std::to_string(index % static_cast<size_t>(width)) + ", " +
            std::to_string(index / static_cast<size_t>(width)) + ")";
@@ -51,6 +56,7 @@ class TmxParser : public Glib::Markup::Parser {
     std::vector<TilesetInfo> tilesets;
     std::vector<LayerInfo> layers;
     std::vector<TmxMap::Property> properties;
+    std::vector<TmxMap::Object> objects;
 
   private:
     [[noreturn]] void refuse(std::string message) {
@@ -98,6 +104,15 @@ class TmxParser : public Glib::Markup::Parser {
             in_map_properties_ = true;
         } else if (in_map_properties_ && stack_.size() == 2 && name == "property") {
             start_property(attributes);
+        } else if (inside_map_only(1) && name == "objectgroup") {
+            const Glib::ustring* group = find(attributes, "name");
+            in_events_ = group && group->raw() == "events";
+        } else if (in_events_ && stack_.size() == 2 && name == "object") {
+            start_object(attributes);
+        } else if (object_ && stack_.size() == 3 && name == "properties") {
+            in_object_properties_ = true;
+        } else if (in_object_properties_ && stack_.size() == 4 && name == "property") {
+            start_object_property(attributes);
         } else if (inside_map_only(1) && name == "tileset") {
             start_tileset(attributes);
         } else if (inside_map_only(2) && stack_.back() == "tileset" && name == "image") {
@@ -118,6 +133,9 @@ class TmxParser : public Glib::Markup::Parser {
         stack_.pop_back();
         if (name == "properties" && stack_.size() == 1) in_map_properties_ = false;
         if (name == "property") property_ = nullptr;
+        if (name == "objectgroup" && stack_.size() == 1) in_events_ = false;
+        if (name == "object" && stack_.size() == 2) object_ = nullptr;
+        if (name == "properties" && stack_.size() == 3) in_object_properties_ = false;
         if (in_data_ && stack_.size() == data_depth_) finish_data();
         if (in_layer_ && stack_.size() == layer_depth_) finish_layer();
     }
@@ -167,14 +185,51 @@ class TmxParser : public Glib::Markup::Parser {
     }
 
     void start_property(const AttributeMap& attributes) {
+        add_property(attributes, properties, "A map property has no name.");
+    }
+
+    void add_property(const AttributeMap& attributes, std::vector<TmxMap::Property>& into,
+                      const char* nameless) {
         const Glib::ustring* name = find(attributes, "name");
-        if (!name) refuse("A map property has no name.");
+        if (!name) refuse(nameless);
         const Glib::ustring* type = find(attributes, "type");
         const Glib::ustring* value = find(attributes, "value");
         std::string kind = type ? type->raw() : std::string();
         if (kind == "string") kind.clear();
-        properties.push_back({name->raw(), kind, value ? value->raw() : std::string()});
-        property_ = value ? nullptr : &properties.back();
+        into.push_back({name->raw(), kind, value ? value->raw() : std::string()});
+        property_ = value ? nullptr : &into.back();
+    }
+
+    // A position in pixels: Tiled may write fractions.
+    int pixels(const AttributeMap& attributes, const char* name) {
+        const Glib::ustring* value = find(attributes, name);
+        if (!value) return 0;
+        const std::string& text = value->raw();
+        char* end = nullptr;
+        const double parsed = g_ascii_strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(parsed > -1e9 && parsed < 1e9))
+            refuse(std::string("The ") + name + " of an event object is " + quoted(text) +
+                   ", not a number.");
+        return static_cast<int>(std::floor(parsed));
+    }
+
+    void start_object(const AttributeMap& attributes) {
+        TmxMap::Object object;
+        object.id = number(attributes, "object", "id", true);
+        const Glib::ustring* name = find(attributes, "name");
+        if (name) object.name = name->raw();
+        // Tiled 1.8 writes the type as "type", later versions as "class".
+        const Glib::ustring* type = find(attributes, "type");
+        if (!type) type = find(attributes, "class");
+        if (type) object.type = type->raw();
+        object.x = pixels(attributes, "x");
+        object.y = pixels(attributes, "y");
+        objects.push_back(std::move(object));
+        object_ = &objects.back();
+    }
+
+    void start_object_property(const AttributeMap& attributes) {
+        add_property(attributes, object_->properties, "A property of an event object has no name.");
     }
 
     void start_tileset(const AttributeMap& attributes) {
@@ -195,14 +250,16 @@ class TmxParser : public Glib::Markup::Parser {
         info.tile_count = number(attributes, "tileset", "tilecount", true);
         const int columns = number(attributes, "tileset", "columns", true);
         const bool sheet_grid = tile_width == TmxMap::TILE_SIZE &&
-                                tile_height == TmxMap::TILE_SIZE && spacing == 0 && margin == 0 &&
-                                columns == TmxMap::SHEET_COLUMNS;
-        if (sheet_grid && info.tile_count == TmxMap::LOWER_TILE_COUNT) info.sheet = Sheet::LOWER;
-        if (sheet_grid && info.tile_count == TmxMap::UPPER_TILE_COUNT) info.sheet = Sheet::UPPER;
+                                tile_height == TmxMap::TILE_SIZE && spacing == 0 && margin == 0;
+        const bool six = sheet_grid && columns == TmxMap::SHEET_COLUMNS;
+        if (six && info.tile_count == TmxMap::LOWER_TILE_COUNT) info.sheet = Sheet::LOWER;
+        if (six && info.tile_count == TmxMap::UPPER_TILE_COUNT) info.sheet = Sheet::UPPER;
+        if (sheet_grid && columns == TmxMap::TERRAIN_COLUMNS &&
+            info.tile_count == TmxMap::TERRAIN_TILE_COUNT)
+            info.sheet = Sheet::TERRAIN;
         for (const TilesetInfo& other : tilesets) {
             if (info.sheet != Sheet::OTHER && other.sheet == info.sheet) {
-                refuse("The map has two tilesets of the " +
-                       std::string(info.sheet == Sheet::LOWER ? "lower" : "upper") +
+                refuse("The map has two tilesets of the " + sheet_name(info.sheet) +
                        " sheet's shape (" + quoted(other.name) + " and " + quoted(info.name) +
                        ").");
             }
@@ -308,6 +365,9 @@ class TmxParser : public Glib::Markup::Parser {
 
     std::vector<std::string> stack_;
     bool in_map_properties_ = false;
+    bool in_events_ = false;
+    TmxMap::Object* object_ = nullptr;
+    bool in_object_properties_ = false;
     TmxMap::Property* property_ = nullptr;
     // The depth of the open tile layer and of its <data> element (elements open around them).
     bool in_layer_ = false;
@@ -343,12 +403,19 @@ std::string translate(const LayerInfo& layer, const char* which, Sheet sheet,
             return named + " holds the tile " + std::to_string(gid) + " at cell " + cell(i, width) +
                    ", which belongs to no tileset of the map.";
         }
-        if (from->sheet != sheet) {
-            const char* expected = sheet == Sheet::LOWER ? "lower" : "upper";
-            return named + " holds a tile of the tileset " + quoted(from->name) + " at cell " +
-                   cell(i, width) + "; it may only hold tiles of the " + expected + " sheet.";
+        const uint32_t tile = gid - from->first_gid;
+        if (sheet == Sheet::LOWER && from->sheet == Sheet::TERRAIN) {
+            // Every look of a terrain row is that row's autotile id.
+            ids.cells[i] = autotile::terrain_id(static_cast<int>(tile) / TmxMap::TERRAIN_COLUMNS);
+            continue;
         }
-        ids.cells[i] = static_cast<int32_t>(gid - from->first_gid + 1);
+        if (from->sheet != sheet) {
+            const char* expected = sheet == Sheet::LOWER ? "lower or terrain" : "upper";
+            return named + " holds a tile of the tileset " + quoted(from->name) + " at cell " +
+                   cell(i, width) + "; it may only hold tiles of the " + expected + " sheet" +
+                   (sheet == Sheet::LOWER ? "s." : ".");
+        }
+        ids.cells[i] = static_cast<int32_t>(tile + 1);
     }
     return {};
 }
@@ -378,6 +445,7 @@ Result finish(TmxParser& parser) {
     }
     if (!result.error.empty()) return result;
     map.properties = std::move(parser.properties);
+    map.events = std::move(parser.objects);
     result.map = std::move(map);
     return result;
 }

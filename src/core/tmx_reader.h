@@ -15,9 +15,11 @@
 // orthogonal, infinite, of tiles other than 16 x 16 pixels, or of a size outside 2 ... 499
 // tiles; more or fewer than two tile layers, or a layer of another size; a layer whose cell
 // count is not the map's; flipped or rotated tiles; external tilesets, tilesets other than the
-// two sheets (6 columns, 162 and 144 tiles of 16 pixels), image paths that are absolute or climb
-// out of the TMX file's folder; a tile of the lower layer from the upper sheet or the other way
-// round, or from no tileset; zstd compression.
+// three sheets (6 columns, 162 and 144 tiles of 16 pixels; the terrain sheet of 47 columns and
+// 705 tiles, which a map without it need not have), image paths that are absolute or climb out
+// of the TMX file's folder; a tile of the lower layer from the upper sheet or the other way
+// round, a terrain tile on the upper layer, or a tile from no tileset; zstd compression. Any
+// tile of a terrain row reads as its autotile id.
 namespace tmx_reader {
 
 struct Result {

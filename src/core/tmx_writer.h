@@ -5,14 +5,16 @@
 #include "core/tmx_map.h"
 
 // Writes a TmxMap as a TMX document in the form Tiled writes: one-space indentation, the map's
-// properties, two embedded tilesets (the lower sheet at global id 1, the upper sheet after it)
-// whose images are given as paths relative to the TMX file, and the tile layers "lower" and
-// "upper" in CSV, one map row per line.
+// properties, three embedded tilesets (the lower sheet at global id 1, the upper sheet after it,
+// then the terrain sheet) whose images are given as paths relative to the TMX file, and the
+// tile layers "lower" (terrain cells as the tiles of their looks) and "upper" in CSV, one map
+// row per line.
 namespace tmx_writer {
 
 struct SheetImages {
-    std::string lower;  // the lower sheet's PNG (96 x 432 pixels)
-    std::string upper;  // the upper sheet's PNG (96 x 384 pixels)
+    std::string lower;    // the lower sheet's PNG (96 x 432 pixels)
+    std::string upper;    // the upper sheet's PNG (96 x 384 pixels)
+    std::string terrain;  // the terrain sheet's PNG (752 x 240 pixels)
     // The tileset image the sheets come from, for the tilesets' names.
     std::string tileset_name;
 };

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/autotile.h"
+#include "render/lower_cell.h"
 #include "render/sheet_cache.h"
 #include "render/tile_drawing.h"
 
@@ -16,29 +18,62 @@ constexpr int MAX_SURFACE_SIDE = 32767;
 
 bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
+// `r` with one more cell on each side.
+Rect grown_by_one(const Rect& r) { return Rect{r.x - 1, r.y - 1, r.width + 2, r.height + 2}; }
+
 // Where the pixels of one surface are, for copying cells without a cairo call per cell.
 struct PixelTarget {
     uint8_t* data;
     int stride;
 };
 
-// Copies one cell of `TS` x `TS` pixels from the pre-scaled sheet, or clears it for an id the
-// sheet does not have (0 included): transparent on ARGB32, black on RGB24, exactly what
-// copying a transparent tile would leave.
+// Copies tile (column, row) of a pre-scaled sheet, `TS` x `TS` pixels, to `dst`.
 template <int TS>
-inline void put_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
+inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* dst, int stride) {
     constexpr int row_bytes = TS * BYTES_PER_PIXEL;
-    if (sheet.data && id >= 1 && id <= sheet.tile_count) {
-        const int column = (id - 1) % Tileset::SHEET_COLUMNS,
-                  row = (id - 1) / Tileset::SHEET_COLUMNS;
-        const uint8_t* src =
-            sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
-        for (int r = 0; r < TS; ++r)
-            std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
-    } else {
-        for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, row_bytes);
-    }
+    const uint8_t* src =
+        sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
+    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
 }
+
+// Clears a cell: transparent on ARGB32, black on RGB24, exactly what copying a transparent
+// tile would leave.
+template <int TS>
+inline void clear_cell(uint8_t* dst, int stride) {
+    for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, TS * BYTES_PER_PIXEL);
+}
+
+// An upper cell: its tile, or cleared for an id the sheet does not have (0 included).
+template <int TS>
+inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
+    if (sheet.data && id >= 1 && id <= sheet.tile_count)
+        copy_cell<TS>(sheet, (id - 1) % sheet.columns, (id - 1) / sheet.columns, dst, stride);
+    else
+        clear_cell<TS>(dst, stride);
+}
+
+// A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours as
+// `view` shows them.
+template <int TS>
+inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
+                           const MapCellView& view, int32_t id, int x, int y, uint8_t* dst,
+                           int stride) {
+    const auto id_at = [&view](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
+    const LowerCellTile tile =
+        lower_cell_tile(id, autotile::is_autotile(id)
+                                ? autotile::neighbours(id, x, y, view.width(), view.height(), id_at)
+                                : 0);
+    const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
+    if (tile.sheet != LowerCellTile::NONE && sheet.data)
+        copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
+    else
+        clear_cell<TS>(dst, stride);
+}
+
+// The sheets the cells of a render are copied from.
+struct SheetSet {
+    ScaledSheet lower, terrain, upper;
+};
 
 }  // namespace
 
@@ -58,9 +93,9 @@ struct CellRows {
 template <int TS>
 struct CellPainter {
     static void run(const Rect& rect, int column_offset, int row_offset, bool force, int columns,
-                    CellRows lower_cells, CellRows upper_cells, std::vector<uint8_t>& drawn,
-                    const ScaledSheet& lower_sheet, const ScaledSheet& upper_sheet,
-                    PixelTarget lower, PixelTarget upper) {
+                    CellRows lower_cells, CellRows upper_cells, const MapCellView& view,
+                    std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
+                    PixelTarget upper) {
         for (int r = 0; r < rect.height; ++r) {
             const int y = rect.y + r;
             const size_t first = static_cast<size_t>(y) * columns + rect.x;
@@ -74,8 +109,9 @@ struct CellPainter {
                 if (drawn[cell] && !force) continue;
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_cell<TS>(lower_sheet, lower_ids[c], lower_row + px, lower.stride);
-                put_cell<TS>(upper_sheet, upper_ids[c], upper_row + px, upper.stride);
+                put_lower_cell<TS>(sheets.lower, sheets.terrain, view, lower_ids[c], rect.x + c, y,
+                                   lower_row + px, lower.stride);
+                put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
             }
         }
@@ -289,8 +325,9 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     column_offset += cells.x - rect.x;
     row_offset += cells.y - rect.y;
 
-    const ScaledSheet lower_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_LOWER, scale_);
-    const ScaledSheet upper_sheet = sheets_->get(tileset_.get(), LAYER_TYPE_UPPER, scale_);
+    const SheetSet sheets{sheets_->get(tileset_.get(), LAYER_TYPE_LOWER, scale_),
+                          sheets_->get_terrain(tileset_.get(), scale_),
+                          sheets_->get(tileset_.get(), LAYER_TYPE_UPPER, scale_)};
     lower_layer_surface_->flush();
     upper_layer_surface_->flush();
     const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
@@ -304,8 +341,7 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
                          CellRows lower_cells, CellRows upper_cells) {
         const auto go = [&](auto painter) {
             decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
-                                   upper_cells, drawn_tiles_, lower_sheet, upper_sheet, lower,
-                                   upper);
+                                   upper_cells, view, drawn_tiles_, sheets, lower, upper);
         };
         switch (tile_size_) {
             case 32:
@@ -357,13 +393,36 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
     }
 }
 
-void MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
+Rect MapRenderer::affected_cells(const Rect& cells, const MapCellView& view) {
+    const Rect map{0, 0, view.width(), view.height()};
+    Rect affected = cells.intersect(map);
+    if (is_empty(affected)) return Rect{};
+    // A lower cell holding terrain takes its look from its neighbours: around the changed
+    // cells, those join them or part from them.
+    int left = affected.x, top = affected.y;
+    int right = affected.x + affected.width - 1, bottom = affected.y + affected.height - 1;
+    const Rect ring = grown_by_one(affected).intersect(map);
+    for (int y = ring.y; y < ring.y + ring.height; ++y)
+        for (int x = ring.x; x < ring.x + ring.width; ++x) {
+            if (affected.contains(Point{x, y})) continue;
+            if (!autotile::is_autotile(view.at(LAYER_TYPE_LOWER, x, y))) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
+    const Rect affected = affected_cells(cells, view);
     // Cells on the surfaces get their pixels now; the others when they come into view. Every
     // cell of the last visible rectangle is on the surfaces once render() has run.
-    const Rect shown = cells.intersect(last_visible_rect_);
+    const Rect shown = affected.intersect(last_visible_rect_);
     if (!is_empty(shown))
         paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
                     view);
+    return affected;
 }
 
 void MapRenderer::clear_surfaces() {

@@ -27,8 +27,9 @@ struct ViewportGeometry {
 // The rendered pixels of a map's two layers. It keeps no cells: each call that renders reads
 // them from a MapCellView, the map record's layers (tile ids, 0 = empty cell) with a tool's
 // preview in place of the cells it covers. It renders only the cells the view shows into two
-// image surfaces: the lower layer without alpha (RGB24: an empty
-// cell is black) and the upper layer with alpha (ARGB32: an empty cell is transparent). Pixel
+// image surfaces: the lower layer without alpha (RGB24: an empty cell is black; terrain joined
+// to its neighbours, see lower_cell.h) and the upper layer with alpha (ARGB32: an empty cell is
+// transparent). Pixel
 // (0, 0) of both shows the top-left corner of cell (last_visible_rect().x, .y); they are
 // last_visible_rect().width * tile_size() by .height * tile_size() pixels. When the view moves,
 // render() moves the pixels it has and renders only the newly exposed cells; a flag per map
@@ -97,10 +98,14 @@ class MapRenderer {
     // while there are none (before set_scale(), after clear_surfaces()).
     Cairo::RefPtr<Cairo::ImageSurface> get_layer_surface(LayerType layer) const;
 
-    // Renders again the cells of `cells` (map cells) that are on the surfaces, from `view`:
-    // what a change of the record or of the preview calls for. The others are rendered when
-    // they come into view.
-    void redraw_cells(const Rect& cells, const MapCellView& view);
+    // Renders again the cells of `cells` (map cells) that are on the surfaces, from `view`,
+    // with the lower cells around them whose terrain joins them or parts from them
+    // (affected_cells): what a change of the record or of the preview calls for. The others
+    // are rendered when they come into view. Returns the cells whose look may have changed.
+    Rect redraw_cells(const Rect& cells, const MapCellView& view);
+    // The cells of `cells` within the map, grown to the neighbours that hold terrain on the
+    // lower layer of `view`.
+    static Rect affected_cells(const Rect& cells, const MapCellView& view);
 
     // Releases both surfaces.
     void clear_surfaces();

@@ -6,6 +6,7 @@
 
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
+#include "render/lower_cell.h"
 
 #include <atomic>
 #include <cstring>
@@ -119,10 +120,12 @@ void Tileset::build(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
     lower_layer_tiles_ = transparent_surface(SHEET_COLUMNS * T, LOWER_SHEET_ROWS * T);
     upper_layer_tiles_ = transparent_surface(SHEET_COLUMNS * T, UPPER_SHEET_ROWS * T);
     for (auto& block : autotiles_) block = transparent_surface(AUTOTILE_WIDTH, AUTOTILE_HEIGHT);
+    terrain_tiles_ = transparent_surface(TERRAIN_SHEET_COLUMNS * T, TERRAIN_SHEET_ROWS * T);
     if (!image) return;
     load_autotiles(image);
     load_lower_tiles(image);
     load_upper_tiles(image);
+    load_terrain_tiles();
 }
 
 void Tileset::load_autotiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
@@ -148,6 +151,18 @@ void Tileset::load_lower_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) 
 void Tileset::load_upper_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image) {
     copy_area(image, 288, 128, 96, 128, upper_layer_tiles_, 0, 0);
     copy_area(image, 384, 0, 96, 256, upper_layer_tiles_, 0, 128);
+}
+
+void Tileset::load_terrain_tiles() {
+    terrain_tiles_->flush();
+    for (int index = 0; index < TERRAIN_SHEET_ROWS; ++index) {
+        const auto& block = autotiles_[autotile::block_key(autotile::terrain_id(index)) - 1];
+        block->flush();
+        for (int look = 0; look < TERRAIN_SHEET_COLUMNS; ++look)
+            compose_quarters(block, autotile::quarters(autotile::look_mask(look)), terrain_tiles_,
+                             T * look, T * index);
+    }
+    terrain_tiles_->mark_dirty();
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> Tileset::get_layer_tiles(LayerType layer) const {
@@ -232,5 +247,6 @@ void Tileset::clear() {
     lower_layer_tiles_.clear();
     upper_layer_tiles_.clear();
     for (auto& block : autotiles_) block.clear();
+    terrain_tiles_.clear();
     generation_ = next_generation();
 }

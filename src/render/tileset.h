@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/autotile.h"
 #include "core/enums.h"
 #include "core/point.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
 
 // One tileset image sliced into what the editor draws with: a lower-layer sheet of 6 x 27 tiles,
-// an upper-layer sheet of 6 x 24 tiles and sixteen autotile blocks of 3 x 4 tiles. Tiles are
-// 16 x 16 pixels on the image and on the sheets. A tile id names a sheet position: column c,
+// an upper-layer sheet of 6 x 24 tiles, sixteen autotile blocks of 3 x 4 tiles, and the terrain
+// sheet composed from the blocks (core/autotile.h). Tiles are 16 x 16 pixels on the image and
+// on the sheets. A tile id names a sheet position: column c,
 // row r has id r * 6 + c + 1; 0 is an empty map cell. The event layer uses the upper-layer sheet.
 //
 // The canvas and the palette share one tileset (std::shared_ptr); clear() empties it for both.
@@ -27,6 +29,10 @@ class Tileset {
     static constexpr int AUTOTILE_COUNT = 16;
     static constexpr int AUTOTILE_WIDTH = 48;  // pixels
     static constexpr int AUTOTILE_HEIGHT = 64;
+    // The terrain sheet: one row per autotile id in id order (1, 2, 3, 7 ... 18), one column per
+    // look (autotile::look_index).
+    static constexpr int TERRAIN_SHEET_COLUMNS = autotile::LOOK_COUNT;
+    static constexpr int TERRAIN_SHEET_ROWS = autotile::TERRAIN_COUNT;
     // Images larger than this in either direction are refused before decoding, so a file cannot
     // make the editor allocate gigabytes. The sheets only read the top-left 480 x 256 pixels.
     static constexpr int MAX_IMAGE_SIDE = 4096;
@@ -55,6 +61,9 @@ class Tileset {
     Cairo::RefPtr<Cairo::ImageSurface> get_layer_tiles(LayerType layer) const;
     // The 48 x 64 pixel autotile block of `key` 1 ... 16; null for another key or after clear().
     Cairo::RefPtr<Cairo::ImageSurface> get_autotile(int key) const;
+    // The 752 x 240 pixel terrain sheet: the look l of terrain index t at tile (l, t), each
+    // quarter copied from the block as autotile::quarters says; null after clear().
+    Cairo::RefPtr<Cairo::ImageSurface> get_terrain_tiles() const { return terrain_tiles_; }
 
     // A new 16 x 16 surface holding one tile of the lower-layer sheet (LAYER_TYPE_LOWER) or the
     // upper-layer sheet (any other layer). Fully transparent for id 0, a negative id, an id past
@@ -95,10 +104,12 @@ class Tileset {
     void load_autotiles(const Cairo::RefPtr<Cairo::ImageSurface>& image);
     void load_lower_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image);
     void load_upper_tiles(const Cairo::RefPtr<Cairo::ImageSurface>& image);
+    void load_terrain_tiles();
 
     Cairo::RefPtr<Cairo::ImageSurface> lower_layer_tiles_;
     Cairo::RefPtr<Cairo::ImageSurface> upper_layer_tiles_;
     std::array<Cairo::RefPtr<Cairo::ImageSurface>, AUTOTILE_COUNT> autotiles_;
+    Cairo::RefPtr<Cairo::ImageSurface> terrain_tiles_;
     std::string load_error_;
     uint64_t generation_;
 };

@@ -145,10 +145,8 @@ void MapDrawingArea::update_painting() {
 void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {
     update_painting();
     const MapCellView view = session_.cell_view();
-    if (change.changed_cells.width > 0) {
-        renderer_.redraw_cells(change.changed_cells, view);
-        queue_cells_redraw(change.changed_cells);
-    }
+    if (change.changed_cells.width > 0)
+        queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
     if (session_.preview().kind == CellPreview::STAMP || !(change.before == change.now)) {
         // A floating stamp is drawn over the surfaces where it is.
         queue_cells_redraw(change.before);
@@ -160,10 +158,12 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType, const Rect& cells) 
     if (map_id != session_.shown_map() || get_map_width() == 0) return;
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
-    renderer_.redraw_cells(area, session_.cell_view());
+    // Only the changed cells and the terrain around them that follows them.
+    const Rect redrawn = renderer_.redraw_cells(area, session_.cell_view());
     const int size = get_tile_size();
     if (size > 0)
-        queue_draw_area(area.x * size, area.y * size, area.width * size, area.height * size);
+        queue_draw_area(redrawn.x * size, redrawn.y * size, redrawn.width * size,
+                        redrawn.height * size);
 }
 
 Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {

@@ -88,6 +88,55 @@ class Check(SampleCopyTest):
                              for l in lines), 1)
         self.assertEqual(lines[-1], "sample.rproject: 6 maps, 3 problems")
 
+    def test_events_and_start_positions_that_cannot_work_are_listed(self):
+        with open(self.path("data/maps/map2.xml")) as f:
+            text = f.read()
+        self.write("graphics/charsets/small.png",
+                   b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x20\x00\x00\x00\x10")
+        events = (
+            '<events>'
+            '<event id="1" name="Door" x="1" y="1"><page><commands>'
+            '<teleport map="9" x="0" y="0" facing="2" />'
+            '<teleport map="3" x="20" y="3" facing="2" />'
+            '<wait tenths="12000" /></commands></page></event>'
+            '<event id="2" name="Guard" x="2" y="1"><page>'
+            '<graphic sheet="graphics/charsets/none.png" character="0" facing="2" frame="1" />'
+            '</page><page><graphic sheet="graphics/charsets/small.png" character="9" facing="2" '
+            'frame="1" /></page></event>'
+            '<event id="3" name="Lost" x="99" y="1" />'
+            '<event id="4" name="Twin" x="2" y="1" />'
+            '</events>')
+        self.write("data/maps/map2.xml", text.replace("</map>", events + "</map>"))
+        with open(self.path("data/game.xml")) as f:
+            game = f.read()
+        self.write("data/game.xml", game.replace("<map>0</map>", "<map>7</map>")
+                   .replace("<x_coordinate>36</x_coordinate>", "<x_coordinate>99</x_coordinate>"))
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual(status, 1)
+        lines = out.splitlines()
+        map2 = "data/maps/map2.xml: "
+        expected = [
+            map2 + "The map “The Sleepy Boar Inn” held event data that could not be kept, left out: 2 "
+            "events (event 3: its cell (99, 1) lies outside the map; event 4: an earlier event "
+            "stands on its cell (2, 1)). The next Save writes the map without them.",
+            map2 + "Event 1 “Door”: a Teleport to map 9, which the project does not have.",
+            map2 + "Event 1 “Door”: a Teleport to the cell (20, 3), outside the map “Mill "
+            "Cellar” (20 × 15 cells).",
+            map2 + "Event 1 “Door”: a Wait command whose Tenths of a second is 12000 (it must "
+            "be 0 to 9999).",
+            map2 + "Event 2 “Guard” (page 1): the character sheet “graphics/charsets/none.png” "
+            "is missing.",
+            map2 + "Event 2 “Guard” (page 2): the character 9 (it must be 0 to 7).",
+            map2 + "Event 2 “Guard” (page 2): the character sheet “graphics/charsets/small.png” "
+            "is 32 × 16 pixels; a character sheet is 288 × 256.",
+            "data/game.xml: The ship's start position lies on map 7, which the project does "
+            "not have.",
+            "data/game.xml: The airship's start position lies on the cell (99, 17), outside the "
+            "map “Whisperwood” (50 × 40 cells).",
+        ]
+        self.assertEqual([l for l in lines if "event" in l.lower() or "start" in l], expected)
+        self.assertEqual(lines[-1], "sample.rproject: 6 maps, 9 problems")
+
     def test_an_unreadable_project_file_exits_with_two_and_a_broken_game_file_with_one(self):
         status, out, _ = run("check", os.path.join(self.project, "missing.rproject"))
         self.assertEqual(status, 2)
@@ -117,6 +166,22 @@ class Render(SampleCopyTest):
                                      self.project_file, image)
                 self.assertEqual((status, err), (0, ""))
                 self.assertEqual(png_size(image), (50 * zoom, 40 * zoom))
+
+    def test_events_and_start_flags_are_drawn_only_when_asked_for(self):
+        def image(map_id, *options):
+            path = os.path.join(self.out, f"m{map_id}{''.join(options)}.png")
+            self.assertEqual(run("render", f"--map={map_id}", *options, self.project_file,
+                                 path)[0], 0)
+            with open(path, "rb") as f:
+                return f.read()
+        # Map 6 has neither events nor starts, map 1 the party's and the boat's start.
+        self.assertEqual(image(6, "--events"), image(6))
+        self.assertNotEqual(image(1, "--events"), image(1))
+        with open(self.path("data/maps/map6.xml")) as f:
+            text = f.read()
+        self.write("data/maps/map6.xml",
+                   text.replace("</map>", '<events><event id="1" x="2" y="2" /></events></map>'))
+        self.assertNotEqual(image(6, "--events", "--zoom=8"), image(6, "--zoom=8"))
 
     def test_a_map_that_is_not_there_writes_nothing(self):
         image = os.path.join(self.out, "none.png")
@@ -158,11 +223,11 @@ class ExportAndImport(SampleCopyTest):
         with open(tmx) as f:
             return tmx, f.read()
 
-    def test_every_map_with_its_two_sheets(self):
+    def test_every_map_with_its_three_sheets(self):
         status, out, _ = run("export-tmx", self.project_file, os.path.join(self.out, "tmx"))
         self.assertEqual(status, 0)
         names = sorted(os.listdir(os.path.join(self.out, "tmx")))
-        self.assertEqual(len(names), 18)
+        self.assertEqual(len(names), 24)
         for map_id, (width, height) in MAP_SIZES.items():
             with open(os.path.join(self.out, "tmx", f"map{map_id}.tmx")) as f:
                 text = f.read()
@@ -170,6 +235,10 @@ class ExportAndImport(SampleCopyTest):
             self.assertIn(f'<image source="map{map_id}-lower.png" width="96" height="432"/>', text)
             self.assertEqual(png_size(os.path.join(self.out, "tmx", f"map{map_id}-upper.png")),
                              (96, 384))
+            self.assertIn(f'<image source="map{map_id}-terrain.png" width="752" height="240"/>',
+                          text)
+            self.assertEqual(
+                png_size(os.path.join(self.out, "tmx", f"map{map_id}-terrain.png")), (752, 240))
 
     def test_exporting_and_importing_gives_the_same_map_file(self):
         before = snapshot(self.project)

@@ -49,7 +49,8 @@ CheckRun run_check(const std::string& project_file) {
 void expect_check_reports(const Case& c, const std::string& project_file,
                           const std::string& shown) {
     const CheckRun run = run_check(project_file);
-    int status = c.message_part.empty() && c.open_message.empty() ? 0 : 1;
+    int status =
+        c.message_part.empty() && c.open_message.empty() && c.check_message.empty() ? 0 : 1;
     if (c.outcome == Outcome::OPEN_FAILS && c.message_part.find(".rproject") != std::string::npos)
         status = 2;
     EXPECT_EQ(run.status, status) << run.out;
@@ -58,6 +59,9 @@ void expect_check_reports(const Case& c, const std::string& project_file,
     }
     if (!c.open_message.empty()) {
         EXPECT_NE(run.out.find("maptree.xml: "), std::string::npos) << run.out;
+    }
+    if (!c.check_message.empty()) {
+        EXPECT_NE(run.out.find(c.check_message), std::string::npos) << run.out;
     }
     // The last line sums up.
     EXPECT_NE(run.out.find(project_file + ": "), std::string::npos) << run.out;

@@ -52,13 +52,19 @@ inline bool near(const Rgba& a, const Rgba& b, int tolerance = 2) {
            std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
-// A 480 × 256 tileset image in which every 16 × 16 image cell has its own opaque colour.
+// A 480 × 256 tileset image in which every 16 × 16 image cell has its own opaque colour, except
+// that the terrain blocks (all blocks but block 4, whose top row holds three plain tiles) are
+// one colour each: a terrain cell then shows its palette tile's colour whatever its neighbours.
 inline std::shared_ptr<Tileset> make_tileset() {
     auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256);
     auto ctx = Cairo::Context::create(image);
     for (int cy = 0; cy < 16; ++cy) {
         for (int cx = 0; cx < 30; ++cx) {
-            ctx->set_source_rgb((40 + cx * 7) / 255.0, (40 + cy * 13) / 255.0, 200 / 255.0);
+            const bool block_4 = cx >= 3 && cx < 6 && cy >= 4 && cy < 8;
+            const bool terrain = cx < 12 && !block_4;
+            const int colour_x = terrain ? cx / 3 * 3 : cx, colour_y = terrain ? cy / 4 * 4 : cy;
+            ctx->set_source_rgb((40 + colour_x * 7) / 255.0, (40 + colour_y * 13) / 255.0,
+                                200 / 255.0);
             ctx->rectangle(cx * 16, cy * 16, 16, 16);
             ctx->fill();
         }

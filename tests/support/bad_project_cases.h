@@ -101,6 +101,8 @@ struct Case {
     WindowCheck window_check = WindowCheck::NONE;
     // A part of the message that a successful opening shows; empty when it shows none.
     std::string open_message = "";
+    // A part of a line that Check prints beyond what the window shows; empty for none.
+    std::string check_message = "";
 };
 
 // A map file: map 1's fields as written, with `element` (one or more whole elements) after them,
@@ -184,7 +186,10 @@ inline void add_number_cases(std::vector<Case>& all) {
                    [](const ProjectDocument& d) {
                        EXPECT_EQ(d.get_party().get_map_id(), INT32_MIN);
                        EXPECT_EQ(d.get_party().get_x(), INT32_MAX);
-                   }});
+                   },
+                   WindowCheck::NONE, "",
+                   "data/game.xml: The party's start position lies on map -2147483648, which "
+                   "the project does not have."});
 }
 
 // Tileset names that would reach a file outside graphics/tilesets/: the map shows without tiles,

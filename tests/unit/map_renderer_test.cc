@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/autotile.h"
+#include "render/lower_cell.h"
 #include "render/painting.h"
 #include "render/tile_drawing.h"
 #include "render_test_support.h"
@@ -28,8 +30,8 @@ TileGrid make_layer(int width, int height, int seed, int last_id) {
     return grid;
 }
 
-// The layers as copying a freshly cut tile per cell makes them: the reference the renderer's
-// output must match pixel for pixel.
+// The layers as drawing each cell alone makes them (a lower cell with draw_lower_cell, an upper
+// one as a freshly cut tile): the reference the renderer's output must match pixel for pixel.
 struct Reference {
     Cairo::RefPtr<Cairo::ImageSurface> lower, upper;
 };
@@ -44,14 +46,13 @@ Reference render_cell_by_cell(const Tileset& tileset, const TileGrid& lower, con
     for (int r = 0; r < visible.height; ++r)
         for (int c = 0; c < visible.width; ++c) {
             const int x = visible.x + c, y = visible.y + r;
-            for (auto [grid, surface, layer] : {std::tuple{&lower, ref.lower, LAYER_TYPE_LOWER},
-                                                {&upper, ref.upper, LAYER_TYPE_UPPER}}) {
-                const int id = grid->at(x, y);
-                if (id == 0)
-                    clear_tile(surface, 16 * c, 16 * r, scale);
-                else
-                    draw_tile(tileset.get_tile(id, layer), surface, 16 * c, 16 * r, scale);
-            }
+            draw_lower_cell(tileset, lower.at(x, y), autotile::neighbours(lower, x, y), ref.lower,
+                            16 * c, 16 * r, scale);
+            const int id = upper.at(x, y);
+            if (id == 0)
+                clear_tile(ref.upper, 16 * c, 16 * r, scale);
+            else
+                draw_tile(tileset.get_tile(id, LAYER_TYPE_UPPER), ref.upper, 16 * c, 16 * r, scale);
         }
     return ref;
 }
@@ -360,16 +361,17 @@ Rect write_block(TileGrid& grid, int x, int y, const TileGrid& ids) {
 TEST_F(PaintingTest, AWrittenBlockGetsItsPixels) {
     renderer_.set_scale(SCALE_1_1, Rect{4, 2, 10, 7});
     render(Rect{4, 2, 10, 7});
-    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{4, 2, -2, 2}, SCALE_1_1);
+    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{4, 3, -2, 2}, SCALE_1_1);
     const TileGrid upper_before = upper_;
     const Rect area = write_block(lower_, 10, 5, p.tiles);
     renderer_.redraw_cells(area, view());
 
     EXPECT_EQ(area, (Rect{10, 5, 2, 2}));
     EXPECT_EQ(upper_, upper_before);
-    // Lower id 16 is autotile block 14's corner, image tile (9, 8), at surface cell (6, 3).
+    EXPECT_EQ(p.tiles.cells, (std::vector<int32_t>{22, 23, 28, 29}));
+    // Lower id 22 is image tile (15, 0), at surface cell (6, 3).
     EXPECT_TRUE(
-        shows_tile(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 6 * 32, 3 * 32, 32, 9, 8));
+        shows_tile(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 6 * 32, 3 * 32, 32, 15, 0));
     EXPECT_TRUE(matches_reference(Rect{4, 2, 10, 7}, SCALE_1_1));
     EXPECT_TRUE(renderer_.is_drawn(10, 5));
 }

@@ -8,6 +8,7 @@
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/project_document.h"
+#include "core/recovery_store.h"
 #include "project_files_fixture.h"
 
 namespace {
@@ -71,6 +72,21 @@ TEST_F(RecoveryKeeperTest, CopiesFollowTheLastChangeAfterAQuietSpell) {
     ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
     EXPECT_EQ(copy.get_lower_layer().at(1, 0), 3);
     EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(RecoveryKeeperTest, EventChangesAreCopiedAndRestored) {
+    keeper.start();
+    MapEvent sign = MapEvent::make(1, 4, 5);
+    sign.name = "Sign";
+    ASSERT_TRUE(document.add_event(1, sign));
+    EXPECT_TRUE(keeper.is_pending());
+    keeper.write_now();
+    RecoveryStore::Contents contents = keeper.store()->read();
+    ASSERT_EQ(contents.maps.count(1), 1u);
+    EXPECT_EQ(contents.maps[1]->get_events(), std::vector<MapEvent>{sign});
+    // Undone, nothing is unsaved: the copies go.
+    ASSERT_TRUE(document.undo(1));
+    EXPECT_FALSE(has_copies());
 }
 
 TEST_F(RecoveryKeeperTest, ContinuousWorkIsCopiedAtTheLongestInterval) {

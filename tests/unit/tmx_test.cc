@@ -4,6 +4,9 @@
 #include <glibmm/base64.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "core/autotile.h"
 #include "core/map.h"
 #include "core/tmx_map.h"
 #include "core/tmx_reader.h"
@@ -28,7 +31,8 @@ Map small_map() {
     return map;
 }
 
-const tmx_writer::SheetImages IMAGES{"inn-lower.png", "inn-upper.png", "village.png"};
+const tmx_writer::SheetImages IMAGES{"inn-lower.png", "inn-upper.png", "inn-terrain.png",
+                                     "village.png"};
 
 TEST(TmxWriter, WritesTheSmallMapExactly) {
     const std::string expected = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -63,10 +67,13 @@ TEST(TmxWriter, WritesTheSmallMapExactly) {
  <tileset firstgid="163" name="village.png upper" tilewidth="16" tileheight="16" tilecount="144" columns="6">
   <image source="inn-upper.png" width="96" height="384"/>
  </tileset>
+ <tileset firstgid="307" name="village.png terrain" tilewidth="16" tileheight="16" tilecount="705" columns="47">
+  <image source="inn-terrain.png" width="752" height="240"/>
+ </tileset>
  <layer id="1" name="lower" width="3" height="2">
   <data encoding="csv">
-1,2,162,
-0,19,7
+341,355,162,
+0,19,458
 </data>
  </layer>
  <layer id="2" name="upper" width="3" height="2">
@@ -178,6 +185,61 @@ std::string tile_elements(const std::vector<uint32_t>& gids) {
     return out + "</data>";
 }
 
+// The terrain sheet as the export writes it, at global id 307, and a second one after it.
+constexpr const char* TERRAIN_SHEET =
+    R"(<tileset firstgid="307" name="terrain" tilewidth="16" tileheight="16" tilecount="705" columns="47"><image source="cave-terrain.png" width="752" height="240"/></tileset>)";
+constexpr const char* TERRAIN_SHEET_AGAIN =
+    R"(<tileset firstgid="1100" name="more terrain" tilewidth="16" tileheight="16" tilecount="705" columns="47"><image source="more-terrain.png" width="752" height="240"/></tileset>)";
+
+TEST(TmxReader, AnyLookOfATerrainRowReadsAsItsAutotileId) {
+    // Row 0 is id 1, row 3 id 7, row 14 (the last) id 18; plain gids 1-3 and 7-18 read as
+    // themselves, as before there was terrain.
+    const std::string lower =
+        csv("307,353,\n" + std::to_string(307 + 3 * 47 + 46) + "," + std::to_string(307 + 14 * 47));
+    const auto read = tmx_reader::read_text(tmx(lower, csv("0,0,0,0"), TERRAIN_SHEET));
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.map->lower.cells, (std::vector<int32_t>{1, 1, 7, 18}));
+    const auto plain = tmx_reader::read_text(tmx(csv("1,3,7,18"), csv("0,0,0,0"), TERRAIN_SHEET));
+    ASSERT_TRUE(plain.ok()) << plain.error;
+    EXPECT_EQ(plain.map->lower.cells, (std::vector<int32_t>{1, 3, 7, 18}));
+}
+
+TEST(TmxWriter, TerrainCellsGetTheTilesOfTheirLooks) {
+    // A 3 x 3 field of id 9 (terrain row 5) with a plain cell in its middle: the middle's
+    // neighbours each miss one side, the corners keep the map's edge.
+    Map map = small_map();
+    map.set_size(3, 3);
+    TileGrid lower(3, 3, 9);
+    lower.at(1, 1) = 19;
+    map.set_lower_layer(lower);
+    const TmxMap tmx = TmxMap::from_map(map);
+    const int row = 307 + 5 * 47;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const uint32_t gid = TmxMap::lower_gid(tmx.lower, x, y);
+            if (x == 1 && y == 1) {
+                EXPECT_EQ(gid, 19u);
+                continue;
+            }
+            EXPECT_GE(gid, static_cast<uint32_t>(row)) << x << ", " << y;
+            EXPECT_LT(gid, static_cast<uint32_t>(row + 47)) << x << ", " << y;
+            EXPECT_EQ(gid - row, static_cast<uint32_t>(
+                                     autotile::look_index(autotile::neighbours(tmx.lower, x, y))));
+        }
+    // The four cells beside the middle all look different, and so do the corners.
+    std::set<uint32_t> sides, corners;
+    for (auto [x, y] : {std::pair{1, 0}, {0, 1}, {2, 1}, {1, 2}})
+        sides.insert(TmxMap::lower_gid(tmx.lower, x, y));
+    for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}})
+        corners.insert(TmxMap::lower_gid(tmx.lower, x, y));
+    EXPECT_EQ(sides.size(), 4u);
+    EXPECT_EQ(corners.size(), 4u);
+    // And it reads back as it was.
+    auto read = tmx_reader::read_text(tmx_writer::to_text(tmx, IMAGES));
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.map->lower, lower);
+}
+
 const std::vector<uint32_t> LOWER_GIDS{1, 162, 0, 40};
 const std::vector<uint32_t> UPPER_GIDS{0, 163, 306, 0};
 
@@ -280,9 +342,14 @@ TEST(TmxReader, RefusesWhatDoesNotFit) {
         {"flipped", tmx(csv("1,2147483649,1,1"), ok_upper), "flipped or rotated"},
         {"rotated", tmx(csv("1,1,1,268435457"), ok_upper), "flipped or rotated"},
         {"upper tile on the lower layer", tmx(csv("1,163,1,1"), ok_upper),
-         "only hold tiles of the lower sheet"},
+         "only hold tiles of the lower or terrain sheets"},
         {"lower tile on the upper layer", tmx(csv("1,1,1,1"), csv("0,5,0,0")),
          "only hold tiles of the upper sheet"},
+        {"terrain tile on the upper layer", tmx(csv("1,1,1,1"), csv("0,400,0,0"), TERRAIN_SHEET),
+         "only hold tiles of the upper sheet"},
+        {"two terrain sheets",
+         tmx(csv("1,1,1,1"), ok_upper, std::string(TERRAIN_SHEET) + TERRAIN_SHEET_AGAIN),
+         "two tilesets of the terrain sheet's shape"},
         {"beyond every tileset", tmx(csv("1,307,1,1"), ok_upper), "belongs to no tileset"},
         {"other tileset",
          tmx(csv("1,400,1,1"), ok_upper,

@@ -1,0 +1,195 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/map_event.h"
+#include "core/project_document.h"
+#include "core/xml_reader.h"
+#include "project_files_fixture.h"
+
+using game_file::StartKind;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+// The three-map project (maps of 4 × 3 cells), open, with the events announcements recorded.
+class DocumentEventsTest : public testing::Test, public ProjectDirFixture {
+  protected:
+    DocumentEventsTest() {
+        write_three_map_project();
+        EXPECT_TRUE(document.open(file("game.rproject")).ok);
+        document.signal_events_changed().connect(
+            [this](int map_id, const std::vector<Point>& cells) {
+                announced.push_back({map_id, cells});
+            });
+    }
+
+    std::vector<MapEvent> events(int map_id) const { return document.map(map_id)->get_events(); }
+
+    struct Announced {
+        int map_id;
+        std::vector<Point> cells;
+        bool operator==(const Announced&) const = default;
+    };
+    ProjectDocument document;
+    std::vector<Announced> announced;
+};
+
+MapEvent door() {
+    MapEvent event = MapEvent::make(1, 1, 1);
+    event.name = "Door";
+    EventCommand teleport(CommandKind::TELEPORT);
+    teleport.set_number("map", 3);
+    event.pages[0].commands.push_back(teleport);
+    return event;
+}
+
+TEST_F(DocumentEventsTest, EachEventChangeIsOneUndoStepAmongThePaintings) {
+    document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5));
+    const std::vector<MapEvent> none = events(1);
+    ASSERT_TRUE(document.add_event(1, door()));
+    const std::vector<MapEvent> added = events(1);
+    MapEvent edited = door();
+    edited.name = "Front door";
+    edited.pages.emplace_back();
+    ASSERT_TRUE(document.update_event(1, edited));
+    const std::vector<MapEvent> after_edit = events(1);
+    ASSERT_TRUE(document.move_event(1, 1, 3, 2));
+    const std::vector<MapEvent> moved = events(1);
+    ASSERT_TRUE(document.delete_event(1, 1));
+    EXPECT_TRUE(events(1).empty());
+    EXPECT_EQ(announced.back(), (Announced{1, {{3, 2}}}));
+
+    // Each undo goes back exactly one change; the painting is the step before them.
+    const std::vector<std::vector<MapEvent>> states = {moved, after_edit, added, none};
+    for (const auto& state : states) {
+        ASSERT_TRUE(document.undo(1));
+        EXPECT_EQ(events(1), state);
+    }
+    EXPECT_EQ(announced.back(), (Announced{1, {{1, 1}}}));
+    EXPECT_EQ(document.map(1)->get_lower_layer().at(0, 0), 5);
+    ASSERT_TRUE(document.undo(1));
+    EXPECT_FALSE(document.has_unsaved_changes());
+    ASSERT_TRUE(document.redo(1));
+    for (auto it = states.rbegin() + 1; it != states.rend(); ++it) {
+        ASSERT_TRUE(document.redo(1));
+        EXPECT_EQ(events(1), *it);
+    }
+    // The move announces where the event was and where it went: only those two cells.
+    EXPECT_EQ(announced.back(), (Announced{1, {{1, 1}, {3, 2}}}));
+    ASSERT_TRUE(document.redo(1));
+    EXPECT_TRUE(events(1).empty());
+    EXPECT_FALSE(document.can_redo(1));
+}
+
+TEST_F(DocumentEventsTest, RefusedChangesChangeNothing) {
+    ASSERT_TRUE(document.add_event(1, door()));
+    MapEvent other = MapEvent::make(2, 1, 1);
+    EXPECT_FALSE(document.add_event(1, other));      // the cell is taken
+    EXPECT_FALSE(document.add_event(1, door()));     // the id is taken
+    EXPECT_FALSE(document.move_event(1, 1, 4, 0));   // off the 4 × 3 map
+    EXPECT_FALSE(document.update_event(1, door()));  // nothing differs
+    EXPECT_FALSE(document.delete_event(1, 9));
+    EXPECT_FALSE(document.add_event(7, other));  // no such map
+    other.x = 2;
+    ASSERT_TRUE(document.add_event(1, other));
+    EXPECT_FALSE(document.move_event(1, 2, 1, 1));
+    EXPECT_EQ(document.new_event_id(1), 3);
+    EXPECT_EQ(document.new_event_id(2), 1);
+    EXPECT_EQ(announced.size(), 2u);
+}
+
+TEST_F(DocumentEventsTest, SaveWritesTheEventsAndRevertDropsThem) {
+    ASSERT_TRUE(document.add_event(2, door()));
+    EXPECT_TRUE(document.has_unsaved_changes());
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_THAT(read("data/maps/map2.xml"), HasSubstr("<event id=\"1\" name=\"Door\""));
+    ASSERT_TRUE(document.add_event(2, MapEvent::make(2, 0, 0)));
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    EXPECT_THAT(events(2), ElementsAre(door()));
+}
+
+TEST_F(DocumentEventsTest, OpeningSaysWhatItLeftOutOfAMapsEvents) {
+    write("data/maps/map3.xml",
+          "<map><name>Field</name><width>4</width><height>3</height><events>"
+          "<event id=\"1\" x=\"9\" y=\"9\"/><event id=\"2\" x=\"1\" y=\"1\"/></events></map>");
+    const DocumentResult result = document.open(file("game.rproject"));
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0],
+                HasSubstr("The map “Field” held event data that could not be kept, left out: 1 "
+                          "event (event 1: its cell (9, 9) lies outside the map)"));
+    EXPECT_EQ(document.events_mending(3), result.messages[0]);
+    EXPECT_EQ(document.events_mending(1), "");
+    EXPECT_EQ(events(3).size(), 1u);
+    EXPECT_FALSE(document.has_unsaved_changes());
+}
+
+TEST_F(DocumentEventsTest, StartsAreWrittenToTheGameFileOnlyWhenChanged) {
+    write("data/game.xml",
+          "<game><title>Quest</title><music>town.ogg</music><party><map>1</map>"
+          "<x_coordinate>0</x_coordinate><y_coordinate>0</y_coordinate></party></game>");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    const std::string untouched = read("data/game.xml");
+    document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5));
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_EQ(read("data/game.xml"), untouched);
+
+    std::vector<StartKind> changed;
+    document.signal_start_changed().connect(
+        [&](StartKind kind, const StartPosition&) { changed.push_back(kind); });
+    EXPECT_FALSE(document.set_start(StartKind::PARTY, 1, 0, 0));  // where it is
+    EXPECT_FALSE(document.set_start(StartKind::BOAT, 3, 4, 0));   // off the map
+    EXPECT_FALSE(document.set_start(StartKind::BOAT, 9, 0, 0));   // no such map
+    ASSERT_TRUE(document.set_start(StartKind::PARTY, 3, 2, 1));
+    ASSERT_TRUE(document.set_start(StartKind::SHIP, 2, 3, 2));
+    EXPECT_THAT(changed, ElementsAre(StartKind::PARTY, StartKind::SHIP));
+    EXPECT_TRUE(document.has_unsaved_changes());
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_FALSE(document.has_unsaved_changes());
+    EXPECT_EQ(read("data/game.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+              "<game>\n"
+              "\t<title>Quest</title>\n"
+              "\t<music>town.ogg</music>\n"
+              "\t<party>\n"
+              "\t\t<map>3</map>\n"
+              "\t\t<x_coordinate>2</x_coordinate>\n"
+              "\t\t<y_coordinate>1</y_coordinate>\n"
+              "\t</party>\n"
+              "\t<boat>\n"
+              "\t\t<map>0</map>\n"
+              "\t\t<x_coordinate>0</x_coordinate>\n"
+              "\t\t<y_coordinate>0</y_coordinate>\n"
+              "\t</boat>\n"
+              "\t<ship>\n"
+              "\t\t<map>2</map>\n"
+              "\t\t<x_coordinate>3</x_coordinate>\n"
+              "\t\t<y_coordinate>2</y_coordinate>\n"
+              "\t</ship>\n"
+              "\t<airship>\n"
+              "\t\t<map>0</map>\n"
+              "\t\t<x_coordinate>0</x_coordinate>\n"
+              "\t\t<y_coordinate>0</y_coordinate>\n"
+              "\t</airship>\n"
+              "</game>\n");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    EXPECT_EQ(document.get_start(StartKind::SHIP).map_id, 2);
+    EXPECT_EQ(document.get_start(StartKind::PARTY).x, 2);
+}
+
+TEST_F(DocumentEventsTest, ResizeAndShiftTakeTheEventsAlong) {
+    ASSERT_TRUE(document.add_event(1, door()));  // at (1, 1)
+    ASSERT_TRUE(document.shift_map(1, DIRECTION_RIGHT, 2));
+    EXPECT_EQ(events(1)[0].x, 3);
+    EXPECT_FALSE(document.can_undo(1));
+    Map smaller = *document.map(1);
+    smaller.set_size(3, 3);
+    ASSERT_TRUE(document.set_map_properties(1, smaller));
+    EXPECT_TRUE(events(1).empty());
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_THAT(read("data/maps/map1.xml"), testing::Not(HasSubstr("<events")));
+}
+
+}  // namespace

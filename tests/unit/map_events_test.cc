@@ -1,0 +1,299 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/event_command.h"
+#include "core/map.h"
+#include "core/map_event.h"
+#include "core/map_events_file.h"
+#include "core/xml_reader.h"
+#include "model_test_support.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+EventCommand message(const std::string& text) {
+    EventCommand command(CommandKind::SHOW_MESSAGE);
+    command.set_text("text", text);
+    return command;
+}
+
+EventCommand teleport(int map, int x, int y, int facing) {
+    EventCommand command(CommandKind::TELEPORT);
+    command.set_number("map", map);
+    command.set_number("x", x);
+    command.set_number("y", y);
+    command.set_number("facing", facing);
+    return command;
+}
+
+// A chest: closed until switch 7 is on, open after; every kind of command and graphic.
+MapEvent chest() {
+    MapEvent event = MapEvent::make(3, 4, 2);
+    event.name = "Chest & <lid>";
+    EventPage& closed = event.pages[0];
+    closed.graphic.kind = EventGraphic::TILE;
+    closed.graphic.tile = 97;
+    closed.priority = EventPriority::SAME;
+    closed.commands.push_back(message("You found\n\na key."));
+    EventCommand on(CommandKind::SET_SWITCH);
+    on.set_number("switch", 7);
+    closed.commands.push_back(on);
+    EventCommand sound(CommandKind::PLAY_SOUND);
+    sound.set_text("file", "sound/chest.ogg");
+    closed.commands.push_back(sound);
+    EventCommand wait(CommandKind::WAIT);
+    wait.set_number("tenths", 15);
+    closed.commands.push_back(wait);
+    EventPage open;
+    open.condition_switch = 7;
+    open.graphic.kind = EventGraphic::CHARACTER;
+    open.graphic.sheet = "graphics/charsets/objects.png";
+    open.graphic.character = 5;
+    open.graphic.facing = 3;
+    open.graphic.frame = 0;
+    open.trigger = EventTrigger::PLAYER_TOUCH;
+    open.commands.push_back(EventCommand(CommandKind::COMMENT));
+    open.commands.push_back(teleport(2, 0, 5, 1));
+    event.pages.push_back(open);
+    return event;
+}
+
+Map small_map() {
+    Map map("Town");
+    map.set_size(6, 4);
+    return map;
+}
+
+TEST(MapEventsFile, EveryFieldSurvivesSaveAndLoad) {
+    Map map = small_map();
+    ASSERT_TRUE(map.put_event(chest()));
+    ASSERT_TRUE(map.put_event(MapEvent::make(1, 0, 0)));
+    Map loaded;
+    ASSERT_TRUE(loaded.load_from_text(map.save_to_text()));
+    EXPECT_EQ(loaded, map);
+    ASSERT_EQ(loaded.get_events().size(), 2u);
+    EXPECT_EQ(loaded.get_events()[0].name, "Event 1");
+    EXPECT_EQ(loaded.get_events()[1].pages[0].commands[0].text("text"), "You found\n\na key.");
+}
+
+TEST(MapEventsFile, EventsAreTheLastElementInTheWritersForm) {
+    Map map = small_map();
+    MapEvent door = MapEvent::make(2, 1, 3);
+    door.name = "Door";
+    door.pages[0].commands.push_back(message("Locked.\nKnock?"));
+    door.pages[0].commands.push_back(teleport(5, 3, 4, 2));
+    map.put_event(door);
+    const std::string text = map.save_to_text();
+    const std::string expected =
+        "\t<save_time>0</save_time>\n"
+        "\t<events>\n"
+        "\t\t<event id=\"2\" name=\"Door\" x=\"1\" y=\"3\">\n"
+        "\t\t\t<page priority=\"below\" trigger=\"action_key\">\n"
+        "\t\t\t\t<commands>\n"
+        "\t\t\t\t\t<show_message>\n"
+        "\t\t\t\t\t\t<text>\n"
+        "\t\t\t\t\t\t\t<line>Locked.</line>\n"
+        "\t\t\t\t\t\t\t<line>Knock?</line>\n"
+        "\t\t\t\t\t\t</text>\n"
+        "\t\t\t\t\t</show_message>\n"
+        "\t\t\t\t\t<teleport facing=\"2\" map=\"5\" x=\"3\" y=\"4\" />\n"
+        "\t\t\t\t</commands>\n"
+        "\t\t\t</page>\n"
+        "\t\t</event>\n"
+        "\t</events>\n"
+        "</map>\n";
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+}
+
+TEST(MapEventsFile, AMapWithoutEventsWritesNoEventsElement) {
+    Map map = small_map();
+    const std::string before = map.save_to_text();
+    EXPECT_THAT(before, testing::Not(HasSubstr("events")));
+    map.put_event(MapEvent::make(1, 2, 2));
+    map.remove_event(1);
+    EXPECT_EQ(map.save_to_text(), before);
+}
+
+std::string map_with_events(const std::string& events) {
+    return "<map><width>6</width><height>4</height><events>" + events + "</events></map>";
+}
+
+struct MendCase {
+    const char* events;
+    std::vector<int> kept;
+    const char* reason;
+};
+
+TEST(MapEventsFile, BadEventDataLeavesOutOnlyThatEventOrCommand) {
+    const std::vector<MendCase> cases = {
+        {R"(<event x="1" y="1"/><event id="2" x="2" y="2"/>)", {2}, "without a positive id"},
+        {R"(<event id="-3" x="1" y="1"/>)", {}, "without a positive id"},
+        {R"(<event id="4" x="1" y="1"/><event id="4" x="2" y="2"/>)", {4}, "same id"},
+        {R"(<event id="1" x="1" y="1"/><event id="2" x="1" y="1"/>)",
+         {1},
+         "stands on its cell (1, 1)"},
+        {R"(<event id="5" x="6" y="0"/><event id="6" x="5" y="3"/>)", {6}, "(6, 0) lies outside"},
+        {R"(<event id="7" x="0" y="-1"/>)", {}, "(0, -1) lies outside"},
+        {R"(<event id="8" x="0" y="0"><page trigger="jump"/></event>)",
+         {},
+         "unknown trigger “jump”"},
+        {R"(<event id="9" x="0" y="0"><page priority="under"/></event>)", {}, "unknown priority"},
+    };
+    for (const MendCase& c : cases) {
+        Map map;
+        map_events_file::Mending mending;
+        XmlReadResult read = XmlReader::read_text(map_with_events(c.events));
+        ASSERT_TRUE(read.ok()) << c.events;
+        map.load_data(read.root.get(), &mending);
+        std::vector<int> ids;
+        for (const MapEvent& event : map.get_events()) ids.push_back(event.id);
+        EXPECT_EQ(ids, c.kept) << c.events;
+        EXPECT_EQ(mending.events_left_out, 1) << c.events;
+        EXPECT_THAT(mending.message("The map “Town”"), HasSubstr(c.reason)) << c.events;
+    }
+}
+
+TEST(MapEventsFile, AnUnknownCommandIsLeftOutAndTheRestKept) {
+    XmlReadResult read = XmlReader::read_text(map_with_events(
+        R"(<event id="3" x="1" y="2" name="Sign"><page><commands>)"
+        R"(<wait tenths="5"/><dance/><comment><text><line>hi</line></text></comment>)"
+        R"(</commands></page></event>)"));
+    ASSERT_TRUE(read.ok());
+    Map map;
+    map_events_file::Mending mending;
+    map.load_data(read.root.get(), &mending);
+    ASSERT_EQ(map.get_events().size(), 1u);
+    const auto& commands = map.get_events()[0].pages[0].commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].number("tenths"), 5);
+    EXPECT_EQ(commands[1].text("text"), "hi");
+    EXPECT_EQ(mending.commands_left_out, 1);
+    EXPECT_THAT(mending.message("The map “Town”"),
+                HasSubstr("The map “Town” held event data that could not be kept"));
+    EXPECT_THAT(mending.message("x"), HasSubstr("the unknown kind “dance”"));
+}
+
+TEST(MapEventsFile, MissingFieldsTakeTheirDefaults) {
+    XmlReadResult read = XmlReader::read_text(map_with_events(R"(<event id="12" x="3" y="1"/>)"));
+    Map map;
+    map_events_file::Mending mending;
+    map.load_data(read.root.get(), &mending);
+    EXPECT_TRUE(mending.empty());
+    ASSERT_EQ(map.get_events().size(), 1u);
+    EXPECT_EQ(map.get_events()[0], MapEvent::make(12, 3, 1));
+    // Sorted by id whatever the file's order.
+    read = XmlReader::read_text(map_with_events(
+        R"(<event id="9" x="3" y="1"/><event id="2" x="0" y="1"/><event id="5" x="1" y="1"/>)"));
+    map.load_data(read.root.get());
+    std::vector<int> ids;
+    for (const MapEvent& event : map.get_events()) ids.push_back(event.id);
+    EXPECT_THAT(ids, ElementsAre(2, 5, 9));
+    EXPECT_EQ(map.next_event_id(), 10);
+}
+
+TEST(MapEvents, ACellHoldsOneEventAndIdsStayUnique) {
+    Map map = small_map();
+    EXPECT_EQ(map.next_event_id(), 1);
+    EXPECT_TRUE(map.put_event(MapEvent::make(1, 2, 2)));
+    EXPECT_FALSE(map.put_event(MapEvent::make(2, 2, 2)));
+    EXPECT_FALSE(map.put_event(MapEvent::make(3, 6, 0)));
+    EXPECT_FALSE(map.put_event(MapEvent::make(0, 1, 1)));
+    MapEvent pageless = MapEvent::make(4, 1, 1);
+    pageless.pages.clear();
+    EXPECT_FALSE(map.put_event(pageless));
+    // Replacing an event by id may keep or change its cell.
+    EXPECT_TRUE(map.put_event(MapEvent::make(1, 3, 3)));
+    EXPECT_EQ(map.event_at(3, 3)->id, 1);
+    EXPECT_EQ(map.event_at(2, 2), nullptr);
+    EXPECT_EQ(map.get_events().size(), 1u);
+}
+
+TEST(MapEvents, ResizeAndShiftMoveEventsWithTheTiles) {
+    Map map = small_map();  // 6 × 4
+    map.put_event(MapEvent::make(1, 0, 0));
+    map.put_event(MapEvent::make(2, 5, 1));
+    map.put_event(MapEvent::make(3, 2, 3));
+    ASSERT_EQ(map.events_outside(5, 4).size(), 1u);
+    EXPECT_EQ(map.events_outside(5, 4)[0]->id, 2);
+    EXPECT_EQ(map.events_shifted_off(DIRECTION_LEFT, 1).size(), 1u);
+    EXPECT_EQ(map.events_shifted_off(DIRECTION_DOWN, 1)[0]->id, 3);
+    map.shift(DIRECTION_RIGHT, 1);
+    ASSERT_EQ(map.get_events().size(), 2u);
+    EXPECT_EQ(map.event_at(1, 0)->id, 1);
+    EXPECT_EQ(map.event_at(3, 3)->id, 3);
+    map.set_size(3, 3);
+    ASSERT_EQ(map.get_events().size(), 1u);
+    EXPECT_EQ(map.get_events()[0].id, 1);
+    CapturedLog log;
+    map.shift(DIRECTION_NONE, 1);
+    EXPECT_EQ(map.get_events().size(), 1u);
+}
+
+TEST(EventRanges, ProblemsNameTheValueAndItsRange) {
+    EventGraphic graphic;
+    EXPECT_EQ(graphic.range_problem(), "");
+    graphic.kind = EventGraphic::TILE;
+    graphic.tile = 145;
+    EXPECT_EQ(graphic.range_problem(), "the tile 145 (it must be 1 to 144)");
+    graphic.kind = EventGraphic::CHARACTER;
+    graphic.character = 8;
+    EXPECT_EQ(graphic.range_problem(), "the character 8 (it must be 0 to 7)");
+    graphic.character = 7;
+    graphic.frame = 3;
+    EXPECT_EQ(graphic.range_problem(), "the frame 3 (it must be 0 to 2)");
+    EventCommand wait(CommandKind::WAIT);
+    wait.set_number("tenths", 10000);
+    EXPECT_EQ(wait.range_problem(),
+              "a Wait command whose Tenths of a second is 10000 (it must be 0 to 9999)");
+    EventCommand on(CommandKind::SET_SWITCH);
+    on.set_number("switch", 0);
+    EXPECT_THAT(on.range_problem(), HasSubstr("Switch is 0 (it must be 1 to 5000)"));
+}
+
+TEST(CommandText, EveryKindSurvivesTheTextForm) {
+    std::vector<EventCommand> commands;
+    for (const CommandKindInfo& kind : command_kinds()) commands.emplace_back(kind.kind);
+    commands.push_back(message("Say \"hi\"\\\nthen go"));
+    commands.push_back(teleport(3, 10, 11, 0));
+    const std::string text = command_text::format(commands);
+    EXPECT_THAT(text, HasSubstr("show_message text=\"Say \\\"hi\\\"\\\\\\nthen go\""));
+    EXPECT_THAT(text, HasSubstr("teleport map=3 x=10 y=11 facing=0"));
+    EXPECT_THAT(text, HasSubstr("set_switch switch=1 on=true"));
+    std::vector<EventCommand> read;
+    std::string error;
+    ASSERT_TRUE(command_text::parse(text, read, error)) << error;
+    EXPECT_EQ(read, commands);
+}
+
+TEST(CommandText, BadLinesAreRefusedWithTheirNumber) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"wait tenths=5\njump", "Command line 2: “jump” is no command."},
+        {"wait seconds=5", "Command line 1: a Wait has no parameter “seconds”."},
+        {"wait tenths=five", "Command line 1: “tenths” is “five”, not a number."},
+        {"comment text=\"open", "Command line 1: the text of “text” has no closing quote."},
+        {"wait tenths", "Command line 1: “tenths” has no value."},
+    };
+    for (const auto& [text, message] : cases) {
+        std::vector<EventCommand> commands;
+        std::string error;
+        EXPECT_FALSE(command_text::parse(text, commands, error)) << text;
+        EXPECT_EQ(error, message);
+    }
+    std::vector<EventCommand> commands;
+    std::string error;
+    EXPECT_TRUE(command_text::parse("\n  \nwait\n", commands, error));
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].number("tenths"), 10);
+}
+
+TEST(EventCommand, TextsLoseWhatTheMapFileCannotKeep) {
+    EventCommand command = message("a\tb\r\nc\rd");
+    EXPECT_EQ(command.text("text"), "a b\nc\nd");
+    EXPECT_EQ(command.summary(), "Show Message: a b …");
+    EXPECT_EQ(teleport(2, 3, 4, 1).summary(), "Teleport: map 2, (3, 4), facing right");
+}
+
+}  // namespace

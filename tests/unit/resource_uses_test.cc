@@ -1,0 +1,112 @@
+#include "core/resource_uses.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/project_document.h"
+#include "project_files_fixture.h"
+
+using resource_kinds::Kind;
+using testing::ElementsAre;
+
+namespace {
+
+// The three-map project with references in both stored forms (a map keeps a music or
+// battle-background file only while it is to play or show that file): map 1 uses the tileset
+// "village.png", the music "music/town.ogg" and the panorama "graphics/panoramas/sky.png";
+// map 2 names the same music by its absolute path; map 3 names a battle background outside the
+// project.
+class ResourceUsesTest : public testing::Test, public ProjectDirFixture {
+  protected:
+    ResourceUsesTest() {
+        write_three_map_project();
+        edit_map(1, [](Map& map) {
+            map.set_tileset("village.png");
+            map.set_bgm_type(2);
+            map.set_bgm_filename("music/town.ogg");
+            map.set_panorama_filename("graphics/panoramas/sky.png");
+        });
+        edit_map(2, [this](Map& map) {
+            map.set_bgm_type(2);
+            map.set_bgm_filename(project_path() + "music/town.ogg");
+        });
+        edit_map(3, [](Map& map) {
+            map.set_backdrop_type(2);
+            map.set_backdrop_filename("/elsewhere/cave.png");
+        });
+        EXPECT_TRUE(document.open(file("game.rproject")).ok);
+    }
+
+    void edit_map(int id, const std::function<void(Map&)>& edit) {
+        const std::string path = file("data/maps/map" + std::to_string(id) + ".xml");
+        Map map;
+        map.load_from_file(path);
+        edit(map);
+        map.save_to_file(path);
+    }
+
+    static std::vector<std::string> places(const std::vector<resource_uses::Reference>& uses) {
+        std::vector<std::string> out;
+        for (const auto& use : uses) out.push_back(use.place);
+        return out;
+    }
+
+    ProjectDocument document;
+};
+
+TEST_F(ResourceUsesTest, EveryReferenceOfTheLoadedMapsInTreeOrder) {
+    const auto references = resource_uses::all(document);
+    EXPECT_THAT(
+        places(references),
+        ElementsAre("The map “Map1”: tileset", "The map “Map1”: panorama", "The map “Map1”: music",
+                    "The map “Map2”: music", "The map “Map3”: battle background"));
+    EXPECT_FALSE(resource_uses::is_absolute(references[0]));
+    EXPECT_TRUE(resource_uses::is_absolute(references[3]));
+    EXPECT_EQ(resource_uses::file_of(project_path(), references[0]),
+              project_path() + "graphics/tilesets/village.png");
+    // A tileset name or a relative path that would leave the project names no file.
+    EXPECT_EQ(resource_uses::file_of(project_path(), {Kind::TILESET, "../x.png", 1, ""}),
+              std::nullopt);
+    EXPECT_EQ(resource_uses::file_of(project_path(), {Kind::MUSIC, "../x.ogg", 1, ""}),
+              std::nullopt);
+}
+
+TEST_F(ResourceUsesTest, UsesOfAFileFindBothStoredForms) {
+    EXPECT_THAT(places(resource_uses::uses_of(document, project_path() + "music/town.ogg")),
+                ElementsAre("The map “Map1”: music", "The map “Map2”: music"));
+    EXPECT_THAT(places(resource_uses::uses_of(document,
+                                              project_path() + "graphics/tilesets/./village.png")),
+                ElementsAre("The map “Map1”: tileset"));
+    EXPECT_THAT(places(resource_uses::uses_of(document, "/elsewhere/cave.png")),
+                ElementsAre("The map “Map3”: battle background"));
+    EXPECT_TRUE(resource_uses::uses_of(document, project_path() + "music/other.ogg").empty());
+}
+
+TEST_F(ResourceUsesTest, RenameChangesTheReferencesAsUnsavedChanges) {
+    std::vector<int> replaced;
+    document.signal_map_replaced().connect(
+        [&](int id, ProjectDocument::MapChange) { replaced.push_back(id); });
+
+    EXPECT_EQ(resource_uses::rename(document, project_path() + "music/town.ogg",
+                                    project_path() + "music/village.ogg"),
+              2);
+    EXPECT_EQ(document.map(1)->get_bgm_filename(), "music/village.ogg");
+    // The absolute reference names the file the project way now.
+    EXPECT_EQ(document.map(2)->get_bgm_filename(), "music/village.ogg");
+    EXPECT_EQ(document.map(1)->get_panorama_filename(), "graphics/panoramas/sky.png");
+    EXPECT_THAT(replaced, ElementsAre(1, 2));
+    EXPECT_TRUE(document.has_unsaved_changes());
+    EXPECT_TRUE(document.get_maps().is_changed(1));
+    EXPECT_FALSE(document.get_maps().is_changed(3));
+
+    EXPECT_EQ(resource_uses::rename(document, project_path() + "graphics/tilesets/village.png",
+                                    project_path() + "graphics/tilesets/town.png"),
+              1);
+    EXPECT_EQ(document.map(1)->get_tileset(), "town.png");
+    EXPECT_EQ(resource_uses::rename(document, project_path() + "music/none.ogg",
+                                    project_path() + "music/x.ogg"),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/map_image.h"
+#include "render/map_renderer.h"
+#include "render/tile_drawing.h"
+#include "render/tileset.h"
+#include "render_test_support.h"
+#include "terrain_fixture.h"
+
+using namespace terrain_fixture;
+
+namespace {
+
+// Every pixel of every quarter of every cell of `map` on `surface` (whose pixel (0, 0) is the
+// map's top-left corner) at `size` pixels per cell shows the quarter the rule picks.
+::testing::AssertionResult shows_terrain(const Cairo::RefPtr<Cairo::ImageSurface>& surface,
+                                         const TileGrid& map, int size) {
+    const int half = size / 2;
+    for (int y = 0; y < map.rows; ++y)
+        for (int x = 0; x < map.columns; ++x)
+            for (int q = 0; q < 4; ++q) {
+                const uint32_t want = expected_colour(map, x, y, q);
+                const int px = x * size + q % 2 * half, py = y * size + q / 2 * half;
+                if (auto uniform = render_test::is_uniform(surface, px, py, half, half, want);
+                    !uniform)
+                    return uniform << " in quarter " << q << " of cell (" << x << ", " << y
+                                   << ") holding " << map.at(x, y);
+            }
+    return ::testing::AssertionSuccess();
+}
+
+class TerrainRender : public ::testing::TestWithParam<Scale> {
+  protected:
+    void SetUp() override {
+        tileset_ = std::make_shared<Tileset>(make_quarter_image());
+        map_ = mixed_map();
+        renderer_.set_tileset(tileset_);
+        renderer_.set_map_size(map_.columns, map_.rows);
+    }
+    Rect whole() const { return Rect{0, 0, map_.columns, map_.rows}; }
+    MapCellView view() const { return MapCellView(map_, empty_); }
+    std::shared_ptr<Tileset> tileset_;
+    TileGrid map_;
+    TileGrid empty_ = TileGrid(mixed_map().rows, mixed_map().columns);
+    MapRenderer renderer_;
+};
+
+TEST_P(TerrainRender, EveryQuarterOfTheLayerSurfaceComesFromItsBlock) {
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+}
+
+TEST_P(TerrainRender, EveryQuarterOfTheMapImageComesFromItsBlock) {
+    for (map_image::Layers layers : {map_image::Layers::LOWER, map_image::Layers::BOTH}) {
+        auto image = map_image::render(map_, TileGrid(map_.rows, map_.columns), tileset_,
+                                       GetParam(), layers);
+        EXPECT_TRUE(shows_terrain(image, map_, cell_size(GetParam())));
+    }
+}
+
+TEST_P(TerrainRender, WritingACellDrawsItsNeighboursJoinedToIt) {
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    // Cell (2, 3) becomes the ring's terrain, closing it; then back.
+    for (int id : {9, 7}) {
+        map_.at(2, 3) = id;
+        renderer_.redraw_cells(Rect{2, 3, 1, 1}, view());
+        EXPECT_TRUE(shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_,
+                                  cell_size(GetParam())))
+            << id;
+    }
+}
+
+// A tool's preview of terrain joins the record's terrain around it, and the record's cells
+// around the preview take their look from it, as they will once it is written.
+TEST_P(TerrainRender, APreviewJoinsTheTerrainAroundIt) {
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    const TileGrid record = map_;
+    const CellPreview preview{CellPreview::CELLS, LAYER_TYPE_LOWER,
+                              CellBlock{2, 3, TileGrid(1, 1, 9)}};
+    renderer_.redraw_cells(preview.area(), MapCellView(map_, empty_, &preview));
+    map_.at(2, 3) = 9;
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+    map_ = record;
+    renderer_.redraw_cells(preview.area(), view());
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2));
+
+TEST(TerrainSheet, EachLookIsComposedFromItsBlocksQuarters) {
+    const Tileset tileset(make_quarter_image());
+    auto sheet = tileset.get_terrain_tiles();
+    ASSERT_EQ(sheet->get_width(), 47 * 16);
+    ASSERT_EQ(sheet->get_height(), 15 * 16);
+    for (int t = 0; t < autotile::TERRAIN_COUNT; ++t) {
+        // A one-cell map whose neighbours are laid out as the look's own mask says.
+        for (int look = 0; look < autotile::LOOK_COUNT; ++look) {
+            const uint8_t mask = autotile::look_mask(look);
+            const int id = autotile::terrain_id(t);
+            TileGrid map(3, 3, 0);
+            map.at(1, 1) = id;
+            constexpr int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+            for (int i = 0; i < 8; ++i)
+                if (mask & (1 << i)) map.at(1 + dx[i], 1 + dy[i]) = id;
+            for (int q = 0; q < 4; ++q)
+                ASSERT_TRUE(render_test::is_uniform(sheet, look * 16 + q % 2 * 8,
+                                                    t * 16 + q / 2 * 8, 8, 8,
+                                                    expected_colour(map, 1, 1, q)))
+                    << "terrain " << t << " look " << look << " quarter " << q;
+        }
+    }
+}
+
+}  // namespace
