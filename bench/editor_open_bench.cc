@@ -1,8 +1,9 @@
 // Opening and closing projects of many small maps in the running editor: every map file is
-// read and the map tree is shown in the window. Both must grow linearly with the maps: the time
-// per map of 20,000 maps may be at most 1.5 times that of 2,000, and opening 20,000 maps must
-// take under a second. Growth stays linear with every map at the top level of the tree, and
-// with files written just before (each one then hashed too). Run under xvfb-run.
+// read and the map tree is shown in the window and drawn. Both must grow linearly with the
+// maps. Opening, with the maps nested in the tree as with every map at its top level: the time
+// per map of 20,000 maps may be at most 1.2 times that of 2,000, and 20,000 maps must open
+// within a second. Opening files written just before (each one then hashed too) and closing
+// may take 1.5 times as long per map. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <glib/gstdio.h>
 #include <gtkmm.h>
@@ -44,8 +45,7 @@ class ManyMapsProject {
         std::vector<maptree_file::Entry> entries;
         const std::string text = Map("Small map").save_to_text();
         for (int id = 1; id <= count; ++id) {
-            const int depth =
-                shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
+            const int depth = shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
             entries.push_back({id, "Map" + std::to_string(id), id == 1 ? 1 : depth});
             Glib::file_set_contents(map_file(id), text);
         }
@@ -58,7 +58,9 @@ class ManyMapsProject {
     const std::string& project_file() const { return project_file_; }
 
   private:
-    std::string map_file(int id) const { return dir_ + "/data/maps/map" + std::to_string(id) + ".xml"; }
+    std::string map_file(int id) const {
+        return dir_ + "/data/maps/map" + std::to_string(id) + ".xml";
+    }
     static void written_an_hour_ago(const std::string& path) {
         const int64_t then = g_get_real_time() / G_USEC_PER_SEC - 3600;
         const timespec times[2] = {{then, 0}, {then, 0}};
@@ -71,16 +73,28 @@ class ManyMapsProject {
 };
 
 Editor* editor = nullptr;
+long tree_draws = 0;
 
 void settle() {
     while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+// Runs the main loop until the map tree has been drawn again and nothing is pending (at most a
+// second, should no draw come).
+void settle_drawn() {
+    const long before = tree_draws;
+    auto wake = Glib::signal_timeout().connect([] { return true; }, 20);
+    const gint64 deadline = g_get_monotonic_time() + G_USEC_PER_SEC;
+    while (tree_draws == before && g_get_monotonic_time() < deadline) Gtk::Main::iteration(true);
+    wake.disconnect();
+    settle();
 }
 
 void open_project(benchmark::State& state, TreeShape shape, FileAge age) {
     ManyMapsProject project(static_cast<int>(state.range(0)), shape, age);
     for (auto _ : state) {
         editor->open_project(project.project_file());
-        settle();
+        settle_drawn();
         state.PauseTiming();
         editor->close_project();
         settle();
@@ -128,11 +142,7 @@ BENCHMARK(BM_OpenJustWrittenProject)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_OpenFlatProject)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_OpenFlatProject)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CloseProject)
     ->Arg(200)
     ->Arg(2000)
@@ -162,14 +172,16 @@ class PerMapReporter : public benchmark::ConsoleReporter {
                             ms, ms * 1000 / maps);
             }
             if (!by_size.count(2000) || !by_size.count(20000)) continue;
+            const bool opening = name == "BM_OpenProject" || name == "BM_OpenFlatProject";
+            const double limit = opening ? 1.2 : 1.5;
             const double ratio = (by_size.at(20000) / 20000) / (by_size.at(2000) / 2000);
-            const bool linear = ratio <= 1.5;
-            std::printf("%-16s per map, 20,000 / 2,000 maps: %.2f (target 1.5)%s\n",
-                        name.c_str() + 3, ratio, linear ? "" : "  OVER");
+            const bool linear = ratio <= limit;
+            std::printf("%-16s per map, 20,000 / 2,000 maps: %.2f (target %.1f)%s\n",
+                        name.c_str() + 3, ratio, limit, linear ? "" : "  OVER");
             within = within && linear;
-            if (name == "BM_OpenProject") {
+            if (opening) {
                 const bool fast = by_size.at(20000) < 1000;
-                std::printf("OpenProject      20,000 maps: %.0f ms (target 1000 ms)%s\n",
+                std::printf("%-16s 20,000 maps: %.0f ms (target 1000 ms)%s\n", name.c_str() + 3,
                             by_size.at(20000), fast ? "" : "  OVER");
                 within = within && fast;
             }
@@ -190,6 +202,12 @@ int main(int argc, char* argv[]) {
     Editor bench_editor;
     editor = &bench_editor;
     bench_editor.get_main_window().show_all();
+    bench_editor.get_main_window().treeview.signal_draw().connect(
+        [](const Cairo::RefPtr<Cairo::Context>&) {
+            ++tree_draws;
+            return false;
+        },
+        false);
     settle();
     PerMapReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

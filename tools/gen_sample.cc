@@ -1,11 +1,13 @@
-// Writes the sample project: project file, game file, map tree and one file per map.
-// Usage: gen_sample PROJECT_DIR   (the tileset image is drawn by gen_tileset)
+// Writes the sample project: project file, game file, database, map tree and one file per map.
+// Usage: gen_sample PROJECT_DIR   (the tileset image is drawn by gen_tileset, the face and
+// character sheets by gen_sheets)
 #include <glibmm.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "core/database.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_file.h"
@@ -35,6 +37,34 @@ std::unique_ptr<XmlNode> game_node() {
     return game;
 }
 
+// Two characters drawn from the sample's own face and character sheets.
+Database database() {
+    Database made;
+    made.set_actor_count(2);
+    Actor& rowan = made.actor(1);
+    rowan.name = "Rowan";
+    rowan.title = "Wanderer";
+    rowan.maximum_level = 60;
+    rowan.face_file = "graphics/faces/heroes.png";
+    rowan.face_index = 8;
+    rowan.charset_file = "graphics/charsets/heroes.png";
+    rowan.charset_index = 0;
+    rowan.curves[Actor::MAX_HP].set_value(1, 60);
+    rowan.curves[Actor::MAX_HP].apply_preset(ParameterCurve::Preset::GOOD);
+    Actor& elsbeth = made.actor(2);
+    elsbeth.name = "Elsbeth";
+    elsbeth.title = "Herbalist";
+    elsbeth.initial_level = 3;
+    elsbeth.critical_hits = false;
+    elsbeth.face_file = "graphics/faces/heroes.png";
+    elsbeth.face_index = 1;
+    elsbeth.charset_file = "graphics/charsets/heroes.png";
+    elsbeth.charset_index = 1;
+    elsbeth.curves[Actor::MAX_MP].set_value(1, 40);
+    elsbeth.curves[Actor::MAX_MP].apply_preset(ParameterCurve::Preset::GREAT);
+    return made;
+}
+
 void write_map(const SampleMap& sample, const std::string& path) {
     Map map(sample.name);
     map.set_tileset(kTileset);
@@ -61,6 +91,8 @@ int main(int argc, char* argv[]) {
             *project_file::settings_node(settings),
             Glib::build_filename(dir, Glib::path_get_basename(dir) + ".rproject"));
         XmlWriter::write_file(*game_node(), Glib::build_filename(dir, "data", "game.xml"));
+        XmlWriter::write_file(*database().to_node(),
+                              Glib::build_filename(dir, "data", "database.xml"));
 
         std::vector<maptree_file::Entry> entries;
         for (const SampleMap& sample : build_sample_maps()) {

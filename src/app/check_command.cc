@@ -1,5 +1,6 @@
 #include "app/check_command.h"
 
+#include <glib.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
@@ -16,6 +17,7 @@
 #include "core/project_layout.h"
 #include "core/resource_uses.h"
 #include "core/xml_node.h"
+#include "render/sheet_pictures.h"
 #include "render/tileset.h"
 
 namespace check_command {
@@ -97,9 +99,34 @@ std::vector<Problem> reference_problems(const ProjectDocument& document, const s
     std::vector<Problem> problems;
     for (const resource_uses::Reference& reference : resource_uses::all(document)) {
         if (!resource_uses::is_absolute(reference)) continue;
-        problems.push_back({project_layout::map_file(shown, reference.map_id),
-                            reference.place + " “" + reference.stored +
-                                "” is named by an absolute path, outside the project"});
+        // The database's references have no map.
+        const std::string file = reference.map_id > 0
+                                     ? project_layout::map_file(shown, reference.map_id)
+                                     : project_layout::database_file(shown);
+        problems.push_back({file, reference.place + " “" + reference.stored +
+                                      "” is named by an absolute path, outside the project"});
+    }
+    return problems;
+}
+
+// What is wrong with the database file and with the pictures its characters name.
+std::vector<Problem> database_problems(const ProjectDocument& document, const std::string& shown) {
+    std::vector<Problem> problems;
+    const std::string file = project_layout::database_file(shown);
+    for (const std::string& problem : document.database_problems())
+        problems.push_back({file, problem});
+    const Database& database = document.get_database();
+    for (int id = 1; id <= database.actor_count(); ++id) {
+        const Actor& actor = database.actor(id);
+        const auto check = [&](const std::string& stored, sheet_pictures::Kind kind) {
+            // An absolute path is listed with the project's other references outside it.
+            if (stored.empty() || g_path_is_absolute(stored.c_str())) return;
+            const std::string problem = sheet_pictures::problem(shown, stored, kind);
+            if (!problem.empty())
+                problems.push_back({file, "Actor " + std::to_string(id) + ": " + problem + "."});
+        };
+        check(actor.face_file, sheet_pictures::Kind::FACE_SHEET);
+        check(actor.charset_file, sheet_pictures::Kind::CHARSET);
     }
     return problems;
 }
@@ -130,6 +157,8 @@ Report inspect(const std::string& project_file, ProjectDocument& document) {
     }
     if (opened.ok) {
         for (Problem& problem : map_problems(document, shown)) report.problems.push_back(problem);
+        for (Problem& problem : database_problems(document, shown))
+            report.problems.push_back(problem);
         for (Problem& problem : reference_problems(document, shown))
             report.problems.push_back(problem);
         for (std::string& problem : event_check::start_problems(document))

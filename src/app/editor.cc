@@ -7,12 +7,16 @@
 #include "app/command_line.h"
 #include "app/map_presenter.h"
 #include "app/project_guard.h"
+#include "core/dungeon_generator.h"
 #include "core/map.h"
+#include "core/map_copy.h"
 #include "core/project_creation.h"
 #include "core/undo_stack.h"
 #include "core/utils.h"
+#include "render/tileset.h"
 #include "ui/credits.h"
 #include "ui/database_dialog.h"
+#include "ui/dungeon_dialog.h"
 #include "ui/main_window.h"
 #include "ui/map_properties_dialog.h"
 #include "ui/map_shift_dialog.h"
@@ -148,6 +152,8 @@ void Editor::open_project(const std::string& project_file) {
     main_window->update_statusbar_current_frame();
     update_title();
     report(result);
+    if (const std::string database = document.database_report(); !database.empty())
+        prompts->show_error(database);
     guard->opened();
     // Back where the user was when the project was last saved.
     show_map_in_tree(settings.current_map);
@@ -385,9 +391,14 @@ void Editor::on_map_new(int parent_id) {
     auto map = std::make_shared<Map>("Map" + std::to_string(*map_id));
     MapPropertiesDialog dialog(main_window.get(), *map, document.get_tilesets(),
                                document.get_project_path());
-    if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
+    const int response = runner.run(dialog);
+    if (response != Gtk::RESPONSE_OK && response != MapPropertiesDialog::GENERATE_DUNGEON) return;
     dialog.updateModel();
-    document.add_map(parent_id, *map_id, map);
+    dialog.hide();
+    if (document.add_map(parent_id, *map_id, map) &&
+        response == MapPropertiesDialog::GENERATE_DUNGEON) {
+        on_map_dungeon(*map_id);
+    }
 }
 
 void Editor::on_map_properties(int map_id) {
@@ -396,10 +407,13 @@ void Editor::on_map_properties(int map_id) {
     Map edited = *document.map(map_id);
     MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets(),
                                document.get_project_path());
-    if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
+    const int response = runner.run(dialog);
+    if (response != Gtk::RESPONSE_OK && response != MapPropertiesDialog::GENERATE_DUNGEON) return;
     dialog.updateModel();
     dialog.hide();
     document.set_map_properties(map_id, edited);
+    // The generator works on the map as the properties left it.
+    if (response == MapPropertiesDialog::GENERATE_DUNGEON) on_map_dungeon(map_id);
 }
 
 void Editor::on_map_delete(int map_id) {
@@ -418,6 +432,49 @@ void Editor::on_map_delete(int map_id) {
     dialog.hide();
     // The session lets the shown map go when it is among the removed ones.
     document.delete_map(map_id);
+}
+
+MapTreeMenu::Sensitivity Editor::map_command_state(int map_id) const {
+    const bool loaded = map_id > 0 && document.is_loaded(map_id);
+    const bool can_paste = document.is_open() && !session.map_clipboard().empty() && map_id >= 0 &&
+                           document.get_tree().contains(map_id);
+    return {loaded, loaded, can_paste};
+}
+
+void Editor::on_map_copy(int map_id) {
+    if (!map_command_state(map_id).copy) return;
+    session.set_map_clipboard(map_copy::copy(document, map_id));
+    const size_t count = session.map_clipboard().size();
+    main_window->flash_status(Glib::ustring::compose(
+        count == 1 ? "The map “%1” was copied." : "The map “%1” and its sub-maps were copied.",
+        Glib::ustring(utils_shortened(document.map_name(map_id)))));
+}
+
+void Editor::on_map_paste(int parent_id) {
+    if (!map_command_state(parent_id).paste) return;
+    const std::vector<int> added = map_copy::paste(document, parent_id, session.map_clipboard());
+    if (added.size() < session.map_clipboard().size()) {
+        prompts->show_error(
+            "No map id is left for the pasted maps: the map tree holds the largest one.");
+    }
+    if (!added.empty()) main_window->treeview.select_map(added.front());
+}
+
+void Editor::on_map_dungeon(int map_id) {
+    if (map_id <= 0 || refuse_unloaded_map(map_id, "Generate Dungeon")) return;
+    const Map& map = *document.map(map_id);
+    DungeonDialog dialog(
+        main_window.get(), map.get_width(), map.get_height(), map.get_upper_layer(),
+        std::make_shared<Tileset>(document.tileset_file(map_id)), dungeon_settings);
+    if (runner.run(dialog) != Gtk::RESPONSE_OK || !dialog.get_problem().empty()) return;
+    dialog.hide();
+    // The next dungeon starts from these settings.
+    dungeon_settings = dialog.get_settings();
+    const dungeon::Layers layers =
+        dungeon::generate(dungeon_settings, map.get_width(), map.get_height());
+    std::vector<LoadedMaps::LayerBlock> blocks{{LAYER_TYPE_LOWER, {0, 0, layers.lower}}};
+    if (!layers.upper.empty()) blocks.push_back({LAYER_TYPE_UPPER, {0, 0, layers.upper}});
+    document.paint_layers(map_id, blocks);
 }
 
 void Editor::on_map_shift(int map_id) {

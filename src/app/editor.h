@@ -9,6 +9,7 @@
 
 #include "app/dialog_runner.h"
 #include "app/editor_prompts.h"
+#include "core/dungeon_generator.h"
 #include "core/map_session.h"
 #include "core/project_document.h"
 #include "ui/editor_commands.h"
@@ -76,6 +77,10 @@ class Editor : public EditorCommands {
     void on_map_new(int map_id) override;
     void on_map_delete(int map_id) override;
     void on_map_shift(int map_id) override;
+    void on_map_dungeon(int map_id) override;
+    void on_map_copy(int map_id) override;
+    void on_map_paste(int map_id) override;
+    MapTreeMenu::Sensitivity map_command_state(int map_id) const override;
     int get_current_map_id() const override;
     bool confirm_quit() override;
 
@@ -112,6 +117,9 @@ class Editor : public EditorCommands {
     // Both outlive the window, whose widgets follow them.
     ProjectDocument document;
     MapSession session{document};
+    // What the Generate Dungeon dialog starts from: the sample tileset's stone floor and wall at
+    // first, then the settings last confirmed.
+    dungeon::Settings dungeon_settings{dungeon::Style::ROOMS, 6, 4, 9, 1, 45, 1, 32, 44, 0};
     std::unique_ptr<MainWindow> main_window;
     std::unique_ptr<EditorPrompts> prompts;
     std::unique_ptr<MaptreeMirror> tree_mirror;

@@ -14,6 +14,7 @@
 #include "core/project_document.h"
 #include "core/project_layout.h"
 #include "core/resource_uses.h"
+#include "core/xml_writer.h"
 
 namespace game_disk_contents {
 namespace {
@@ -67,7 +68,22 @@ std::string free_name(const std::string& folder, const std::string& base,
     return name;
 }
 
-// Adds the files the maps name by absolute paths and rewrites those maps' entries.
+// Puts `contents` on the disk as the file `name`, in place of the project's file of that name
+// when there is one (keeping its time).
+void put_written(std::vector<Entry>& entries, const std::string& name, std::string contents) {
+    const auto entry = std::find_if(entries.begin(), entries.end(),
+                                    [&](const Entry& e) { return e.name == name; });
+    Entry written{name, "", std::move(contents), 0, 0};
+    written.size = written.contents.size();
+    if (entry == entries.end()) {
+        entries.push_back(std::move(written));
+    } else {
+        written.mtime = entry->mtime;
+        *entry = std::move(written);
+    }
+}
+
+// Adds the files the maps and the database name by absolute paths and rewrites those maps' entries.
 void add_absolute_files(const ProjectDocument& document, const std::string& top,
                         std::vector<Entry>& entries, std::vector<std::string>& notes) {
     std::set<std::string> taken;
@@ -93,22 +109,23 @@ void add_absolute_files(const ProjectDocument& document, const std::string& top,
     for (const resource_uses::Reference& reference : resource_uses::all(document))
         if (placed.count(reference.stored)) maps.insert(reference.map_id);
     for (int map_id : maps) {
+        // The database's references have no map.
+        if (map_id == 0) continue;
         Map map = *document.map(map_id);
         resource_uses::rewrite_map(map, [&](Kind, const char*, std::string& stored) {
             const auto found = placed.find(stored);
             if (found != placed.end()) stored = found->second;
         });
         const std::string name = top + "/data/maps/map" + std::to_string(map_id) + ".xml";
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const Entry& e) { return e.name == name; });
-        Entry written{name, "", map.save_to_text(), 0, 0};
-        written.size = written.contents.size();
-        if (entry == entries.end()) {
-            entries.push_back(std::move(written));
-        } else {
-            written.mtime = entry->mtime;
-            *entry = std::move(written);
-        }
+        put_written(entries, name, map.save_to_text());
+    }
+    if (maps.count(0)) {
+        Database database = document.get_database();
+        resource_uses::rewrite_database(database, [&](Kind, const char*, std::string& stored) {
+            const auto found = placed.find(stored);
+            if (found != placed.end()) stored = found->second;
+        });
+        put_written(entries, top + "/data/database.xml", XmlWriter::to_text(*database.to_node()));
     }
 }
 

@@ -66,6 +66,7 @@ void ProjectGuard::offer_restore() {
         prompts_.show_info("Some kept changes could not be read and were left out: " + list + ".");
     }
     document_.restore_unsaved(std::move(contents.tree), std::move(contents.maps));
+    if (contents.database) document_.restore_unsaved_database(*contents.database);
 }
 
 void ProjectGuard::closing() {

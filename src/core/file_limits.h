@@ -14,6 +14,8 @@ constexpr size_t MiB = size_t{1024} * 1024;
 constexpr size_t XML_FILE = 64 * MiB;
 // A tileset image: one 480 × 256 picture, well under a MiB as PNG even without compression.
 constexpr size_t TILESET_IMAGE = 16 * MiB;
+// A face sheet (192 × 192) or a character sheet (288 × 256): far under a MiB as PNG.
+constexpr size_t SHEET_IMAGE = 16 * MiB;
 // A TMX map: a 499 × 499 map in the most wasteful layer encoding another editor writes (one
 // <tile> element per cell) is about 10 MiB.
 constexpr size_t TMX_FILE = 64 * MiB;

@@ -28,7 +28,9 @@ CopiedMaps copy(const ProjectDocument& document, int map_id);
 
 // Adds the copied maps as the last child of `parent_id` (0: the top level), with the same
 // names, contents and nesting and new ids, each one more than the largest id the project has,
-// in tree order. Returns the new ids in that order; empty when nothing could be added.
+// in tree order. A Teleport of a pasted map to one of the copied maps goes to its new copy;
+// one to any other map stays as it is. Returns the new ids in that order; empty when nothing
+// could be added.
 std::vector<int> paste(ProjectDocument& document, int parent_id, const CopiedMaps& maps);
 
 }  // namespace map_copy

@@ -7,6 +7,7 @@
 #include "core/cell_preview.h"
 #include "core/enums.h"
 #include "core/map_cell_view.h"
+#include "core/map_copy.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
 #include "core/rect.h"
@@ -62,6 +63,10 @@ class MapSession {
     // projects for as long as the session lives.
     const TileGrid& clipboard() const { return clipboard_; }
     void set_clipboard(TileGrid cells) { clipboard_ = std::move(cells); }
+
+    // The maps Copy Map keeps, for Paste Map in this project or another one opened later.
+    const map_copy::CopiedMaps& map_clipboard() const { return map_clipboard_; }
+    void set_map_clipboard(map_copy::CopiedMaps maps) { map_clipboard_ = std::move(maps); }
 
     // The stamp picked from a map with the right button, and the palette's selection (sheet
     // cells) that was made to show it: it is the stamp while the palette still shows that
@@ -125,6 +130,7 @@ class MapSession {
     Scale zoom_ = SCALE_1_1;
     Rect selection_;
     TileGrid clipboard_;
+    map_copy::CopiedMaps map_clipboard_;
     TileGrid picked_stamp_;
     Rect picked_palette_selection_;
     CellPreview preview_;

@@ -39,6 +39,7 @@ DocumentResult ProjectDocument::open(const std::string& project_file, Access acc
         read_project_files();
         const std::string mended = read_map_tree();
         if (!mended.empty()) result.messages.push_back(mended);
+        read_database();
         if (const std::string events = events_mending_summary(); !events.empty())
             result.messages.push_back(events);
     } catch (const Glib::Error& error) {
@@ -198,6 +199,10 @@ void ProjectDocument::reset() {
     maps_.clear();
     load_errors_.clear();
     tree_changed_ = false;
+    database_ = Database();
+    database_changed_ = false;
+    database_error_.clear();
+    database_problems_.clear();
     identities_.clear();
 }
 
@@ -248,6 +253,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             write_file(*maptree_file::to_node(entries), tree_path);
             tree_changed_ = false;
         }
+        if (database_changed_ && !keep_other.count(project_layout::database_file(project_path_))) {
+            what = "The database";
+            save_database();
+        }
     } catch (const Glib::Error& error) {
         announce_unsaved();
         return DocumentResult::failure(what + " could not be saved: " + error.what());
@@ -268,7 +277,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
 }
 
 bool ProjectDocument::has_unsaved_changes() const {
-    return open_ && (tree_changed_ || game_changed_ || maps_.any_changed());
+    return open_ && (tree_changed_ || game_changed_ || database_changed_ || maps_.any_changed());
 }
 
 void ProjectDocument::write_game_file() {
@@ -329,17 +338,26 @@ std::string ProjectDocument::tileset_file(int map_id, std::string* error) const 
 }
 
 std::optional<int> ProjectDocument::new_map_id() const {
+    const std::vector<int> ids = new_map_ids(1);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
+}
+
+std::vector<int> ProjectDocument::new_map_ids(size_t count) const {
+    std::vector<int> ids;
     // Rows whose file could not be read keep their ids too, so both count.
     int map_id = std::max(maps_.largest_id(), tree_.largest_id());
-    // A map file without a row (the map tree file lost, or the map deleted earlier) would be
-    // replaced by the new map's at the next Save, so its id is passed over too.
-    do {
+    while (ids.size() < count) {
         // A map tree file may hold any id, the largest int included.
-        if (map_id == std::numeric_limits<int>::max()) return std::nullopt;
+        if (map_id == std::numeric_limits<int>::max()) return {};
         ++map_id;
-    } while (
-        Glib::file_test(project_layout::map_file(project_path_, map_id), Glib::FILE_TEST_EXISTS));
-    return map_id;
+        // A map file without a row (the map tree file lost, or the map deleted earlier) would
+        // be replaced by the new map's at the next Save, so its id is passed over too.
+        if (!Glib::file_test(project_layout::map_file(project_path_, map_id),
+                             Glib::FILE_TEST_EXISTS))
+            ids.push_back(map_id);
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,6 +612,9 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only
     }
     const std::string tree_path = project_layout::maptree_file(project_path_);
     if (changed(tree_path)) changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
+    const std::string database_path = project_layout::database_file(project_path_);
+    if ((!only_saved_files || database_changed_) && changed(database_path))
+        changes.push_back({DiskChange::DATABASE, 0, database_path, database_changed_});
     return changes;
 }
 
@@ -607,6 +628,7 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int sho
 
 std::string ProjectDocument::describe(const DiskChange& change) const {
     if (change.kind == DiskChange::TREE) return "The map tree";
+    if (change.kind == DiskChange::DATABASE) return "The database";
     return "The map “" + utils_shortened(map_name(change.map_id)) + "”";
 }
 
@@ -634,6 +656,10 @@ bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int sho
         keep_other->insert(conflicts[i].path);
         if (conflicts[i].kind == DiskChange::MAP) {
             reload_map(conflicts[i].map_id);
+            continue;
+        }
+        if (conflicts[i].kind == DiskChange::DATABASE) {
+            reload_database();
             continue;
         }
         DocumentResult reloaded = reload_tree();

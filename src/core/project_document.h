@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/database.h"
 #include "core/enums.h"
 #include "core/file_identity.h"
 #include "core/game_file.h"
@@ -76,7 +77,7 @@ class ProjectDocument {
     // created, or removed) since the document read or wrote it. Save asks only about files
     // that are there: one that went is written anew.
     struct DiskChange {
-        enum Kind { MAP, TREE };
+        enum Kind { MAP, TREE, DATABASE };
         Kind kind = MAP;
         int map_id = 0;  // MAP only
         std::string path;
@@ -104,7 +105,8 @@ class ProjectDocument {
     void close();
 
     bool is_open() const { return open_; }
-    // Whether any loaded map or the map tree changed since the project was read or saved.
+    // Whether any loaded map, the map tree or the database changed since the project was read or
+    // saved.
     bool has_unsaved_changes() const;
     // The directory of the project file followed by "/", and its file name.
     const std::string& get_project_path() const { return project_path_; }
@@ -141,6 +143,9 @@ class ProjectDocument {
     // The id a new map gets: past every loaded map and tree row, and past every map file on
     // disk; nullopt when none is left.
     std::optional<int> new_map_id() const;
+    // The ids `count` new maps added one after the other get, in order; empty when fewer are
+    // left.
+    std::vector<int> new_map_ids(size_t count) const;
 
     // Changes. Each returns whether it changed anything.
     // Writes the block `ids` with its top-left cell at map cell (x, y) of `layer` (lower or
@@ -164,6 +169,25 @@ class ProjectDocument {
     bool delete_map(int map_id);
     // Moves the map with its sub-maps to `index` among the sub-maps of `parent_id`.
     bool move_map(int map_id, int parent_id, int index);
+
+    // The database (data/database.xml): the game's characters. A project without the file has
+    // the defaults (one actor); Save writes the file only once the database changed.
+    const Database& get_database() const { return database_; }
+    // Takes `edited` as the database (as the Database dialog leaves it); false when nothing
+    // differs or the file could not be read.
+    bool set_database(const Database& edited);
+    bool is_database_changed() const { return database_changed_; }
+    // Why the database file could not be read; "" when it was or is not there. Such a file is
+    // left as it is: the database cannot be changed, and Save does not write it.
+    const std::string& database_error() const { return database_error_; }
+    // What was wrong with the database file when it was read: why it could not be read, or one
+    // sentence per value that had to be mended (naming the actor and the field). Opening still
+    // succeeds; the window shows database_report(), Check lists each.
+    const std::vector<std::string>& database_problems() const { return database_problems_; }
+    // All of that in one message for the user; "" when nothing was wrong.
+    std::string database_report() const;
+    // Reads the database file again, dropping unsaved changes of the database.
+    void reload_database();
 
     // Events. Each change of a loaded map's events is one undo step of that map, among its
     // paintings. The id a new event of the map gets (0 when the map is not loaded).
@@ -201,6 +225,7 @@ class ProjectDocument {
     // Whether some history can undo or redo may have changed.
     sigc::signal<void()>& signal_history_changed() { return maps_.signal_history_changed(); }
     sigc::signal<void(bool unsaved)>& signal_unsaved_changed() { return signal_unsaved_changed_; }
+    sigc::signal<void()>& signal_database_changed() { return signal_database_changed_; }
 
     // Changes on disk. Every file the document read or wrote is remembered as it was then.
     // The read files that changed on disk since, in the order Save writes them.
@@ -231,6 +256,8 @@ class ProjectDocument {
     // added at the top level; loaded maps the tree no longer names are dropped.
     void restore_unsaved(std::optional<std::vector<maptree_file::Entry>> tree,
                          std::map<int, std::shared_ptr<Map>> maps);
+    // Takes `database` as an unsaved change, the way a crashed session left it.
+    void restore_unsaved_database(const Database& database);
 
   private:
     void remember_identity(const std::string& path);
@@ -257,6 +284,10 @@ class ProjectDocument {
     // Takes what reading the file of `map_id` gave into the document.
     void take_map(int map_id, const std::string& path, MapFileRead read);
     void read_map(int map_id);
+    // Reads the database file, noting what was wrong with it.
+    void read_database();
+    // Writes the database file when it changed.
+    void save_database();
     void reset();
     void tree_edited(TreeChange change);
     void announce_unsaved();
@@ -283,6 +314,10 @@ class ProjectDocument {
     LoadedMaps maps_;
     std::map<int, std::string> load_errors_;
     bool tree_changed_ = false;
+    Database database_;
+    bool database_changed_ = false;
+    std::string database_error_;
+    std::vector<std::string> database_problems_;
     bool announced_unsaved_ = false;
     // Each map file and the map tree file as last read or written, by path.
     std::map<std::string, FileIdentity> identities_;
@@ -293,4 +328,5 @@ class ProjectDocument {
     sigc::signal<void(game_file::StartKind, const StartPosition&)> signal_start_changed_;
     sigc::signal<void(const TreeChange&)> signal_tree_changed_;
     sigc::signal<void(bool)> signal_unsaved_changed_;
+    sigc::signal<void()> signal_database_changed_;
 };

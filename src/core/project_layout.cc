@@ -23,6 +23,16 @@ std::string tilesets_dir(const std::string& project_path) {
     return project_path + "graphics/tilesets";
 }
 
+std::string database_file(const std::string& project_path) {
+    return project_path + "data/database.xml";
+}
+
+std::string faces_dir(const std::string& project_path) { return project_path + "graphics/faces"; }
+
+std::string charsets_dir(const std::string& project_path) {
+    return project_path + "graphics/charsets";
+}
+
 std::string tileset_file(const std::string& project_path, const std::string& tileset_name) {
     return tilesets_dir(project_path) + "/" + tileset_name;
 }

@@ -14,6 +14,11 @@ std::string maptree_file(const std::string& project_path);
 // data/maps/map<id>.xml, the id in plain decimal.
 std::string map_file(const std::string& project_path, int map_id);
 std::string tilesets_dir(const std::string& project_path);
+// data/database.xml, the game's characters.
+std::string database_file(const std::string& project_path);
+// The folders of the face sheets and the character sheets, without a closing slash.
+std::string faces_dir(const std::string& project_path);
+std::string charsets_dir(const std::string& project_path);
 std::string tileset_file(const std::string& project_path, const std::string& tileset_name);
 
 // The folders the editor writes files into: the project folder, data/ and data/maps/.

@@ -25,6 +25,7 @@ RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir, 
                 changed(change.kind == ProjectDocument::TreeChange::ADDED ? change.map_id : 0);
             }
         }));
+    connections_.push_back(document_.signal_database_changed().connect([this] { changed(0); }));
     connections_.push_back(document_.signal_unsaved_changed().connect(
         sigc::mem_fun(*this, &RecoveryKeeper::on_unsaved_changed)));
 }

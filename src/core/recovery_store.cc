@@ -21,6 +21,7 @@ namespace {
 
 constexpr const char* kIndexName = "recovery.xml";
 constexpr const char* kTreeName = "maptree.xml";
+constexpr const char* kDatabaseName = "database.xml";
 
 void write_text(const std::string& path, const std::string& text) {
     Glib::file_set_contents(path, text);
@@ -67,6 +68,10 @@ std::string RecoveryStore::copy_file(int map_id) const {
 
 std::string RecoveryStore::tree_file() const { return Glib::build_filename(dir_, kTreeName); }
 
+std::string RecoveryStore::database_file() const {
+    return Glib::build_filename(dir_, kDatabaseName);
+}
+
 bool RecoveryStore::has_copies() const {
     return Glib::file_test(index_file(), Glib::FILE_TEST_IS_REGULAR);
 }
@@ -108,11 +113,16 @@ void RecoveryStore::write(const ProjectDocument& document, const std::set<int>& 
         write_text(tree_file(), XmlWriter::to_text(*maptree_file::to_node(entries)));
         index->add_child("tree");
     }
+    if (document.is_database_changed()) {
+        write_text(database_file(), XmlWriter::to_text(*document.get_database().to_node()));
+        index->add_child("database");
+    }
     write_text(index_file(), XmlWriter::to_text(*index));
     for (int map_id : had) {
         if (!kept.count(map_id)) ::g_remove(copy_file(map_id).c_str());
     }
     if (!document.is_tree_changed()) ::g_remove(tree_file().c_str());
+    if (!document.is_database_changed()) ::g_remove(database_file().c_str());
 }
 
 RecoveryStore::Contents RecoveryStore::read() const {
@@ -133,6 +143,13 @@ RecoveryStore::Contents RecoveryStore::read() const {
                 contents.tree = maptree_file::read_entries(tree.root.get());
             } else {
                 contents.problems.push_back("the map tree");
+            }
+        } else if (child.name == "database") {
+            XmlReadResult copy = XmlReader::read_file(database_file());
+            if (copy.ok() && copy.root && copy.root->name == "database") {
+                contents.database.emplace().load(copy.root.get(), nullptr);
+            } else {
+                contents.problems.push_back("the database");
             }
         } else if (child.name == "map" && id_of(child) > 0) {
             const int map_id = id_of(child);
@@ -156,7 +173,8 @@ void RecoveryStore::remove() {
         Glib::Dir listing(dir_);
         for (const std::string& name : listing) {
             const bool copy =
-                Glib::str_has_prefix(name, "map") && Glib::str_has_suffix(name, ".xml");
+                (Glib::str_has_prefix(name, "map") && Glib::str_has_suffix(name, ".xml")) ||
+                name == kDatabaseName;
             if (copy) ::g_remove(Glib::build_filename(dir_, name).c_str());
         }
     } catch (const Glib::FileError&) {

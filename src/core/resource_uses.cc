@@ -31,6 +31,18 @@ void each_reference(Record& map, Visit&& visit) {
          &Map::set_backdrop_filename);
 }
 
+// The database's references, each as a name it may change: the face and map graphic of every
+// actor.
+template <typename Records, typename Visit>
+void each_actor_reference(Records& database, Visit&& visit) {
+    for (int id = 1; id <= database.actor_count(); ++id) {
+        auto& actor = database.actor(id);
+        if (!actor.face_file.empty()) visit(Kind::FACE, "face", id, actor.face_file);
+        if (!actor.charset_file.empty())
+            visit(Kind::CHARSET, "map graphic", id, actor.charset_file);
+    }
+}
+
 std::string canonical(const std::string& path) {
     gchar* made = g_canonicalize_filename(path.c_str(), nullptr);
     std::string result = made;
@@ -51,6 +63,12 @@ void rewrite_map(Map& map, const MapRewriter& rewrite) {
     });
 }
 
+void rewrite_database(Database& database, const MapRewriter& rewrite) {
+    each_actor_reference(database, [&](Kind kind, const char* what, int, std::string& stored) {
+        rewrite(kind, what, stored);
+    });
+}
+
 std::vector<Reference> all(const ProjectDocument& document) {
     std::vector<Reference> references;
     document.get_tree().walk([&](int map_id, int) {
@@ -61,6 +79,14 @@ std::vector<Reference> all(const ProjectDocument& document) {
             references.push_back({kind, stored, map_id, label + what});
         });
     });
+    const Database& database = document.get_database();
+    each_actor_reference(
+        database, [&](Kind kind, const char* what, int id, const std::string& stored) {
+            const std::string name = database.actor(id).name;
+            references.push_back({kind, stored, 0,
+                                  "Actor " + std::to_string(id) +
+                                      (name.empty() ? "" : " “" + name + "”") + ": " + what});
+        });
     return references;
 }
 
@@ -105,6 +131,15 @@ int rename(ProjectDocument& document, const std::string& old_path, const std::st
         });
         if (here > 0 && document.set_map_properties(map_id, edited)) renamed += here;
     }
+    Database database = document.get_database();
+    int in_database = 0;
+    rewrite_database(database, [&](Kind kind, const char*, std::string& stored) {
+        const auto file = file_of(project_path, Reference{kind, stored, 0, ""});
+        if (!file || canonical(*file) != wanted) return;
+        stored = project_layout::stored_name(project_path, new_path);
+        ++in_database;
+    });
+    if (in_database > 0 && document.set_database(database)) renamed += in_database;
     return renamed;
 }
 

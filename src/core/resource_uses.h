@@ -7,6 +7,7 @@
 
 #include "core/resource_kinds.h"
 
+class Database;
 class Map;
 class ProjectDocument;
 
@@ -18,7 +19,7 @@ namespace resource_uses {
 struct Reference {
     resource_kinds::Kind kind;
     std::string stored;  // as the record stores it
-    int map_id = 0;      // the map that holds it
+    int map_id = 0;      // the map that holds it; 0 for the database's
     std::string place;   // "The map “Town”: music", for messages
 };
 
@@ -33,8 +34,11 @@ void visit_map(const Map& map, const MapVisitor& visit);
 using MapRewriter =
     std::function<void(resource_kinds::Kind kind, const char* what, std::string& stored)>;
 void rewrite_map(Map& map, const MapRewriter& rewrite);
+// The same over the faces and map graphics of a database's actors ("face", "map graphic").
+void rewrite_database(Database& database, const MapRewriter& rewrite);
 
-// Every reference of the document's loaded maps, in the map tree's order.
+// Every reference of the document's loaded maps, in the map tree's order, then those of the
+// database's actors in id order.
 std::vector<Reference> all(const ProjectDocument& document);
 
 // The file a reference stands for: below `project_path` (the project folder followed by "/")
@@ -48,7 +52,8 @@ bool is_absolute(const Reference& reference);
 std::vector<Reference> uses_of(const ProjectDocument& document, const std::string& path);
 
 // Makes every reference to the file `old_path` name `new_path` instead, through the document's
-// edit path: each changed map becomes an unsaved change. Returns how many references changed.
+// edit path: each changed map, and the database, becomes an unsaved change. Returns how many
+// references changed.
 int rename(ProjectDocument& document, const std::string& old_path, const std::string& new_path);
 
 }  // namespace resource_uses

@@ -4,9 +4,9 @@
 #include <glibmm/convert.h>
 #include <glibmm/fileutils.h>
 
-#include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "render/lower_cell.h"
+#include "render/png_picture.h"
 
 #include <atomic>
 #include <cstring>
@@ -36,72 +36,9 @@ void copy_area(const Cairo::RefPtr<Cairo::Surface>& source, int sx, int sy, int 
     ctx->fill();
 }
 
-// The PNG signature followed by the IHDR chunk's length and type: the image size follows.
-constexpr unsigned char PNG_HEAD[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-constexpr size_t HEADER_SIZE = sizeof(PNG_HEAD) + 8;
-
-uint32_t read_be32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-// Reads a PNG through cairo after checking its declared size, so that neither a broken file
-// nor a gigantic one gets decoded. Returns null and sets `error` on failure.
 Cairo::RefPtr<Cairo::ImageSurface> read_png(const std::string& path, std::string& error) {
-    // The message is shown in the status bar, which needs UTF-8 whatever the folders are named.
-    const std::string shown = Glib::filename_display_name(path);
-    bounded_file::Result file = bounded_file::read(path, file_limits::TILESET_IMAGE);
-    switch (file.problem) {
-        case bounded_file::Problem::NONE:
-            break;
-        case bounded_file::Problem::NOT_REGULAR:
-            error = "The tileset image \"" + shown + "\" is not a file.";
-            return {};
-        case bounded_file::Problem::TOO_LARGE:
-            error = "The tileset image \"" + shown + "\" is larger than " +
-                    bounded_file::size_text(file_limits::TILESET_IMAGE) + " and was not read.";
-            return {};
-        case bounded_file::Problem::CANNOT_OPEN:
-        case bounded_file::Problem::READ_FAILED:
-            error = "The tileset image \"" + shown + "\" could not be opened.";
-            return {};
-    }
-    const auto* header = reinterpret_cast<const unsigned char*>(file.data.data());
-    if (file.data.size() < HEADER_SIZE || std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
-        error = "The tileset image \"" + shown + "\" is not a PNG image.";
-        return {};
-    }
-    const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
-    const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
-    if (width == 0 || height == 0 || width > Tileset::MAX_IMAGE_SIDE ||
-        height > Tileset::MAX_IMAGE_SIDE) {
-        error = "The tileset image \"" + shown + "\" is " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels; at most " +
-                std::to_string(Tileset::MAX_IMAGE_SIDE) + " pixels a side are read.";
-        return {};
-    }
-    // cairo's C reader is used directly: the C++ wrapper keeps a copy of the callback when the
-    // read fails.
-    struct Stream {
-        const std::string& bytes;
-        size_t offset;
-    } stream{file.data, 0};
-    auto read = [](void* closure, unsigned char* data, unsigned int length) {
-        auto& s = *static_cast<Stream*>(closure);
-        if (length > s.bytes.size() - s.offset) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, s.bytes.data() + s.offset, length);
-        s.offset += length;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &stream);
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-        auto image = Cairo::RefPtr<Cairo::ImageSurface>(new Cairo::ImageSurface(surface, true));
-        if (image->get_width() > 0 && image->get_height() > 0) return image;
-    } else {
-        cairo_surface_destroy(surface);
-    }
-    error = "The tileset image \"" + shown + "\" could not be read as a PNG image.";
-    return {};
+    return png_picture::read(
+        path, {"tileset image", file_limits::TILESET_IMAGE, Tileset::MAX_IMAGE_SIDE, 0, 0}, error);
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ void DungeonDialog::build_form(Gtk::Grid& grid) {
         auto* label = Gtk::make_managed<Gtk::Label>(text, true);
         label->set_xalign(0);
         label->set_mnemonic_widget(widget);
+        // The field's name for assistive technology: the label without its mnemonic and colon.
+        std::string name = text;
+        std::erase(name, '_');
+        if (!name.empty() && name.back() == ':') name.pop_back();
+        widget.get_accessible()->set_name(name);
         grid.attach(*label, 0, row);
         grid.attach(widget, 1, row);
         if (extra) grid.attach(*extra, 2, row);

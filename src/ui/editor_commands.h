@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/maptree_menu.h"
+
 class MapSession;
 
 // What the main window and its children need of the application controller. The Editor
@@ -28,6 +30,11 @@ class EditorCommands {
     virtual void on_map_new(int map_id) = 0;
     virtual void on_map_delete(int map_id) = 0;
     virtual void on_map_shift(int map_id) = 0;
+    virtual void on_map_dungeon(int map_id) = 0;
+    virtual void on_map_copy(int map_id) = 0;
+    virtual void on_map_paste(int map_id) = 0;  // the parent: 0 for the top level
+    // Which of Generate Dungeon, Copy Map and Paste Map can act on the row of `map_id`.
+    virtual MapTreeMenu::Sensitivity map_command_state(int map_id) const = 0;
 
     // Id of the map shown on the canvas; 0 when none is open.
     virtual int get_current_map_id() const = 0;

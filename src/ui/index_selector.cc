@@ -6,6 +6,10 @@ IndexSelector::IndexSelector(const Glib::ustring& title)
     tree_view.append_column(title, columns.name);
     scrolled_window.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scrolled_window.add(tree_view);
+    tree_view.get_selection()->signal_changed().connect([this] {
+        const int selected = get_selected();
+        if (selected >= 0) signal_selected_.emit(selected);
+    });
 
     auto* list_column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     list_column->pack_start(scrolled_window, true, true, 0);
@@ -15,3 +19,33 @@ IndexSelector::IndexSelector(const Glib::ustring& title)
 }
 
 void IndexSelector::set_child(Gtk::Widget& child) { hbox.pack_start(child, false, true, 0); }
+
+void IndexSelector::set_entries(const std::vector<Glib::ustring>& texts) {
+    // Detached while filled, so that thousands of rows do not each update the view.
+    tree_view.unset_model();
+    list_store->clear();
+    for (const Glib::ustring& text : texts) (*list_store->append())[columns.name] = text;
+    tree_view.set_model(list_store);
+}
+
+void IndexSelector::set_entry(int index, const Glib::ustring& text) {
+    if (index < 0 || index >= get_entry_count()) return;
+    (*list_store->children()[index])[columns.name] = text;
+}
+
+Glib::ustring IndexSelector::get_entry(int index) const {
+    if (index < 0 || index >= get_entry_count()) return {};
+    return (*list_store->children()[index])[columns.name];
+}
+
+int IndexSelector::get_selected() const {
+    auto row = const_cast<Gtk::TreeView&>(tree_view).get_selection()->get_selected();
+    return row ? list_store->get_path(row)[0] : -1;
+}
+
+void IndexSelector::select(int index) {
+    if (index < 0 || index >= get_entry_count()) return;
+    const Gtk::TreePath path(std::to_string(index));
+    tree_view.get_selection()->select(path);
+    tree_view.scroll_to_row(path);
+}

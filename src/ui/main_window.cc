@@ -242,6 +242,10 @@ void MainWindow::connect_signals() {
     treeview.signal_map_new().connect(sigc::mem_fun(editor, &EditorCommands::on_map_new));
     treeview.signal_map_delete().connect(sigc::mem_fun(editor, &EditorCommands::on_map_delete));
     treeview.signal_map_shift().connect(sigc::mem_fun(editor, &EditorCommands::on_map_shift));
+    treeview.signal_map_dungeon().connect(sigc::mem_fun(editor, &EditorCommands::on_map_dungeon));
+    treeview.signal_map_copy().connect(sigc::mem_fun(editor, &EditorCommands::on_map_copy));
+    treeview.signal_map_paste().connect(sigc::mem_fun(editor, &EditorCommands::on_map_paste));
+    treeview.set_command_state([this](int map_id) { return editor.map_command_state(map_id); });
 
     dynamic_cast<Gtk::ToolButton&>(*undo_button)
         .signal_clicked()

@@ -12,11 +12,15 @@ MapPropertiesDialog::MapPropertiesDialog(Gtk::Window* parent, Map& map_,
 
     notebook.set_scrollable(true);
     notebook.append_page(basic_page, "Basic Settings");
-    for (const char* title : {"Enemy Settings", "Dungeon Generator"}) {
-        auto* notice =
-            Gtk::make_managed<Gtk::Label>("This feature is not yet supported by the Editor.");
-        notebook.append_page(*notice, title);
-    }
+    const char* notice_text = "This feature is not yet supported by the Editor.";
+    notebook.append_page(*Gtk::make_managed<Gtk::Label>(notice_text), "Enemy Settings");
+    auto* dungeon_page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
+    dungeon_page->set_valign(Gtk::ALIGN_CENTER);
+    dungeon_page->pack_start(*Gtk::make_managed<Gtk::Label>(notice_text), false, false);
+    generate_dungeon.set_halign(Gtk::ALIGN_CENTER);
+    generate_dungeon.signal_clicked().connect([this] { response(GENERATE_DUNGEON); });
+    dungeon_page->pack_start(generate_dungeon, false, false);
+    notebook.append_page(*dungeon_page, "Dungeon Generator");
     get_content_area()->pack_start(notebook, true, true);
     show_all();
 }
@@ -29,7 +33,7 @@ MapPropertiesDialog::SizeChange MapPropertiesDialog::getSizeChange() const {
 void MapPropertiesDialog::updateModel() { basic_page.updateModel(map); }
 
 void MapPropertiesDialog::on_response(int response_id) {
-    was_confirmed = response_id == Gtk::RESPONSE_OK;
+    was_confirmed = response_id == Gtk::RESPONSE_OK || response_id == GENERATE_DUNGEON;
     if (was_confirmed) basic_page.commit_typed_values();
     hide();
 }

@@ -39,8 +39,14 @@ class MapPropertiesDialog : public Gtk::Dialog {
     // Writes the settings the user changed into the map, resizing it if the size changed; every
     // other field keeps its stored value exactly.
     void updateModel();
-    // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK).
+    // True when the last response was OK (the same as run() returning Gtk::RESPONSE_OK) or
+    // GENERATE_DUNGEON.
     bool confirmed() const { return was_confirmed; }
+
+    // The response of the "Generate Dungeon…" button of the Dungeon Generator page: the
+    // settings are kept as with OK, and the caller then opens the dungeon generator for the map.
+    static constexpr int GENERATE_DUNGEON = 1;
+    Gtk::Button& get_generate_dungeon_button() { return generate_dungeon; }
 
   protected:
     void on_response(int response_id) override;
@@ -49,5 +55,6 @@ class MapPropertiesDialog : public Gtk::Dialog {
     Map& map;
     bool was_confirmed = false;
     Gtk::Notebook notebook;
+    Gtk::Button generate_dungeon{"Generate Dungeon…"};
     MapPropertiesDialogBasicPage basic_page;
 };

@@ -24,10 +24,12 @@ void MapTreeMenu::build_map_items() {
     add_stock_item(Gtk::Stock::PROPERTIES, "Map Properties", map_properties, true);
     add_separator();
     add_stock_item(Gtk::Stock::NEW, "New Map", map_new, true);
-    add_stock_item(Gtk::Stock::REFRESH, "Generate Dungeon", map_dungeon, false);
+    dungeon_item = add_stock_item(Gtk::Stock::REFRESH, "Generate Dungeon", map_dungeon, false);
     add_separator();
-    add_stock_item(Gtk::Stock::COPY, "Copy Map", map_copy, false, GDK_KEY_c, Gdk::CONTROL_MASK);
-    add_stock_item(Gtk::Stock::PASTE, "Paste Map", map_paste, false, GDK_KEY_v, Gdk::CONTROL_MASK);
+    copy_item =
+        add_stock_item(Gtk::Stock::COPY, "Copy Map", map_copy, false, GDK_KEY_c, Gdk::CONTROL_MASK);
+    paste_item = add_stock_item(Gtk::Stock::PASTE, "Paste Map", map_paste, false, GDK_KEY_v,
+                                Gdk::CONTROL_MASK);
     add_stock_item(Gtk::Stock::DELETE, "Delete Map", map_delete, true, GDK_KEY_Delete);
     add_separator();
     auto* shift = Gtk::make_managed<Gtk::MenuItem>("Shift Map");
@@ -38,13 +40,20 @@ void MapTreeMenu::build_map_items() {
 void MapTreeMenu::build_root_items() {
     add_stock_item(Gtk::Stock::NEW, "New Map", map_new, true);
     add_separator();
-    add_stock_item(Gtk::Stock::PASTE, "Paste Map", map_paste, false, GDK_KEY_v, Gdk::CONTROL_MASK);
+    paste_item = add_stock_item(Gtk::Stock::PASTE, "Paste Map", map_paste, false, GDK_KEY_v,
+                                Gdk::CONTROL_MASK);
+}
+
+void MapTreeMenu::set_sensitivity(const Sensitivity& sensitivity) {
+    if (dungeon_item) dungeon_item->set_sensitive(sensitivity.dungeon);
+    if (copy_item) copy_item->set_sensitive(sensitivity.copy);
+    if (paste_item) paste_item->set_sensitive(sensitivity.paste);
 }
 
 // The stock item gives the image; the label replaces the stock text.
-void MapTreeMenu::add_stock_item(const Gtk::StockID& stock, const Glib::ustring& label,
-                                 SignalCommand& command, bool sensitive, guint accel_key,
-                                 Gdk::ModifierType accel_mods) {
+Gtk::MenuItem* MapTreeMenu::add_stock_item(const Gtk::StockID& stock, const Glib::ustring& label,
+                                           SignalCommand& command, bool sensitive, guint accel_key,
+                                           Gdk::ModifierType accel_mods) {
     auto* item = Gtk::make_managed<Gtk::ImageMenuItem>(stock);
     item->set_label(label);
     // Menus leave images out by default; these commands show theirs, as the window's do.
@@ -55,6 +64,7 @@ void MapTreeMenu::add_stock_item(const Gtk::StockID& stock, const Glib::ustring&
     }
     item->signal_activate().connect([&command] { command.emit(); });
     append(*item);
+    return item;
 }
 
 void MapTreeMenu::add_separator() { append(*Gtk::make_managed<Gtk::SeparatorMenuItem>()); }

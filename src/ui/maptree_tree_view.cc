@@ -48,6 +48,12 @@ void MaptreeTreeView::build_columns() {
         static_cast<Gtk::CellRendererText*>(cell)->property_text() = utils_shortened(name.raw());
     });
     append_column(*map_column);
+    // Every row is one icon and one line of text, so one row's height serves for all: the view
+    // then measures only the rows it shows, where measuring every row of a long list of
+    // siblings took the toolkit time in proportion to the square of their number.
+    for (Gtk::TreeViewColumn* column : get_columns())
+        column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+    set_fixed_height_mode(true);
 }
 
 void MaptreeTreeView::connect_menus() {
@@ -127,8 +133,15 @@ bool MaptreeTreeView::on_popup_menu() {
     return true;
 }
 
+MapTreeMenu::Sensitivity MaptreeTreeView::sensitivity() const {
+    if (!command_state || selected_map_id < 0) return {};
+    return command_state(selected_map_id);
+}
+
 void MaptreeTreeView::popup_context_menu(const GdkEvent* trigger_event) {
-    show_menu(selected_map_id == 0 ? root_menu : map_menu, trigger_event);
+    MapTreeMenu& menu = selected_map_id == 0 ? root_menu : map_menu;
+    menu.set_sensitivity(sensitivity());
+    show_menu(menu, trigger_event);
 }
 
 void MaptreeTreeView::show_menu(MapTreeMenu& menu, const GdkEvent* trigger_event) {

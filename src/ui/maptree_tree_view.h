@@ -3,6 +3,8 @@
 #include <gtkmm/treerowreference.h>
 #include <gtkmm/treeview.h>
 
+#include <functional>
+
 #include "ui/maptree_menu.h"
 #include "ui/maptree_tree_store.h"
 
@@ -27,6 +29,12 @@ class MaptreeTreeView : public Gtk::TreeView {
 
     // Id of the selected row: 0 for the project row, -1 while none is selected.
     int get_selected_map_id() const { return selected_map_id; }
+
+    // Tells, for the row of a map id (0: the project row), which of Generate Dungeon, Copy Map
+    // and Paste Map can act; asked before a menu shows. Without one, those items stay
+    // insensitive. (Ctrl+C and Ctrl+V are signalled whatever it says: the listener decides.)
+    using CommandState = std::function<MapTreeMenu::Sensitivity(int map_id)>;
+    void set_command_state(CommandState state) { command_state = std::move(state); }
 
     using SignalMapId = sigc::signal<void(int)>;
     SignalMapId& signal_map_selected() { return map_selected; }
@@ -58,6 +66,8 @@ class MaptreeTreeView : public Gtk::TreeView {
     virtual void show_menu(MapTreeMenu& menu, const GdkEvent* trigger_event);
 
   private:
+    MapTreeMenu::Sensitivity sensitivity() const;
+
     void build_columns();
     void connect_menus();
     void popup_context_menu(const GdkEvent* trigger_event);
@@ -66,6 +76,7 @@ class MaptreeTreeView : public Gtk::TreeView {
     MapTreeMenu root_menu{MapTreeMenu::Variant::ROOT};
     MapTreeMenu map_menu{MapTreeMenu::Variant::MAP};
     int selected_map_id = 0;
+    CommandState command_state;
 
     SignalMapId map_selected, map_new, map_delete, map_properties, map_dungeon, map_copy, map_paste,
         map_shift;

@@ -88,6 +88,33 @@ class Check(SampleCopyTest):
                              for l in lines), 1)
         self.assertEqual(lines[-1], "sample.rproject: 6 maps, 3 problems")
 
+    def test_the_database_and_the_pictures_it_names(self):
+        os.makedirs(self.path("graphics/charsets"), exist_ok=True)
+        shutil.copy(self.path("graphics/tilesets/village.png"), self.path("graphics/charsets/big.png"))
+        actor = ("<actor id=\"{}\"><initial_level>{}</initial_level><face><filename>{}</filename>"
+                 "</face><map_graphic><filename>{}</filename></map_graphic></actor>")
+        self.write("data/database.xml", "<database><actors>" +
+                   actor.format(1, 0, "graphics/faces/gone.png", "") +
+                   actor.format(2, 1, "../outside.png", "graphics/charsets/big.png") +
+                   "</actors></database>")
+        status, out, _ = run("check", "sample/sample.rproject", cwd=self.tmp)
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines(), [
+            "sample/data/database.xml: Actor 1: the initial level 0 lies outside 1 to 99; "
+            "1 is used.",
+            "sample/data/database.xml: Actor 1: the face sheet “graphics/faces/gone.png” is "
+            "missing.",
+            "sample/data/database.xml: Actor 2: the face sheet “../outside.png” names no file "
+            "inside the project folder.",
+            "sample/data/database.xml: Actor 2: the character sheet “graphics/charsets/big.png” "
+            "is 480 × 256 pixels; a character sheet is 288 × 256.",
+            "sample/sample.rproject: 6 maps, 4 problems"])
+        self.write("data/database.xml", "<database><actors>")
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual(status, 1)
+        self.assertTrue(out.startswith("data/database.xml: The database (data/database.xml) could "
+                                       "not be read: "), out)
+
     def test_events_and_start_positions_that_cannot_work_are_listed(self):
         with open(self.path("data/maps/map2.xml")) as f:
             text = f.read()

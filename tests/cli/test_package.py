@@ -71,6 +71,25 @@ class Package(SampleCopyTest):
         self.assertIn(b"<filename>music/theme.ogg</filename>", files["sample/" + MAP2])
         self.assertEqual(snapshot(self.project), before)
 
+    def test_an_actors_face_named_by_an_absolute_path_is_packed_and_renamed(self):
+        face = os.path.join(self.out, "heroes.png")
+        with open(self.path("graphics/faces/heroes.png"), "rb") as f, open(face, "wb") as g:
+            g.write(f.read())
+        database = self.read("data/database.xml").decode()
+        self.write("data/database.xml", database.replace(
+            "<filename>graphics/faces/heroes.png</filename>", "<filename>%s</filename>" % face, 1))
+        status, out, _ = run("package", self.project_file, self.zip)
+        self.assertEqual(status, 1)
+        self.assertIn("data/database.xml: Actor 1 “Rowan”: face “%s” is named by an absolute path"
+                      % face, out)
+        status, out, err = run("package", "--force", self.project_file, self.zip)
+        self.assertEqual(status, 0, err)
+        files = archive_files(self.zip)
+        self.assertIn("sample/graphics/faces/heroes-2.png", files)
+        packed = files["sample/data/database.xml"].decode()
+        self.assertEqual(packed, database.replace("graphics/faces/heroes.png",
+                                                  "graphics/faces/heroes-2.png", 1))
+
     def test_a_failed_write_leaves_no_archive_and_keeps_an_old_one(self):
         with open(self.zip, "wb") as f:
             f.write(b"the old disk")

@@ -25,6 +25,10 @@ class FakeEditorCommands : public EditorCommands {
     void on_map_new(int map_id) override { record("on_map_new", map_id); }
     void on_map_delete(int map_id) override { record("on_map_delete", map_id); }
     void on_map_shift(int map_id) override { record("on_map_shift", map_id); }
+    void on_map_dungeon(int map_id) override { record("on_map_dungeon", map_id); }
+    void on_map_copy(int map_id) override { record("on_map_copy", map_id); }
+    void on_map_paste(int map_id) override { record("on_map_paste", map_id); }
+    MapTreeMenu::Sensitivity map_command_state(int) const override { return map_commands; }
     int get_current_map_id() const override {
         ++current_map_id_queries;
         return current_map_id;
@@ -47,6 +51,7 @@ class FakeEditorCommands : public EditorCommands {
     int current_map_id = 0;
     mutable int current_map_id_queries = 0;
     bool allow_quit = true;
+    MapTreeMenu::Sensitivity map_commands;
 
   private:
     void record(const std::string& command, int map_id) {

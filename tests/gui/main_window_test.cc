@@ -386,6 +386,9 @@ TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
         {&MaptreeTreeView::signal_map_new, "on_map_new"},
         {&MaptreeTreeView::signal_map_delete, "on_map_delete"},
         {&MaptreeTreeView::signal_map_shift, "on_map_shift"},
+        {&MaptreeTreeView::signal_map_dungeon, "on_map_dungeon"},
+        {&MaptreeTreeView::signal_map_copy, "on_map_copy"},
+        {&MaptreeTreeView::signal_map_paste, "on_map_paste"},
     };
     int map_id = 1;
     for (auto [signal, command] : wiring) {
@@ -394,12 +397,6 @@ TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
         EXPECT_EQ(editor.calls, (std::map<std::string, int>{{command, 1}})) << command;
         EXPECT_EQ(editor.last_map_id, map_id) << command;
     }
-    // Nobody listens to these.
-    editor.calls.clear();
-    window.treeview.signal_map_dungeon().emit(2);
-    window.treeview.signal_map_copy().emit(2);
-    window.treeview.signal_map_paste().emit(2);
-    EXPECT_TRUE(editor.calls.empty());
 }
 
 TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {

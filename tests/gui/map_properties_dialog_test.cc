@@ -103,8 +103,10 @@ TEST(MapPropertiesDialogTest, BuildsPagesAndShowsEverySettingOfTheMap) {
     auto* notebook = all_of<Gtk::Notebook>(*dialog.get_content_area()).at(0);
     ASSERT_EQ(notebook->get_n_pages(), 3);
     EXPECT_EQ(notebook->get_tab_label_text(*notebook->get_nth_page(1)), "Enemy Settings");
+    // The Dungeon Generator page keeps its notice, with the generator's button below it.
     EXPECT_EQ(label_texts(*notebook->get_nth_page(2)),
-              (std::vector<Glib::ustring>{"This feature is not yet supported by the Editor."}));
+              (std::vector<Glib::ustring>{"This feature is not yet supported by the Editor.",
+                                          "Generate Dungeon…"}));
 
     Fields f(dialog);
     EXPECT_EQ(f.name->get_text(), "Harbour");

@@ -265,6 +265,23 @@ TEST_F(MaptreeTreeViewTest, InsensitiveCommandsForwardTheirIdToo) {
     EXPECT_THAT(pasted, ElementsAre(5, 0));
 }
 
+TEST_F(MaptreeTreeViewTest, MenusAskWhichCommandsCanActOnTheRowBeforeTheyShow) {
+    std::vector<int> asked;
+    view.set_command_state([&](int map_id) {
+        asked.push_back(map_id);
+        return MapTreeMenu::Sensitivity{map_id == 5, false, true};
+    });
+    select("0:1");
+    press_key(GDK_KEY_Menu);
+    EXPECT_TRUE(item(map_menu(), "Generate Dungeon").get_sensitive());
+    EXPECT_FALSE(item(map_menu(), "Copy Map").get_sensitive());
+    EXPECT_TRUE(item(map_menu(), "Paste Map").get_sensitive());
+    select("0");
+    press_key(GDK_KEY_Menu);
+    EXPECT_TRUE(item(root_menu(), "Paste Map").get_sensitive());
+    EXPECT_THAT(asked, ElementsAre(5, 0));
+}
+
 TEST_F(MaptreeTreeViewTest, RightClickSelectsTheRowAndOpensItsMenu) {
     right_click_row("0:1");
     EXPECT_THAT(selected, ElementsAre(5));

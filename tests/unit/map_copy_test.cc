@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/event_command.h"
 #include "core/map.h"
+#include "core/map_event.h"
 #include "core/project_document.h"
 #include "test_project.h"
 
@@ -51,6 +53,28 @@ TEST(MapCopyTest, PastedMapsHaveNewIdsTheSameContentsAndNestingAndAreSaved) {
     ASSERT_TRUE(reopened.open(project.project_file()).ok);
     EXPECT_EQ(reopened.get_tree().children(6), std::vector{7});
     EXPECT_EQ(saved_map_text(*reopened.map(10)), saved_map_text(*document.map(3)));
+}
+
+TEST(MapCopyTest, TeleportsWithinTheCopyGoToTheNewCopiesAndOthersStay) {
+    TestProject project;
+    write_town(project);
+    Map town = TestProject::numbered_map("Town", 5, 3);
+    MapEvent door = MapEvent::make(1, 1, 1);
+    for (int target : {2, 4}) {
+        EventCommand teleport(CommandKind::TELEPORT);
+        teleport.set_number("map", target);
+        door.pages[0].commands.push_back(teleport);
+    }
+    ASSERT_TRUE(town.put_event(door));
+    project.write_map(1, town);
+    ProjectDocument document;
+    ASSERT_TRUE(document.open(project.project_file()).ok);
+    ASSERT_EQ(map_copy::paste(document, 0, map_copy::copy(document, 1)), (std::vector{5, 6, 7}));
+    const auto& commands = document.map(5)->get_events().at(0).pages[0].commands;
+    EXPECT_EQ(commands.at(0).number("map"), 6);  // the inn's copy
+    EXPECT_EQ(commands.at(1).number("map"), 4);  // the forest was not copied
+    // The original keeps its door as it was.
+    EXPECT_EQ(document.map(1)->get_events().at(0), door);
 }
 
 TEST(MapCopyTest, CopiesPasteIntoAnotherProjectAndUnreadableSubMapsAreLeftOut) {

@@ -109,4 +109,27 @@ TEST_F(ResourceUsesTest, RenameChangesTheReferencesAsUnsavedChanges) {
               0);
 }
 
+TEST_F(ResourceUsesTest, TheDatabasesFacesAndMapGraphicsJoinTheReferences) {
+    Database database;
+    database.set_actor_count(2);
+    database.actor(1).name = "Mia";
+    database.actor(1).face_file = "graphics/faces/heroes.png";
+    database.actor(2).face_file = project_path() + "graphics/faces/heroes.png";
+    database.actor(2).charset_file = "graphics/charsets/heroes.png";
+    ASSERT_TRUE(document.set_database(database));
+    EXPECT_THAT(
+        places(resource_uses::uses_of(document, project_path() + "graphics/faces/heroes.png")),
+        ElementsAre("Actor 1 “Mia”: face", "Actor 2: face"));
+    const auto references = resource_uses::all(document);
+    EXPECT_EQ(references.back().kind, Kind::CHARSET);
+
+    EXPECT_EQ(resource_uses::rename(document, project_path() + "graphics/faces/heroes.png",
+                                    project_path() + "graphics/faces/party.png"),
+              2);
+    EXPECT_EQ(document.get_database().actor(1).face_file, "graphics/faces/party.png");
+    EXPECT_EQ(document.get_database().actor(2).face_file, "graphics/faces/party.png");
+    EXPECT_EQ(document.get_database().actor(2).charset_file, "graphics/charsets/heroes.png");
+    EXPECT_TRUE(document.is_database_changed());
+}
+
 }  // namespace

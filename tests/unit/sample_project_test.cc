@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "core/database.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/xml_reader.h"
 #include "core/xml_writer.h"
+#include "render/sheet_pictures.h"
 
 namespace {
 
@@ -39,6 +41,31 @@ TEST(SampleProject, EveryMapFileIsInTheEditorsOwnForm) {
         int painted = 0;
         for (int32_t id_in_cell : map.get_lower_layer().cells) painted += id_in_cell != 0;
         EXPECT_EQ(painted, map.get_width() * map.get_height()) << "lower layer has holes";
+    }
+}
+
+TEST(SampleProject, TwoCharactersWithTheSamplesOwnFaceAndCharacterSheets) {
+    const std::string path = kProject + "/data/database.xml";
+    auto result = XmlReader::read_file(path);
+    ASSERT_TRUE(result.ok());
+    std::vector<std::string> problems;
+    Database database;
+    database.load(result.root.get(), &problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(database.actor_count(), 2);
+    EXPECT_EQ(XmlWriter::to_text(*database.to_node()), Glib::file_get_contents(path));
+    for (int id : {1, 2}) {
+        const Actor& actor = database.actor(id);
+        EXPECT_FALSE(actor.name.empty());
+        EXPECT_EQ(sheet_pictures::problem(kProject + "/", actor.face_file,
+                                          sheet_pictures::Kind::FACE_SHEET),
+                  "");
+        EXPECT_EQ(sheet_pictures::problem(kProject + "/", actor.charset_file,
+                                          sheet_pictures::Kind::CHARSET),
+                  "");
+        std::string error;
+        EXPECT_TRUE(sheet_pictures::read(kProject + "/", actor.charset_file,
+                                         sheet_pictures::Kind::CHARSET, error));
     }
 }
 
