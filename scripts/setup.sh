@@ -10,6 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   openbox xdotool imagemagick  # tools/take_screenshot.sh: window frame, resizing, capture
   appstream desktop-file-utils shared-mime-info libglib2.0-bin  # checking the desktop files
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev  # sound previews through playbin:
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good  # Vorbis, Opus, FLAC, WAV, MP3
+  gstreamer1.0-plugins-bad timgm6mb-soundfont  # MIDI: fluidsynth with a General MIDI soundfont
   libarchive-dev zip  # game disks; bench/package_bench.cc compares with zip -1 -r
   tiled  # an independent TMX editor: tests/cli/test_tiled.py and bench/tmx_bench.cc compare with it
 )

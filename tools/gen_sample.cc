@@ -71,6 +71,11 @@ void write_map(const SampleMap& sample, const std::string& path) {
     map.set_size(sample.lower.columns, sample.lower.rows);
     map.set_lower_layer(sample.lower);
     map.set_upper_layer(sample.upper);
+    if (sample.id == 1) {
+        // The tune tools/gen_sounds writes.
+        map.set_bgm_type(2);
+        map.set_bgm_filename("music/greenvale.mid");
+    }
     XmlWriter::write_file(*map.save_data(), path);
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/command_line.h"
+#include "app/game_disk_command.h"
 #include "app/map_presenter.h"
 #include "app/project_guard.h"
 #include "core/dungeon_generator.h"
@@ -22,6 +23,7 @@
 #include "ui/map_shift_dialog.h"
 #include "ui/maptree_mirror.h"
 #include "ui/project_create_dialog.h"
+#include "ui/resource_dialog.h"
 #include "ui/resources.h"
 #include "ui/user_guide.h"
 
@@ -345,6 +347,28 @@ void Editor::on_redo() { document.redo(session.shown_map()); }
 void Editor::show_database() {
     DatabaseDialog dialog(main_window.get());
     runner.run(dialog);
+}
+
+void Editor::show_material() {
+    ResourceDialog dialog(
+        *main_window, document, resource_kinds::Media::PICTURE,
+        [this](Gtk::Dialog& asked) { return runner.run(asked); }, audio_sink);
+    runner.run(dialog);
+}
+
+void Editor::show_music() {
+    ResourceDialog dialog(
+        *main_window, document, resource_kinds::Media::SOUND,
+        [this](Gtk::Dialog& asked) { return runner.run(asked); }, audio_sink);
+    runner.run(dialog);
+}
+
+void Editor::create_game_disk() {
+    GameDiskCommand command(
+        document, *prompts,
+        {[this] { return save_project(); },
+         [this](const std::string& message) { main_window->flash_status(message); }});
+    command.run();
 }
 
 void Editor::on_about() {

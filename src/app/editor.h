@@ -68,6 +68,11 @@ class Editor : public EditorCommands {
     void close_project() override;
     void create_project() override;
     void show_database() override;
+    void show_material() override;
+    void show_music() override;
+    void create_game_disk() override;
+    // The GStreamer element sounds go to ("fakesink" in tests); "" for the desktop's.
+    void set_audio_sink(std::string sink) { audio_sink = std::move(sink); }
     void on_about() override;
     void show_help() override;
     void on_undo() override;
@@ -112,6 +117,7 @@ class Editor : public EditorCommands {
     // Tells the user that the map under `map_id` has no record; false when it has one.
     bool refuse_unloaded_map(int map_id, const char* command);
 
+    std::string audio_sink;
     DialogRunner own_runner;
     DialogRunner& runner;
     // Both outlive the window, whose widgets follow them.

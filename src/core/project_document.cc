@@ -317,6 +317,10 @@ std::string ProjectDocument::load_failure_message(int map_id) const {
     return reason.empty() ? start + "." : start + ": " + reason;
 }
 
+void ProjectDocument::reread_tilesets() {
+    if (open_) tilesets_ = project_layout::list_tilesets(project_path_);
+}
+
 std::string ProjectDocument::tileset_file(int map_id, std::string* error) const {
     const Map* record = map(map_id);
     if (record == nullptr) return {};

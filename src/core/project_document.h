@@ -114,6 +114,8 @@ class ProjectDocument {
     const project_file::Settings& get_settings() const { return settings_; }
     const std::string& get_game_title() const { return game_title_; }
     const std::vector<std::string>& get_tilesets() const { return tilesets_; }
+    // Lists the tileset folder again, after files were copied in, renamed or deleted there.
+    void reread_tilesets();
     const Party& get_party() const { return party_; }
     const Vehicle& get_boat() const { return boat_; }
     const Vehicle& get_ship() const { return ship_; }

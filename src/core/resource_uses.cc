@@ -3,7 +3,10 @@
 #include <glib.h>
 #include <glibmm/miscutils.h>
 
+#include <type_traits>
+
 #include "core/map.h"
+#include "core/map_event.h"
 #include "core/project_document.h"
 #include "core/project_layout.h"
 
@@ -29,6 +32,24 @@ void each_reference(Record& map, Visit&& visit) {
     slot(Kind::MUSIC, "music", map.get_bgm_filename(), &Map::set_bgm_filename);
     slot(Kind::BACKDROP, "battle background", map.get_backdrop_filename(),
          &Map::set_backdrop_filename);
+    // Copied first: put_event may reorder the map's list.
+    const std::vector<MapEvent> events = map.get_events();
+    for (const MapEvent& event : events) {
+        MapEvent changed = event;
+        for (size_t page = 0; page < changed.pages.size(); ++page) {
+            EventGraphic& graphic = changed.pages[page].graphic;
+            if (graphic.kind != EventGraphic::CHARACTER || graphic.sheet.empty()) continue;
+            const std::string what =
+                "event “" + event.name + "”" +
+                (changed.pages.size() > 1 ? " (page " + std::to_string(page + 1) + ")"
+                                          : std::string()) +
+                ": character sheet";
+            visit(Kind::CHARSET, what.c_str(), graphic.sheet);
+        }
+        if constexpr (!std::is_const_v<Record>) {
+            if (!(changed == event)) map.put_event(std::move(changed));
+        }
+    }
 }
 
 // The database's references, each as a name it may change: the face and map graphic of every

@@ -24,8 +24,8 @@ struct Reference {
 };
 
 // Calls `visit(kind, what, stored)` for every resource the map names ("tileset", "panorama",
-// "music", "battle background"), empty names left out. Holders of further references (a map's
-// events) join here, so that every caller below sees them.
+// "music", "battle background", "event “Door” (page 2): character sheet"), empty names left
+// out. Holders of further references join here, so that every caller below sees them.
 using MapVisitor =
     std::function<void(resource_kinds::Kind kind, const char* what, const std::string& stored)>;
 void visit_map(const Map& map, const MapVisitor& visit);

@@ -18,6 +18,10 @@ class EditorCommands {
     virtual void create_project() = 0;
 
     virtual void show_database() = 0;
+    // Tools → Material and Music, and the tool bar's Create Game Disk.
+    virtual void show_material() = 0;
+    virtual void show_music() = 0;
+    virtual void create_game_disk() = 0;
     virtual void on_about() = 0;
     // Help contents: opens the user guide.
     virtual void show_help() = 0;

@@ -220,6 +220,9 @@ void MainWindow::connect_signals() {
     on_activate("ActionClose", &EditorCommands::close_project);
     on_activate("ActionNew", &EditorCommands::create_project);
     on_activate("ActionDatabase", &EditorCommands::show_database);
+    on_activate("ActionMaterial", &EditorCommands::show_material);
+    on_activate("ActionMusic", &EditorCommands::show_music);
+    on_activate("ActionCreateGameDisk", &EditorCommands::create_game_disk);
     on_activate("ActionAbout", &EditorCommands::on_about);
     on_activate("ActionContent", &EditorCommands::show_help);
 

@@ -30,7 +30,6 @@ class Package(SampleCopyTest):
                    "</filename>\n\t</bgm>" + text[end:])
 
     def test_the_archive_holds_the_project_files_and_nothing_of_the_editors_own(self):
-        os.makedirs(self.path("music"))
         self.write("music/theme.mid", "MThd")
         self.write(".sample.rproject.lock", "1234\nhost\n")
         self.write("data/maps/.map1.xml.orvendel-tmp-AbC123", "half a map")

@@ -16,6 +16,9 @@ class FakeEditorCommands : public EditorCommands {
     void close_project() override { ++calls["close_project"]; }
     void create_project() override { ++calls["create_project"]; }
     void show_database() override { ++calls["show_database"]; }
+    void show_material() override { ++calls["show_material"]; }
+    void show_music() override { ++calls["show_music"]; }
+    void create_game_disk() override { ++calls["create_game_disk"]; }
     void on_about() override { ++calls["on_about"]; }
     void show_help() override { ++calls["show_help"]; }
     void on_undo() override { ++calls["on_undo"]; }

@@ -401,10 +401,17 @@ TEST_F(MainWindowTest, MapTreeSignalsReachTheEditorWithTheirMapId) {
 
 TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     const std::pair<const char*, const char*> wiring[] = {
-        {"ActionNew", "create_project"},    {"ActionOpen", "open_project_from_dialog"},
-        {"ActionClose", "close_project"},   {"ActionSave", "save_changes"},
-        {"ActionRevert", "reload_project"}, {"ActionDatabase", "show_database"},
-        {"ActionAbout", "on_about"},        {"ActionContent", "show_help"},
+        {"ActionNew", "create_project"},
+        {"ActionOpen", "open_project_from_dialog"},
+        {"ActionClose", "close_project"},
+        {"ActionSave", "save_changes"},
+        {"ActionRevert", "reload_project"},
+        {"ActionDatabase", "show_database"},
+        {"ActionAbout", "on_about"},
+        {"ActionContent", "show_help"},
+        {"ActionMaterial", "show_material"},
+        {"ActionMusic", "show_music"},
+        {"ActionCreateGameDisk", "create_game_disk"},
     };
     for (auto [name, command] : wiring) {
         editor.calls.clear();
@@ -418,8 +425,8 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     // Commands without behaviour call nothing.
     window.set_project_status("open");
     editor.calls.clear();
-    for (auto name : {"ActionCreateGameDisk", "ActionMaterial", "ActionMusic", "ActionPlaytest",
-                      "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
+    for (auto name :
+         {"ActionPlaytest", "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
         action(name)->activate();
     EXPECT_TRUE(editor.calls.empty());
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map.h"
+#include "core/map_event.h"
 #include "core/project_document.h"
 #include "project_files_fixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 // battle-background file only while it is to play or show that file): map 1 uses the tileset
 // "village.png", the music "music/town.ogg" and the panorama "graphics/panoramas/sky.png";
 // map 2 names the same music by its absolute path; map 3 names a battle background outside the
-// project.
+// project, and its event "Door" shows a character sheet on its second page.
 class ResourceUsesTest : public testing::Test, public ProjectDirFixture {
   protected:
     ResourceUsesTest() {
@@ -34,6 +35,12 @@ class ResourceUsesTest : public testing::Test, public ProjectDirFixture {
         edit_map(3, [](Map& map) {
             map.set_backdrop_type(2);
             map.set_backdrop_filename("/elsewhere/cave.png");
+            MapEvent door = MapEvent::make(1, 1, 1);
+            door.name = "Door";
+            door.pages.push_back(door.pages.front());
+            door.pages[1].graphic.kind = EventGraphic::CHARACTER;
+            door.pages[1].graphic.sheet = "graphics/charsets/people.png";
+            map.put_event(door);
         });
         EXPECT_TRUE(document.open(file("game.rproject")).ok);
     }
@@ -60,7 +67,8 @@ TEST_F(ResourceUsesTest, EveryReferenceOfTheLoadedMapsInTreeOrder) {
     EXPECT_THAT(
         places(references),
         ElementsAre("The map “Map1”: tileset", "The map “Map1”: panorama", "The map “Map1”: music",
-                    "The map “Map2”: music", "The map “Map3”: battle background"));
+                    "The map “Map2”: music", "The map “Map3”: battle background",
+                    "The map “Map3”: event “Door” (page 2): character sheet"));
     EXPECT_FALSE(resource_uses::is_absolute(references[0]));
     EXPECT_TRUE(resource_uses::is_absolute(references[3]));
     EXPECT_EQ(resource_uses::file_of(project_path(), references[0]),
@@ -104,6 +112,10 @@ TEST_F(ResourceUsesTest, RenameChangesTheReferencesAsUnsavedChanges) {
                                     project_path() + "graphics/tilesets/town.png"),
               1);
     EXPECT_EQ(document.map(1)->get_tileset(), "town.png");
+    EXPECT_EQ(resource_uses::rename(document, project_path() + "graphics/charsets/people.png",
+                                    project_path() + "graphics/charsets/folk.png"),
+              1);
+    EXPECT_EQ(document.map(3)->find_event(1)->pages[1].graphic.sheet, "graphics/charsets/folk.png");
     EXPECT_EQ(resource_uses::rename(document, project_path() + "music/none.ogg",
                                     project_path() + "music/x.ogg"),
               0);
