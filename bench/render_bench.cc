@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_report.h"
 #include "render/canvas_composer.h"
 #include "render/map_renderer.h"
 #include "render/painting.h"
@@ -225,25 +226,6 @@ BENCHMARK(BM_ComposeView_1_1)
     ->Arg(LAYER_TYPE_LOWER)
     ->Arg(LAYER_TYPE_UPPER)
     ->Arg(LAYER_TYPE_EVENT);
-
-// Keeps the seconds per iteration of every run, to print the ratios after the table.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
-    }
-    std::map<std::string, double> seconds;
-};
-
-bool check(const char* what, double value, double limit, const char* unit) {
-    const bool ok = value <= limit;
-    std::printf("%-58s %10.4f %-3s (target <= %g) %s\n", what, value, unit, limit,
-                ok ? "ok" : "MISSED");
-    return ok;
-}
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 // Usage: gen_tileset OUTPUT.png
 #include <cairomm/cairomm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "sample_tiles.h"
 
@@ -442,54 +444,169 @@ Painter lower_tile(int id) {
     }
 }
 
-// --- autotile blocks: every tile of a block shows its terrain ------------------------------------
+// --- autotile blocks: terrain drawn to join its neighbours ---------------------------------------
+//
+// A block is 3 x 4 tiles: (0, 0) the preview the palette shows, (2, 0) the inner corners, rows
+// 1-3 a 3 x 3 frame (corners, edges and the fill in the middle); (1, 0) is unused. The editor
+// draws a terrain cell from 8 x 8 quarters of these tiles, so the frame is one shape: the terrain
+// inside, a border around it and, outside, the ground it lies on.
 
-Painter autotile(int key, int tile) {
-    using namespace sample_tiles;
-    uint32_t seed = 100 + key * 16 + tile;
-    switch (key) {
-        case AUTO_SEA:
-            return [seed](const Context& c) { water(c, rgb(0x3d7fd6), seed); };
-        case AUTO_DEEP_SEA:
-            return [seed](const Context& c) { water(c, rgb(0x24509a), seed); };
-        case AUTO_POND:
-            return [seed](const Context& c) { water(c, rgb(0x3a9a9e), seed); };
-        case AUTO_SPARKLE:
-            return [seed, tile](const Context& c) {
-                water(c, rgb(0x3d7fd6), seed);
-                disc(c, rgb(0xffffff), 4 + (tile % 3) * 4, 8, 1.3);
-            };
-        case AUTO_GRASS:
-            return [seed](const Context& c) { grass(c, rgb(0x5aa83c), seed); };
-        case AUTO_DARK_GRASS:
-            return [seed](const Context& c) { grass(c, rgb(0x3d7a2a), seed); };
-        case AUTO_SAND:
-            return lower_tile(SAND);
-        case AUTO_DIRT:
-            return lower_tile(DIRT);
-        case AUTO_SNOW:
-            return lower_tile(SNOW);
-        case AUTO_SWAMP:
-            return lower_tile(SWAMP);
-        case AUTO_PATH:
-            return lower_tile(PATH);
-        case AUTO_CLIFF_TOP:
-            return lower_tile(CLIFF_TOP);
-        case AUTO_TALL_GRASS:
-            return lower_tile(TALL_GRASS);
-        case AUTO_MEADOW:
-            return lower_tile(GRASS_FLOWERS);
-        case AUTO_FARMLAND:
-            return lower_tile(FARMLAND);
-        case AUTO_ICE:
-            return [](const Context& c) {
-                fill(c, rgb(0xbfe4f2));
-                rect(c, rgb(0xffffff), 3, 4, 6, 1);
-                rect(c, rgb(0xffffff), 8, 10, 5, 1);
-            };
-        default:
-            return nullptr;
+// Where a terrain ends: `outside` shows `outside_band` pixels from the frame's edge, then a
+// `border_band` pixel border, then the terrain; convex corners are rounded.
+constexpr double outside_band = 2, border_band = 2, corner_radius = 5;
+
+using Texture = std::function<void(const Context&, uint32_t seed)>;
+
+struct TerrainArt {
+    Texture inside;
+    Texture outside;
+    Colour border;
+};
+
+void rounded_rect(const Context& cr, double x, double y, double w, double h, double r) {
+    cr->begin_new_sub_path();
+    cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
+    cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
+    cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
+    cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cr->close_path();
+}
+
+// Fills the `columns` x `rows` tiles at pixel (x, y) with `texture`, each tile with its own
+// seed, inside the current clip.
+void texture_tiles(const Context& cr, double x, double y, int columns, int rows,
+                   const Texture& texture, uint32_t seed) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            cr->save();
+            cr->translate(x + 16 * c, y + 16 * r);
+            texture(cr, seed + 7 * r + c);
+            cr->restore();
+        }
+}
+
+// The terrain inside a rounded rectangle with its border, over what is already drawn.
+void terrain_shape(const Context& cr, double x, double y, double w, double h, int columns, int rows,
+                   const TerrainArt& art, uint32_t seed) {
+    const double o = outside_band, b = border_band;
+    set(cr, art.border);
+    rounded_rect(cr, x + o, y + o, w - 2 * o, h - 2 * o, corner_radius);
+    cr->fill();
+    cr->save();
+    rounded_rect(cr, x + o + b, y + o + b, w - 2 * (o + b), h - 2 * (o + b), corner_radius - b);
+    cr->clip();
+    texture_tiles(cr, x, y, columns, rows, art.inside, seed);
+    cr->restore();
+}
+
+void draw_terrain_block(const Context& cr, int bx, int by, const TerrainArt& art, uint32_t seed) {
+    cr->save();
+    cr->translate(bx, by);
+    cr->rectangle(0, 0, 48, 64);
+    cr->clip();
+    texture_tiles(cr, 0, 0, 3, 4, art.outside, seed + 50);
+    // The preview: one cell of the terrain alone, as the map shows it.
+    terrain_shape(cr, 0, 0, 16, 16, 1, 1, art, seed);
+    // The frame.
+    terrain_shape(cr, 0, 16, 48, 48, 3, 3, art, seed + 10);
+    // The inner corners: the terrain all over, with a notch of the outside in each corner where
+    // the bands of the two neighbours beside it meet.
+    cr->save();
+    cr->rectangle(32, 0, 16, 16);
+    cr->clip();
+    texture_tiles(cr, 32, 0, 1, 1, art.inside, seed + 20);
+    const double o = outside_band, b = border_band;
+    for (const auto& [cx, cy] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+        const double x = 32 + cx * 16, y = cy * 16;
+        const double sx = cx ? -1 : 1, sy = cy ? -1 : 1;
+        set(cr, art.border);
+        cr->rectangle(std::min(x, x + sx * (o + b)), std::min(y, y + sy * (o + b)), o + b, o + b);
+        cr->fill();
+        cr->save();
+        cr->rectangle(std::min(x, x + sx * o), std::min(y, y + sy * o), o, o);
+        cr->clip();
+        texture_tiles(cr, 32, 0, 1, 1, art.outside, seed + 60);
+        cr->restore();
     }
+    cr->restore();
+    cr->restore();
+}
+
+Texture plain(int lower_id) {
+    return [lower_id](const Context& c, uint32_t) { lower_tile(lower_id)(c); };
+}
+
+Texture grass_of(Colour base) {
+    return [base](const Context& c, uint32_t seed) { grass(c, base, seed); };
+}
+
+Texture water_of(Colour base) {
+    return [base](const Context& c, uint32_t seed) { water(c, base, seed); };
+}
+
+// A hedge: round leafy tufts, lit from the top left.
+void hedge(const Context& c, uint32_t seed) {
+    fill(c, rgb(0x2c5e22));
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t h = hash(i, 5, seed);
+        const double x = 2 + h % 12, y = 2 + (h >> 8) % 12;
+        disc(c, rgb(0x3f7f2f), x, y, 3);
+        disc(c, rgb(0x5a9f40), x - 1, y - 1, 1.5);
+    }
+}
+
+TerrainArt terrain_art(int key) {
+    using namespace sample_tiles;
+    const Texture on_grass = grass_of(rgb(0x5aa83c));
+    switch (key) {
+        case AUTO_SEA:  // water with a sandy shore
+            return {water_of(rgb(0x3d7fd6)), on_grass, rgb(0xe8d79a)};
+        case AUTO_DEEP_SEA:  // deep water in the sea
+            return {water_of(rgb(0x24509a)), water_of(rgb(0x3d7fd6)), rgb(0x2f68b8)};
+        case AUTO_POND:  // a pond with a muddy rim
+            return {water_of(rgb(0x3a9a9e)), on_grass, rgb(0x5e4430)};
+        case AUTO_GRASS:  // grass on earth
+            return {grass_of(rgb(0x5aa83c)), plain(DIRT), rgb(0x3d7a2a)};
+        case AUTO_DARK_GRASS:
+            return {grass_of(rgb(0x3d7a2a)), on_grass, rgb(0x2f5e20)};
+        case AUTO_SAND:
+            return {plain(SAND), on_grass, rgb(0xcdb977)};
+        case AUTO_DIRT:
+            return {plain(DIRT), on_grass, rgb(0x7a5230)};
+        case AUTO_SNOW:  // snow on bare rock
+            return {plain(SNOW), plain(ROCK_GROUND), rgb(0xc8d6e6)};
+        case AUTO_SWAMP:
+            return {plain(SWAMP), on_grass, rgb(0x3a4a2a)};
+        case AUTO_PATH:  // a path with a pebble border
+            return {plain(PATH), on_grass, rgb(0x9a8a70)};
+        case AUTO_HEDGE:  // a hedge on grass, its shadow around it
+            return {hedge, on_grass, rgb(0x1e3d12)};
+        case AUTO_TALL_GRASS:
+            return {plain(TALL_GRASS), on_grass, rgb(0x2f6b1f)};
+        case AUTO_MEADOW:  // a flower meadow in a dark forest
+            return {plain(GRASS_FLOWERS), grass_of(rgb(0x3d7a2a)), rgb(0x4b9632)};
+        case AUTO_FARMLAND:  // a tilled field with an earth rim
+            return {plain(FARMLAND), on_grass, rgb(0x9b6b3f)};
+        case AUTO_ICE:  // ice on snow
+            return {[](const Context& c, uint32_t) {
+                        fill(c, rgb(0xbfe4f2));
+                        rect(c, rgb(0xffffff), 3, 4, 6, 1);
+                        rect(c, rgb(0xffffff), 8, 10, 5, 1);
+                    },
+                    plain(SNOW), rgb(0x8fc4dc)};
+        default:
+            return {};
+    }
+}
+
+// Block 4 is no terrain: its top row holds three plain tiles (lower ids 4-6), water with a
+// sparkle moving along; the rest of it is unused.
+Painter sparkle_tile(int tile) {
+    const uint32_t seed = 100 + sample_tiles::AUTO_SPARKLE * 16 + tile;
+    return [seed, tile](const Context& c) {
+        water(c, rgb(0x3d7fd6), seed);
+        disc(c, rgb(0xffffff), 4 + (tile % 3) * 4, 8, 1.3);
+    };
 }
 
 // --- upper layer tiles: transparent around the object ------------------------------------------
@@ -548,6 +665,44 @@ Painter upper_tile(int id) {
             return [](const Context& c) {
                 tree_canopy(c, rgb(0x2a7a2e), 0, 0, 14);
                 trunk(c, 0, 10, 3, 6);
+            };
+        case BRIDGE_NORTH:
+        case BRIDGE_SOUTH:
+            return [id](const Context& c) {
+                for (int x = 0; x < 16; x += 4) outline_box(c, rgb(0xa8743e), x, 0, 4, 16);
+                const double rail = id == BRIDGE_NORTH ? 1 : 12;
+                rect(c, rgb(0x6a4020), 0, rail, 16, 3);
+                rect(c, rgb(0x8a5a2a), 0, rail, 16, 1);
+            };
+        case STEPPING_STONE:
+            return [](const Context& c) {
+                disc(c, rgb(0x5a5a5a), 8.5, 9, 5.5);
+                disc(c, rgb(0x9a9a9a), 8, 8.5, 5.5);
+                disc(c, rgb(0xbababa), 6, 6.5, 2);
+            };
+        case LOG:
+            return [](const Context& c) {
+                rect(c, rgb(0x6b4423), 1, 6, 13, 6);
+                rect(c, rgb(0x8a5a2a), 1, 6, 13, 2);
+                disc(c, rgb(0xc09a60), 14, 9, 3);
+                disc(c, rgb(0x8a6a3a), 14, 9, 1);
+            };
+        case HAY_BALE:
+            return [](const Context& c) {
+                outline_box(c, rgb(0xd8b84a), 2, 4, 12, 10);
+                rect(c, rgb(0xa8883a), 2, 8, 12, 1);
+                rect(c, rgb(0xf0d870), 3, 5, 10, 1);
+            };
+        case WOOD_PILE:
+            return [](const Context& c) {
+                for (int i = 0; i < 3; ++i) {
+                    disc(c, rgb(0x6b4423), 4 + i * 4, 12, 2.2);
+                    disc(c, rgb(0xc09a60), 4 + i * 4, 12, 1.2);
+                }
+                for (int i = 0; i < 2; ++i) {
+                    disc(c, rgb(0x6b4423), 6 + i * 4, 8, 2.2);
+                    disc(c, rgb(0xc09a60), 6 + i * 4, 8, 1.2);
+                }
             };
         case STUMP:
             return [](const Context& c) {
@@ -881,8 +1036,12 @@ int main(int argc, char* argv[]) {
     for (int key = 1; key <= 16; ++key) {
         int c = (key - 1) / 8, i = ((key - 1) % 8) / 2, j = (key - 1) % 2;
         int bx = 48 * (2 * c + j), by = 64 * i;
-        for (int tile = 0; tile < 12; ++tile)
-            draw_tile(cr, bx + (tile % 3) * 16, by + (tile / 3) * 16, autotile(key, tile));
+        if (key == sample_tiles::AUTO_SPARKLE) {
+            for (int tile = 0; tile < 12; ++tile)
+                draw_tile(cr, bx + (tile % 3) * 16, by + (tile / 3) * 16, sparkle_tile(tile));
+        } else {
+            draw_terrain_block(cr, bx, by, terrain_art(key), 100 + key * 16);
+        }
     }
     draw_region(cr, 192, 0, 16, 19, lower_tile);
     draw_region(cr, 288, 0, 8, 115, lower_tile);

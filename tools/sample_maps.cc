@@ -29,13 +29,11 @@ class Canvas {
         scatter(lower, x, y, w, h, id, one_in, on, seed);
     }
 
-    // A pond or lake: water with shores on its four sides.
+    // A pond with bays: its terrain draws the rim wherever the water meets the land.
     void pond(int x, int y, int w, int h) {
-        fill_lower(x, y, w, h, SEA);
-        fill_lower(x, y, w, 1, SHORE_NORTH);
-        fill_lower(x, y + h - 1, w, 1, SHORE_SOUTH);
-        fill_lower(x, y + 1, 1, h - 2, SHORE_WEST);
-        fill_lower(x + w - 1, y + 1, 1, h - 2, SHORE_EAST);
+        fill_lower(x + 1, y, w - 2, h, POND_WATER);
+        fill_lower(x, y + 1, w, h - 2, POND_WATER);
+        fill_lower(x + 2, y + h, 3, 1, POND_WATER);
     }
 
     // A house seen from the south: roof rows, an eave, then a wall with a door and windows.
@@ -100,20 +98,22 @@ Canvas village() {
     c.scatter_lower(0, 0, 40, 30, GRASS_FLOWERS, 9, GRASS, 1);
     c.scatter_lower(0, 0, 40, 30, LIGHT_GRASS, 7, GRASS, 2);
     // Roads: one across, one down to the south gate.
-    c.fill_lower(0, 15, 40, 2, PATH);
-    c.fill_lower(19, 0, 2, 30, PATH);
+    c.fill_lower(0, 15, 40, 2, ROAD);
+    c.fill_lower(19, 0, 2, 30, ROAD);
     c.fill_lower(15, 11, 10, 10, COBBLE);
     c.upper_at(19, 15, WELL);
     c.upper_at(16, 12, LAMP_POST);
     c.upper_at(23, 12, LAMP_POST);
     c.upper_at(16, 19, LAMP_POST);
     c.upper_at(23, 19, LAMP_POST);
-    // A river in the east with a bridge for the road.
-    c.fill_lower(31, 0, 3, 30, SEA);
-    c.fill_lower(30, 0, 1, 30, SHORE_WEST);
-    c.fill_lower(34, 0, 1, 30, SHORE_EAST);
-    c.fill_lower(30, 15, 5, 2, BRIDGE_ACROSS);
-    c.scatter_upper(31, 0, 3, 30, LILY_PAD, 11, SEA, 3);
+    // A river in the east with a bay, and a bridge for the road.
+    c.fill_lower(30, 0, 5, 30, WATER);
+    c.fill_lower(28, 5, 2, 4, WATER);
+    c.lower_at(29, 4, WATER);
+    c.fill_lower(35, 22, 2, 3, WATER);
+    c.fill_upper(30, 15, 5, 1, BRIDGE_NORTH);
+    c.fill_upper(30, 16, 5, 1, BRIDGE_SOUTH);
+    c.scatter_upper(28, 0, 9, 30, LILY_PAD, 11, WATER, 3);
     // Houses.
     c.house(4, 4, 6, 5, false);
     c.house(11, 3, 5, 5, true);
@@ -121,13 +121,12 @@ Canvas village() {
     c.house(4, 20, 7, 6, true);
     c.house(23, 21, 5, 5, false);
     c.upper_at(26, 9, SHOP_SIGN);
-    // A field with a fence.
-    c.fill_lower(12, 22, 6, 5, FARMLAND);
-    c.fill_lower(13, 23, 4, 3, CROPS);
-    c.fill_upper(11, 21, 8, 1, FENCE_ACROSS);
-    c.fill_upper(11, 27, 8, 1, FENCE_ACROSS);
-    c.fill_upper(11, 22, 1, 5, FENCE_ALONG);
-    c.fill_upper(18, 22, 1, 5, FENCE_ALONG);
+    // A field in a ring of hedge, open to the road.
+    c.fill_lower(11, 21, 8, 7, HEDGE);
+    c.fill_lower(12, 22, 6, 5, FIELD);
+    c.fill_lower(18, 23, 1, 2, FIELD);
+    c.upper_at(13, 23, HAY_BALE);
+    c.upper_at(16, 25, HAY_BALE);
     // A ring of trees, flowers and bushes.
     for (int x = 0; x < 40; x += 2) {
         if (x < 18 || (x > 21 && x < 29) || x > 35) {
@@ -202,11 +201,13 @@ Canvas forest() {
     // A winding path from the west edge to a clearing with a pond.
     for (int x = 0; x < 50; ++x) {
         int y = 18 + static_cast<int>((x % 16 < 8 ? x % 8 : 8 - x % 8) / 2);
-        c.fill_lower(x, y, 1, 2, PATH);
+        c.fill_lower(x, y, 1, 2, ROAD);
     }
-    c.fill_lower(30, 6, 12, 10, GRASS);
+    c.fill_lower(30, 6, 12, 10, MEADOW);
+    c.fill_lower(29, 8, 1, 6, MEADOW);
+    c.fill_lower(42, 9, 1, 4, MEADOW);
     c.pond(32, 8, 8, 6);
-    c.scatter_upper(33, 9, 6, 4, LILY_PAD, 5, SEA, 13);
+    c.scatter_upper(33, 9, 6, 4, LILY_PAD, 5, POND_WATER, 13);
     c.upper_at(31, 8, REEDS);
     c.upper_at(40, 12, REEDS);
     // The cave mouth in the north-west rocks.
@@ -223,9 +224,9 @@ Canvas forest() {
             bool free = true;
             for (int j = y; j < y + 2; ++j)
                 for (int i = x; i < x + 2; ++i)
-                    if (!c.lower.contains(i, j) || c.lower.at(i, j) == PATH ||
+                    if (!c.lower.contains(i, j) || c.lower.at(i, j) == ROAD ||
                         c.lower.at(i, j) == ROCK_GROUND || c.lower.at(i, j) == CLIFF_FACE ||
-                        c.lower.at(i, j) == SEA || (i >= 30 && i < 42 && j >= 6 && j < 16) ||
+                        c.lower.at(i, j) == MEADOW || (i >= 29 && i < 43 && j >= 6 && j < 16) ||
                         c.upper.at(i, j) != 0)
                         free = false;
             if (!free || n % 7 == 0) continue;
@@ -267,7 +268,10 @@ Canvas pass() {
     Canvas c(30, 20);
     c.fill_lower(0, 0, 30, 20, SNOW);
     c.fill_lower(0, 9, 30, 3, GRAVEL);
-    c.fill_lower(8, 2, 6, 5, autotile_id(AUTO_ICE));
+    // A frozen lake.
+    c.fill_lower(8, 3, 6, 4, ICE);
+    c.fill_lower(10, 2, 5, 2, ICE);
+    c.fill_lower(14, 4, 2, 2, ICE);
     c.fill_lower(0, 0, 30, 2, CLIFF_FACE);
     c.scatter_upper(0, 2, 30, 18, SNOWY_PINE, 4, SNOW, 31);
     c.scatter_upper(0, 2, 30, 18, BOULDER, 19, SNOW, 32);

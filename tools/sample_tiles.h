@@ -13,8 +13,8 @@ constexpr int lower_b(int column, int row) { return 115 + row * 6 + column; }
 constexpr int upper_a(int column, int row) { return 1 + row * 6 + column; }
 constexpr int upper_b(int column, int row) { return 49 + row * 6 + column; }
 
-// Autotile blocks, by key (1-16); the lower id of a block's top-left tile is key for keys
-// 1-3, key + 2 for keys 5-16.
+// Autotile blocks, by key (1-16); the terrain's lower id is key for keys 1-3, key + 2 for keys
+// 5-16. Block 4 is no terrain: its top row gives the plain lower ids 4-6.
 enum AutotileKey {
     AUTO_SEA = 1,
     AUTO_DEEP_SEA = 2,
@@ -27,7 +27,7 @@ enum AutotileKey {
     AUTO_SNOW = 9,
     AUTO_SWAMP = 10,
     AUTO_PATH = 11,
-    AUTO_CLIFF_TOP = 12,
+    AUTO_HEDGE = 12,
     AUTO_TALL_GRASS = 13,
     AUTO_MEADOW = 14,
     AUTO_FARMLAND = 15,
@@ -109,6 +109,16 @@ enum Lower : int {
     STAIRS_DOWN = lower_b(3, 0),
     STAIRS_UP = lower_b(4, 0),
     LAVA = lower_b(5, 0),
+
+    // Terrain (autotile ids): drawn joined to the cells around them.
+    WATER = autotile_id(AUTO_SEA),
+    POND_WATER = autotile_id(AUTO_POND),
+    GRASS_ON_EARTH = autotile_id(AUTO_GRASS),
+    MEADOW = autotile_id(AUTO_MEADOW),
+    ROAD = autotile_id(AUTO_PATH),
+    HEDGE = autotile_id(AUTO_HEDGE),
+    FIELD = autotile_id(AUTO_FARMLAND),
+    ICE = autotile_id(AUTO_ICE),
 };
 
 enum Upper : int {
@@ -139,6 +149,13 @@ enum Upper : int {
     BOULDER = upper_a(3, 3),
     CACTUS = upper_a(4, 3),
     SNOWY_PINE = upper_a(5, 3),
+
+    BRIDGE_NORTH = upper_a(0, 4),  // planks across water, the rail on the north side
+    BRIDGE_SOUTH = upper_a(1, 4),
+    STEPPING_STONE = upper_a(2, 4),
+    LOG = upper_a(3, 4),
+    HAY_BALE = upper_a(4, 4),
+    WOOD_PILE = upper_a(5, 4),
 
     DOOR = upper_b(0, 0),
     WINDOW = upper_b(1, 0),

@@ -28,38 +28,6 @@ constexpr QuarterSource quarter_source(uint8_t mask, int q) {
     return QuarterSource{is_left(q) ? 0 : 2, is_top(q) ? 1 : 3, quarter};
 }
 
-// A corner neighbour matters only when both neighbours beside it are joined.
-constexpr uint8_t canonical(uint8_t mask) {
-    uint8_t result = mask & (NORTH | EAST | SOUTH | WEST);
-    for (const QuarterNeighbours& n : QUARTER_NEIGHBOURS)
-        if ((mask & n.h) && (mask & n.v) && (mask & n.d)) result |= n.d;
-    return result;
-}
-
-struct LookTable {
-    uint8_t look_of_mask[256] = {};
-    uint8_t mask_of_look[LOOK_COUNT] = {};
-};
-
-constexpr LookTable make_look_table() {
-    LookTable table;
-    int looks = 0;
-    int look_of_canonical[256] = {};
-    for (int& look : look_of_canonical) look = -1;
-    for (int mask = 0; mask < 256; ++mask) {
-        const uint8_t c = canonical(static_cast<uint8_t>(mask));
-        if (look_of_canonical[c] < 0) {
-            look_of_canonical[c] = looks;
-            table.mask_of_look[looks] = c;
-            ++looks;
-        }
-        table.look_of_mask[mask] = static_cast<uint8_t>(look_of_canonical[c]);
-    }
-    return table;
-}
-
-constexpr LookTable LOOKS = make_look_table();
-
 }  // namespace
 
 uint8_t neighbours(const TileGrid& lower, int x, int y) {
@@ -73,12 +41,6 @@ uint8_t neighbours(const TileGrid& lower, int x, int y) {
 Quarters quarters(uint8_t mask) {
     return {quarter_source(mask, TOP_LEFT), quarter_source(mask, TOP_RIGHT),
             quarter_source(mask, BOTTOM_LEFT), quarter_source(mask, BOTTOM_RIGHT)};
-}
-
-int look_index(uint8_t mask) { return LOOKS.look_of_mask[mask]; }
-
-uint8_t look_mask(int look) {
-    return look >= 0 && look < LOOK_COUNT ? LOOKS.mask_of_look[look] : 0;
 }
 
 }  // namespace autotile

@@ -67,14 +67,66 @@ uint8_t neighbours(const TileGrid& lower, int x, int y);
 template <typename IdAt>
 uint8_t neighbours(int32_t id, int x, int y, int width, int height, const IdAt& id_at);
 
+// The neighbour bits of a cell at column x of `row` that lies inside the map with a column on
+// each side and a row above and below it (`above`, `below`): the renderer's fast path, free of
+// branches.
+inline uint8_t neighbours_inside(const int32_t* above, const int32_t* row, const int32_t* below,
+                                 int x) {
+    const int32_t id = row[x];
+    return static_cast<uint8_t>((above[x] == id) | (above[x + 1] == id) << 1 |
+                                (row[x + 1] == id) << 2 | (below[x + 1] == id) << 3 |
+                                (below[x] == id) << 4 | (below[x - 1] == id) << 5 |
+                                (row[x - 1] == id) << 6 | (above[x - 1] == id) << 7);
+}
+
 // The four quarters of a cell with neighbour bits `mask`.
 Quarters quarters(uint8_t mask);
+
+namespace detail {
+struct LookTable {
+    uint8_t look_of_mask[256] = {};
+    uint8_t mask_of_look[LOOK_COUNT] = {};
+};
+// A corner neighbour matters only when both neighbours beside it are joined.
+constexpr uint8_t canonical(uint8_t mask) {
+    uint8_t result = mask & (NORTH | EAST | SOUTH | WEST);
+    constexpr uint8_t corners[4][3] = {{WEST, NORTH, NORTH_WEST},
+                                       {EAST, NORTH, NORTH_EAST},
+                                       {WEST, SOUTH, SOUTH_WEST},
+                                       {EAST, SOUTH, SOUTH_EAST}};
+    for (const auto& c : corners)
+        if ((mask & c[0]) && (mask & c[1]) && (mask & c[2])) result |= c[2];
+    return result;
+}
+// Walking the masks upwards meets each canonical mask first as itself, so the looks come out
+// numbered in the order of their smallest mask.
+constexpr LookTable make_look_table() {
+    LookTable table;
+    int looks = 0;
+    int look_of_canonical[256] = {};
+    for (int& look : look_of_canonical) look = -1;
+    for (int mask = 0; mask < 256; ++mask) {
+        const uint8_t c = canonical(static_cast<uint8_t>(mask));
+        if (look_of_canonical[c] < 0) {
+            look_of_canonical[c] = looks;
+            table.mask_of_look[looks] = c;
+            ++looks;
+        }
+        table.look_of_mask[mask] = static_cast<uint8_t>(look_of_canonical[c]);
+    }
+    return table;
+}
+inline constexpr LookTable LOOKS = make_look_table();
+}  // namespace detail
+
 // Which of the 47 looks `mask` gives (0 ... 46): masks that give the same quarters share it.
 // The looks are numbered by the smallest mask that gives each, counting a corner neighbour
 // only when both neighbours beside it are joined (see the user guide's table).
-int look_index(uint8_t mask);
+inline int look_index(uint8_t mask) { return detail::LOOKS.look_of_mask[mask]; }
 // The smallest mask of look `look` (0 ... 46).
-uint8_t look_mask(int look);
+inline uint8_t look_mask(int look) {
+    return look >= 0 && look < LOOK_COUNT ? detail::LOOKS.mask_of_look[look] : 0;
+}
 
 template <typename IdAt>
 uint8_t neighbours(int32_t id, int x, int y, int width, int height, const IdAt& id_at) {

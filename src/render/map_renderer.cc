@@ -52,17 +52,29 @@ inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, i
         clear_cell<TS>(dst, stride);
 }
 
+// The neighbour bits of lower cell (x, y) holding `id`, as `view` shows its neighbours.
+inline uint8_t neighbours_of(const MapCellView& view, int32_t id, int x, int y) {
+    const TileGrid& record = *view.record(LAYER_TYPE_LOWER);
+    const CellPreview* preview = view.preview();
+    const bool near_preview = preview && preview->layer == LAYER_TYPE_LOWER &&
+                              preview->area().overlaps(Rect{x - 1, y - 1, 3, 3});
+    // Away from the edges and from a preview the record's rows are read directly.
+    if (!near_preview && x > 0 && y > 0 && x < record.columns - 1 && y < record.rows - 1) {
+        const int32_t* row = record.cells.data() + record.index(0, y);
+        return autotile::neighbours_inside(row - record.columns, row, row + record.columns, x);
+    }
+    const auto id_at = [&view](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
+    return autotile::neighbours(id, x, y, view.width(), view.height(), id_at);
+}
+
 // A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours as
 // `view` shows them.
 template <int TS>
 inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
                            const MapCellView& view, int32_t id, int x, int y, uint8_t* dst,
                            int stride) {
-    const auto id_at = [&view](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
     const LowerCellTile tile =
-        lower_cell_tile(id, autotile::is_autotile(id)
-                                ? autotile::neighbours(id, x, y, view.width(), view.height(), id_at)
-                                : 0);
+        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours_of(view, id, x, y) : 0);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
         copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
@@ -92,10 +104,12 @@ struct CellRows {
 // The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
 template <int TS>
 struct CellPainter {
-    static void run(const Rect& rect, int column_offset, int row_offset, bool force, int columns,
-                    CellRows lower_cells, CellRows upper_cells, const MapCellView& view,
-                    std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
-                    PixelTarget upper) {
+    // Returns how many cells it rendered.
+    static uint64_t run(const Rect& rect, int column_offset, int row_offset, bool force,
+                        int columns, CellRows lower_cells, CellRows upper_cells,
+                        const MapCellView& view, std::vector<uint8_t>& drawn,
+                        const SheetSet& sheets, PixelTarget lower, PixelTarget upper) {
+        uint64_t rendered = 0;
         for (int r = 0; r < rect.height; ++r) {
             const int y = rect.y + r;
             const size_t first = static_cast<size_t>(y) * columns + rect.x;
@@ -113,8 +127,10 @@ struct CellPainter {
                                    lower_row + px, lower.stride);
                 put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
+                ++rendered;
             }
         }
+        return rendered;
     }
 };
 
@@ -340,8 +356,9 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     const auto run = [&](const Rect& area, int columns_in, int rows_in, bool again,
                          CellRows lower_cells, CellRows upper_cells) {
         const auto go = [&](auto painter) {
-            decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
-                                   upper_cells, view, drawn_tiles_, sheets, lower, upper);
+            cells_rendered_ +=
+                decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
+                                       upper_cells, view, drawn_tiles_, sheets, lower, upper);
         };
         switch (tile_size_) {
             case 32:

@@ -93,6 +93,9 @@ class MapRenderer {
                          const MapCellView& cells);
     // Whether map cell (x, y) is on the surfaces.
     bool is_drawn(int x, int y) const;
+    // How many cells have been rendered onto the surfaces so far (both layers of a cell count
+    // once), for telling how much an edit or a scroll re-renders.
+    uint64_t rendered_cell_count() const { return cells_rendered_; }
 
     // The lower layer surface (RGB24) or the upper one (ARGB32); null for any other layer and
     // while there are none (before set_scale(), after clear_surfaces()).
@@ -129,4 +132,5 @@ class MapRenderer {
     int tile_size_ = 0;
     int width_ = 0;
     int height_ = 0;
+    uint64_t cells_rendered_ = 0;
 };
