@@ -11,6 +11,7 @@
 
 #include "app/check_command.h"
 #include "app/dungeon_command.h"
+#include "app/play_command.h"
 #include "app/package_command.h"
 #include "app/render_command.h"
 #include "app/thumbnail_command.h"
@@ -37,6 +38,8 @@ const Command COMMANDS[] = {
      tmx_commands::run_import},
     {"generate-dungeon", "--map=ID [--style=rooms|caves] [--seed=N] [OPTION...] PROJECT",
      "write a dungeon of rooms or caves into a map", dungeon_command::run},
+    {"play", "--input=KEYS [--ticks=N] PROJECT",
+     "play the project from the party's start on a string of keys", play_command::run},
     {"thumbnail", "[--size=SIZE] PROJECT OUTPUT.png",
      "write the picture a file manager shows for a project", thumbnail_command::run},
     {"package", "[--force] PROJECT OUTPUT.zip",

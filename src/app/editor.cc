@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/command_line.h"
+#include "app/event_sources.h"
 #include "app/game_disk_command.h"
 #include "app/map_presenter.h"
 #include "app/project_guard.h"
@@ -18,6 +19,7 @@
 #include "ui/credits.h"
 #include "ui/database_dialog.h"
 #include "ui/dungeon_dialog.h"
+#include "ui/event_dialog.h"
 #include "ui/main_window.h"
 #include "ui/map_properties_dialog.h"
 #include "ui/map_shift_dialog.h"
@@ -101,6 +103,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
         std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
 
     session.signal_shown_map_changed().connect(sigc::mem_fun(*this, &Editor::on_shown_map_changed));
+    main_window->drawingarea.signal_open_event().connect(
+        sigc::mem_fun(*this, &Editor::on_open_event));
     document.signal_history_changed().connect(
         sigc::mem_fun(*this, &Editor::update_undo_redo_buttons));
     document.signal_map_replaced().connect(sigc::mem_fun(*this, &Editor::on_map_replaced));
@@ -438,6 +442,21 @@ void Editor::on_map_properties(int map_id) {
     document.set_map_properties(map_id, edited);
     // The generator works on the map as the properties left it.
     if (response == MapPropertiesDialog::GENERATE_DUNGEON) on_map_dungeon(map_id);
+}
+
+void Editor::on_open_event(Point cell) {
+    const int map_id = session.shown_map();
+    bool is_new = false;
+    const std::optional<MapEvent> event = session.events().event_to_open(cell, is_new);
+    if (!event) return;
+    const EventDialogSources sources =
+        event_dialog_sources(document, main_window->drawingarea.get_tileset(), runner);
+    EventDialog dialog(main_window.get(), *event, sources, is_new);
+    if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
+    const MapEvent edited = dialog.get_event();
+    dialog.hide();
+    if (is_new ? document.add_event(map_id, edited) : document.update_event(map_id, edited))
+        session.events().select(edited.id);
 }
 
 void Editor::on_map_delete(int map_id) {

@@ -113,6 +113,9 @@ class Editor : public EditorCommands {
     void reload_map();
     void update_undo_redo_buttons();
     void on_map_replaced(int map_id, ProjectDocument::MapChange change);
+    // Opens the Event dialog for the event at `cell` of the shown map, or a new one there, and
+    // puts what it leaves into the document.
+    void on_open_event(Point cell);
     void show_map_status(const Glib::ustring& message);
     // Tells the user that the map under `map_id` has no record; false when it has one.
     bool refuse_unloaded_map(int map_id, const char* command);

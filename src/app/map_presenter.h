@@ -14,10 +14,12 @@ class TilePaletteDrawingArea;
 
 // Puts the editing session's shown map on the palette and the canvas and takes it away again.
 // The two widgets share one tileset, read through a cache so that showing a map again decodes
-// nothing. While a map is shown the canvas follows the document and the session on its own.
+// nothing. While a map is shown the canvas follows the document and the session on its own; the
+// presenter redraws the cells of events and start positions that change.
 class MapPresenter {
   public:
     MapPresenter(MapSession& session, TilePaletteDrawingArea& palette, MapDrawingArea& canvas);
+    ~MapPresenter();
     MapPresenter(const MapPresenter&) = delete;
     MapPresenter& operator=(const MapPresenter&) = delete;
 
@@ -33,4 +35,6 @@ class MapPresenter {
     TilePaletteDrawingArea& palette_;
     MapDrawingArea& canvas_;
     TilesetCache tilesets_;
+    sigc::connection events_connection_;
+    sigc::connection start_connection_;
 };

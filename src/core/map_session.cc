@@ -43,6 +43,7 @@ bool MapSession::show(int map_id) {
     const int previous = shown_map_;
     shown_map_ = map_id;
     set_selection(Rect{});
+    events_.set_map(map_id);
     signal_shown_map_changed_.emit(previous);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "core/cell_preview.h"
 #include "core/enums.h"
 #include "core/map_cell_view.h"
+#include "core/event_layer_tool.h"
 #include "core/map_copy.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
@@ -78,6 +79,11 @@ class MapSession {
         return !picked_stamp_.empty() && palette_selection == picked_palette_selection_;
     }
 
+    // What the pointer and keys do to the shown map's events on the event layer: the selected
+    // event, a drag, the event kept by Copy and Cut. It works on the shown map.
+    EventLayerTool& events() { return events_; }
+    const EventLayerTool& events() const { return events_; }
+
     // Where the user is, for Save to record in the project file.
     project_file::Settings place() const;
 
@@ -134,6 +140,7 @@ class MapSession {
     TileGrid picked_stamp_;
     Rect picked_palette_selection_;
     CellPreview preview_;
+    EventLayerTool events_{document_};
 
     sigc::signal<void(int)> signal_shown_map_changed_;
     sigc::signal<void()> signal_view_changed_;

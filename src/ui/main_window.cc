@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "core/map.h"
 #include "core/map_session.h"
 #include "core/utils.h"
 #include "ui/resources.h"
@@ -234,6 +235,14 @@ void MainWindow::connect_signals() {
         sigc::hide(sigc::mem_fun(*this, &MainWindow::on_drawing_tool_change)));
     editor.get_session().signal_view_changed().connect(
         sigc::mem_fun(*this, &MainWindow::on_session_view_changed));
+
+    pointer_status.set_event_label([this](int x, int y) -> Glib::ustring {
+        const MapSession& session = editor.get_session();
+        const Map* map = session.document().map(session.shown_map());
+        const MapEvent* event = map ? map->event_at(x, y) : nullptr;
+        if (!event) return {};
+        return utils_shortened(event->name) + " (event " + std::to_string(event->id) + ")";
+    });
 
     // The Zoom tool's clicks.
     drawingarea.signal_zoom_requested().connect([this](int step, double x, double y) {

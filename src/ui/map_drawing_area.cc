@@ -8,6 +8,7 @@
 #include "core/map.h"
 #include "core/map_tools.h"
 #include "render/canvas_composer.h"
+#include "render/event_painter.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "ui/tile_palette_drawing_area.h"
@@ -38,6 +39,9 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
         }),
         session_.tools().signal_stamp_picked().connect(
             sigc::mem_fun(*this, &MapDrawingArea::pick_stamp)),
+        session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
+            for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
+        }),
     };
 }
 
@@ -66,6 +70,7 @@ void MapDrawingArea::disable_tile_selection() {
     press_connection_.disconnect();
     release_connection_.disconnect();
     session_.tools().cancel();
+    event_input_.cancel();
     clear_selector();
 }
 
@@ -93,18 +98,23 @@ void MapDrawingArea::on_view_changed() {
             TiledMapDrawingArea::set_current_scale(session_.zoom());
         }
     }
-    if (session_.on_tile_layer() && map_shown()) enable_tile_selection();
+    // A drag of an event ends with the layer or the tool it began with.
+    event_input_.cancel();
+    if (map_shown()) enable_tile_selection();
     // The hover rectangle takes the new tool's size at the next motion.
     queue_draw();
 }
 
 void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
+    event_painter_.reset();
     TiledMapDrawingArea::set_tileset(std::move(tileset));
     update_painting();
 }
 
 void MapDrawingArea::clear() {
     session_.tools().cancel();
+    event_input_.cancel();
+    event_painter_.reset();
     clear_selector();
     TiledMapDrawingArea::clear();
     painting_ = Painting();
@@ -200,9 +210,41 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
     if (!compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,
                         show_painting ? &painting_ : nullptr))
         return false;
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        draw_events(ctx);
+        return true;
+    }
     draw_selection_frame(ctx, session_.selection(), get_tile_size());
     draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
     return true;
+}
+
+void MapDrawingArea::draw_events(const Cairo::RefPtr<Cairo::Context>& ctx) {
+    const ProjectDocument& document = session_.document();
+    const int map_id = session_.shown_map();
+    const Map* map = document.map(map_id);
+    const int size = get_tile_size();
+    if (map == nullptr || size <= 0) return;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ctx->get_clip_extents(x1, y1, x2, y2);
+    const int left = std::max(0, static_cast<int>(std::floor(x1 / size)));
+    const int top = std::max(0, static_cast<int>(std::floor(y1 / size)));
+    const Rect cells{left, top, static_cast<int>(std::ceil(x2 / size)) - left,
+                     static_cast<int>(std::ceil(y2 / size)) - top};
+    if (!event_painter_)
+        event_painter_ = std::make_unique<EventPainter>(document.get_project_path(), get_tileset());
+    event_painter_->draw_events(ctx, map->get_events(), cells, size);
+    for (size_t i = 0; i < game_file::START_KINDS; ++i) {
+        const StartPosition start = document.get_start(game_file::start_kind(i));
+        if (start.map_id == map_id && start.x >= cells.x && start.y >= cells.y &&
+            start.x < cells.x + cells.width && start.y < cells.y + cells.height)
+            EventPainter::draw_start_flag(ctx, game_file::start_kind(i), start.x, start.y, size);
+    }
+    const EventLayerTool& events = session_.events();
+    if (const MapEvent* selected = events.selected_event())
+        EventPainter::draw_selected(ctx, selected->x, selected->y, size);
+    if (const auto target = events.drag_target())
+        EventPainter::draw_selected(ctx, target->x, target->y, size);
 }
 
 bool MapDrawingArea::cell_at(double x, double y, Point& cell) const {
@@ -289,6 +331,8 @@ bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
     const bool hovered = hover_at(event->x, event->y);
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.motion(cell, on_map) || hovered;
     return session_.tools().move(cell, on_map) || hovered;
 }
 
@@ -299,6 +343,13 @@ bool MapDrawingArea::on_pointer_leave(GdkEventCrossing*) {
 }
 
 bool MapDrawingArea::on_button_press(GdkEventButton* event) {
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        if (event->button == 1 || event->button == 3) grab_focus();
+        Point cell;
+        const bool on_map = cell_at(event->x, event->y, cell);
+        if (on_map) hover_at(event->x, event->y);
+        return event_input_.press(event, cell, on_map);
+    }
     if (event->type != GDK_BUTTON_PRESS) return false;
     if (event->button == 1 || event->button == 3) grab_focus();
     Point cell;
@@ -328,6 +379,8 @@ bool MapDrawingArea::on_button_press(GdkEventButton* event) {
 bool MapDrawingArea::on_button_release(GdkEventButton* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.release(event->button, cell, on_map);
     if (!session_.tools().release(event->button, cell, on_map)) return false;
     if (on_map) hover_at(event->x, event->y);
     return true;
@@ -335,5 +388,8 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
 
 bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (!map_shown()) return false;
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.key(event, Point{tile_selector_.x, tile_selector_.y},
+                                tile_selector_ != Rect{});
     return tools_.key(event);
 }

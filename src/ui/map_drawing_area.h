@@ -2,12 +2,16 @@
 
 #include <sigc++/signal.h>
 
+#include <memory>
+
 #include "core/map_session.h"
+#include "ui/event_layer_input.h"
 #include "ui/ipaint_tiles.h"
 #include "ui/iselect_tiles.h"
 #include "ui/map_tool_controller.h"
 #include "ui/tiled_map_drawing_area.h"
 
+class EventPainter;
 class TilePaletteDrawingArea;
 
 // The map canvas: draws the editing session's shown map at the session's zoom, seen from its
@@ -23,11 +27,11 @@ class TilePaletteDrawingArea;
 // the tools' keys while it has it.
 //
 // What the editor does with it. Showing the session's map: set_tileset(), show_map() (after
-// the session shows the map and has its zoom), enable_draw() and, outside the event layer,
-// enable_tile_selection(). Taking the map away: clear(), disable_draw(),
-// disable_tile_selection(). Later changes of layer, zoom and tool reach it from the session;
-// choosing the lower or upper layer while a map is shown turns tile selection on if it was
-// off. Every enable and disable may be repeated without effect.
+// the session shows the map and has its zoom), enable_draw() and enable_tile_selection().
+// Taking the map away: clear(), disable_draw(), disable_tile_selection(). Later changes of
+// layer, zoom and tool reach it from the session; choosing a layer while a map is shown turns
+// the pointer handling on if it was off. Every enable and disable may be repeated without
+// effect.
 class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public IPaintTiles {
   public:
     // `scrolled_window` shows the canvas (through a viewport); `palette` is whose selection is
@@ -45,6 +49,14 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     const MapSession& session() const { return session_; }
     MapToolController& get_tools() { return tools_; }
     const MapToolController& get_tools() const { return tools_; }
+
+    // On the event layer (whatever the tool) the pointer and the keys act on the shown map's
+    // events (EventLayerInput); each event is drawn at its cell by its first page, over both
+    // layers and the grid, and the party's and vehicles' start cells show their flags.
+    EventLayerInput& get_event_input() { return event_input_; }
+    // A double-click, or New Event… and Edit Event… of the menu, asks for the Event dialog at
+    // `cell` (map cells).
+    sigc::signal<void(Point cell)>& signal_open_event() { return event_input_.signal_open_event(); }
 
     // The session's layer and tool.
     LayerType get_current_layer() const { return session_.layer(); }
@@ -117,6 +129,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     // The cells the pending painting covers.
     Rect painting_cells() const;
     bool map_shown() const;
+    // The events and start flags of the shown map inside the clip of `ctx`.
+    void draw_events(const Cairo::RefPtr<Cairo::Context>& ctx);
 
     TilePaletteDrawingArea& palette_;
     MapSession& session_;
@@ -125,6 +139,9 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     Rect tile_selector_;
     ZoomRequestedSignal signal_zoom_requested_;
     MapToolController tools_{*this};
+    EventLayerInput event_input_{session_, *this};
+    // Made for the tileset and project folder of the shown map when first needed.
+    std::unique_ptr<EventPainter> event_painter_;
     sigc::connection motion_connection_;
     sigc::connection leave_connection_;
     sigc::connection press_connection_;

@@ -53,7 +53,10 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
     if (cell_x >= canvas.get_map_width() || cell_y >= canvas.get_map_height()) return "";
     Glib::ustring text = Glib::ustring::compose("x %1, y %2", cell_x, cell_y);
     const LayerType layer = canvas.get_current_layer();
-    if (layer == LAYER_TYPE_EVENT) return text;
+    if (layer == LAYER_TYPE_EVENT) {
+        const Glib::ustring event = event_label ? event_label(cell_x, cell_y) : Glib::ustring();
+        return event.empty() ? text : text + " · " + event;
+    }
     // The tile as the canvas shows it: the record's, or a tool's preview in its place.
     const MapCellView cells = canvas.session().cell_view();
     if (cell_x >= cells.width() || cell_y >= cells.height()) return text;

@@ -2,10 +2,13 @@
 
 #include <gtkmm.h>
 
+#include <functional>
+
 class MapDrawingArea;
 
 // Shows in a status bar the map cell under the pointer and its tile id on the current layer
-// ("x 12, y 7 · tile 19"; only the cell on the event layer); nothing while the pointer is off
+// ("x 12, y 7 · tile 19"; on the event layer the cell and the event there, "x 4, y 7 · Door
+// (event 3)"); nothing while the pointer is off
 // the map or no map is shown. It follows the pointer, the scrolling of the view and every redraw
 // of the canvas, so a painting, a zoom, a scroll or a change of layer under a resting pointer
 // shows at once.
@@ -14,6 +17,12 @@ class MapPointerStatus {
     // `scrolled_window` shows `canvas`; all must outlive this object.
     MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
                      Gtk::Statusbar& statusbar);
+
+    // On the event layer, what stands at map cell (x, y) ("Door (event 3)"; "" for nothing),
+    // added to the cell's text.
+    void set_event_label(std::function<Glib::ustring(int x, int y)> label) {
+        event_label = std::move(label);
+    }
 
     // The text for canvas pixel (x, y) as the canvas shows the map now; "" off the map.
     Glib::ustring text_at(double x, double y) const;
@@ -35,4 +44,5 @@ class MapPointerStatus {
     Glib::RefPtr<Gtk::Adjustment> hadjustment, vadjustment;
     double scrolled_x = 0.0, scrolled_y = 0.0;  // the adjustments' values last seen
     Glib::ustring shown;
+    std::function<Glib::ustring(int, int)> event_label;
 };

@@ -252,13 +252,14 @@ TEST_F(MapToolsTest, RightButtonMenuOffersOnlyWhatCanAct) {
     tools.get_menu().get_children()[1]->activate();
     EXPECT_EQ(session.clipboard(), with(TileGrid(1, 2), {{0, 0, 22}, {1, 0, 23}}));
     EXPECT_TRUE(sensitivity()[2].second);
-    // Nothing of the selection can act on the event layer.
+    // On the event layer the right button opens the events' menu instead: nothing of the
+    // selection acts there.
     canvas.session().set_layer(LAYER_TYPE_EVENT);
-    EXPECT_EQ(sensitivity(), (Items{{"Cu_t", false},
-                                    {"_Copy", false},
-                                    {"_Paste", false},
-                                    {"_Delete", false},
-                                    {"Select _All", true}}));
+    press(canvas, at(2), at(2), 3);
+    EXPECT_FALSE(tools.get_menu().get_visible());
+    EXPECT_TRUE(canvas.get_event_input().get_menu().get_visible());
+    canvas.get_event_input().get_menu().popdown();
+    pump_events();
     EXPECT_TRUE(painted.empty());
 }
 

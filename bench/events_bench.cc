@@ -1,0 +1,188 @@
+// What 10,000 events cost a 499 x 499 map: opening the project, drawing a 1280 x 960 frame of
+// the event layer at 1/1 and saving, each against the same map without events (at most 1.5
+// times as long), and moving one event and undoing the move through the document, which must
+// announce only the two cells concerned. Each figure is the fastest of five runs. Prints the
+// figures and their ratios; exits 1 when a target is missed.
+
+#include <benchmark/benchmark.h>
+#include <cairomm/context.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench_folder.h"
+#include "core/map.h"
+#include "core/project_creation.h"
+#include "core/project_document.h"
+#include "render/canvas_composer.h"
+#include "render/event_painter.h"
+#include "render/map_renderer.h"
+
+namespace {
+
+constexpr int MAP_SIDE = 499;
+constexpr int EVENTS = 10000;
+constexpr int VIEW_WIDTH = 1280, VIEW_HEIGHT = 960;
+
+void write_file(const std::string& path, const std::string& text) {
+    Glib::file_set_contents(path, text);
+}
+
+// Events of every look: markers, tiles and characters, most with a command or two.
+MapEvent make_event(int id, int x, int y) {
+    MapEvent event = MapEvent::make(id, x, y);
+    EventPage& page = event.pages[0];
+    switch (id % 3) {
+        case 0:
+            page.graphic.kind = EventGraphic::TILE;
+            page.graphic.tile = id % 144 + 1;
+            break;
+        case 1:
+            page.graphic.kind = EventGraphic::CHARACTER;
+            page.graphic.sheet = "graphics/charsets/people.png";
+            page.graphic.character = id % 8;
+            break;
+        default:
+            break;
+    }
+    EventCommand message(CommandKind::SHOW_MESSAGE);
+    message.set_text("text", "Hello, traveller number " + std::to_string(id) + ".");
+    page.commands.push_back(message);
+    if (id % 4 == 0) {
+        EventCommand teleport(CommandKind::TELEPORT);
+        teleport.set_number("map", 1);
+        teleport.set_number("x", id % MAP_SIDE);
+        page.commands.push_back(teleport);
+    }
+    return event;
+}
+
+// A project of one map, both layers full of varied tile ids; with `events`, 10,000 of them
+// spread over the map.
+std::string make_project(const std::string& folder, bool events) {
+    g_mkdir_with_parents((folder + "/data/maps").c_str(), 0755);
+    g_mkdir_with_parents((folder + "/graphics/charsets").c_str(), 0755);
+    Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, charset::WIDTH, charset::HEIGHT)
+        ->write_to_png(folder + "/graphics/charsets/people.png");
+    write_file(folder + "/game.rproject", project_creation::project_file_text());
+    write_file(folder + "/data/game.xml", project_creation::game_file_text("Bench"));
+    write_file(folder + "/data/maps/maptree.xml",
+               "<maptree><map id=\"1\" name=\"Big\"/></maptree>");
+    Map map("Big");
+    map.set_size(MAP_SIDE, MAP_SIDE);
+    TileGrid lower(MAP_SIDE, MAP_SIDE), upper(MAP_SIDE, MAP_SIDE);
+    for (size_t i = 0; i < lower.size(); ++i) {
+        lower.cells[i] = static_cast<int32_t>(i * 7 % 162 + 1);
+        upper.cells[i] = static_cast<int32_t>(i * 5 % 144 + 1);
+    }
+    map.set_lower_layer(lower);
+    map.set_upper_layer(upper);
+    if (events) {
+        // Every 25th cell: spread evenly, four in each visible 40 x 30 frame's hundred cells.
+        for (int id = 1; id <= EVENTS; ++id) {
+            const long cell = static_cast<long>(id - 1) * 24 + (id % 7);
+            map.put_event(make_event(id, static_cast<int>(cell % MAP_SIDE),
+                                     static_cast<int>(cell / MAP_SIDE)));
+        }
+    }
+    map.save_to_file(folder + "/data/maps/map1.xml");
+    return folder + "/game.rproject";
+}
+
+double best_of_five(const std::function<void()>& step) {
+    double best = 1e30;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+    }
+    return best;
+}
+
+struct Figures {
+    double open = 0, frame = 0, save = 0;
+};
+
+Figures measure(const std::string& project_file) {
+    Figures figures;
+    ProjectDocument document;
+    figures.open = best_of_five([&] { document.open(project_file); });
+    const Map& map = *document.map(1);
+
+    // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
+    // the canvas draws on an expose.
+    auto tileset =
+        std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
+    MapRenderer renderer;
+    renderer.set_tileset(tileset);
+    renderer.set_map_size(map.get_width(), map.get_height());
+    const ViewportGeometry view{6400, 6400, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
+    renderer.set_scale(SCALE_1_1, view);
+    renderer.render(renderer.visible_rect(view),
+                    MapCellView(map.get_lower_layer(), map.get_upper_layer()));
+    EventPainter painter(document.get_project_path(), tileset);
+    auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
+    auto ctx = Cairo::Context::create(canvas);
+    const Rect visible = renderer.last_visible_rect();
+    ctx->translate(-visible.x * 32, -visible.y * 32);
+    figures.frame = best_of_five([&] {
+                        for (int i = 0; i < 20; ++i) {
+                            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
+                            painter.draw_events(ctx, map.get_events(), visible, 32);
+                            canvas->flush();
+                        }
+                    }) /
+                    20;
+
+    figures.save = best_of_five([&] {
+        document.paint(1, LAYER_TYPE_LOWER, 0, 0,
+                       TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
+        document.save();
+    });
+    return figures;
+}
+
+}  // namespace
+
+int main() {
+    BenchFolder plain_folder("orv-events-bench-XXXXXX");
+    BenchFolder events_folder("orv-events-bench-XXXXXX");
+    const Figures plain = measure(make_project(plain_folder.path(), false));
+    const Figures events = measure(make_project(events_folder.path(), true));
+
+    bool ok = true;
+    const auto line = [&ok](const char* what, double without, double with) {
+        const double ratio = with / without;
+        const bool met = ratio <= 1.5;
+        ok = ok && met;
+        std::printf("%-44s %9.2f ms without events, %9.2f ms with %d: %.2f x (target 1.5 x)%s\n",
+                    what, without * 1e3, with * 1e3, EVENTS, ratio, met ? "" : "  MISSED");
+    };
+    line("open the project (499 x 499, both layers)", plain.open, events.open);
+    line("draw a 1280 x 960 event-layer frame at 1/1", plain.frame, events.frame);
+    line("save after one painting", plain.save, events.save);
+
+    // One event moved and the move undone: the document names exactly the cells to redraw.
+    ProjectDocument document;
+    document.open(events_folder.path() + "/game.rproject");
+    std::vector<size_t> announced;
+    document.signal_events_changed().connect(
+        [&](int, const std::vector<Point>& cells) { announced.push_back(cells.size()); });
+    const MapEvent& first = document.map(1)->get_events().front();
+    const int id = first.id, x = first.x, y = first.y;
+    const double move = best_of_five([&] {
+                            document.move_event(1, id, x + 1, y);
+                            document.undo(1);
+                        }) /
+                        2;
+    bool two_cells = !announced.empty();
+    for (size_t count : announced) two_cells = two_cells && count == 2;
+    ok = ok && two_cells;
+    std::printf("%-44s %9.3f ms a step; each announces %s\n", "move one event, and undo the move",
+                move * 1e3, two_cells ? "its two cells only" : "OTHER CELLS  MISSED");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,221 @@
+// The event layer through the Editor: the canvas's gestures, its menu and keys reach the
+// document as one undo step each, the Event dialog's OK puts its event into the map, and the
+// canvas draws events and start flags over the layers; the spare status bar names the event
+// under the pointer.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include "app/editor.h"
+#include "editor_test_support.h"
+#include "tile_widgets_fixture.h"
+#include "ui/event_dialog.h"
+#include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
+
+namespace {
+
+using tile_widgets_test::motion;
+using tile_widgets_test::press;
+using tile_widgets_test::release;
+using tile_widgets_test::send_button;
+
+bool key(Gtk::Widget& widget, guint keyval, guint state = 0) {
+    GdkEventKey event{};
+    event.type = GDK_KEY_PRESS;
+    event.window = widget.get_window()->gobj();
+    event.send_event = TRUE;
+    event.time = GDK_CURRENT_TIME;
+    event.keyval = keyval;
+    event.state = state;
+    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+class EditorEventsTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        project.write_basics("Quest");
+        write_red_png(project.file("graphics/tilesets/world.png"));
+        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
+        for (int id : {1, 2}) {
+            Map map = TestProject::numbered_map(id == 1 ? "One" : "Two", 6, 5);
+            map.set_tileset("world.png");
+            project.write_map(id, map);
+        }
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(editor.is_project_open());
+        window.show_all();
+        editor.on_map_selected(1);
+        window.set_current_layer(LAYER_TYPE_EVENT);
+        dialog_test::pump_events();
+    }
+    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
+
+    MapDrawingArea& canvas() { return window.drawingarea; }
+    double at(int cell) { return cell * canvas().get_tile_size() + canvas().get_tile_size() / 2.0; }
+    void click(Point cell, unsigned button = 1) {
+        motion(canvas(), at(cell.x), at(cell.y));
+        press(canvas(), at(cell.x), at(cell.y), button);
+        release(canvas(), at(cell.x), at(cell.y), button);
+    }
+    void double_click(Point cell) {
+        click(cell);
+        send_button(canvas(), GDK_2BUTTON_PRESS, at(cell.x), at(cell.y));
+        release(canvas(), at(cell.x), at(cell.y));
+    }
+    // Answers the next Event dialog: renames the event, OK.
+    void answer_event_dialog(const std::string& name) {
+        runner.then([name](Gtk::Dialog& dialog) {
+            auto& events = dynamic_cast<EventDialog&>(dialog);
+            events.name_entry().set_text(name);
+            return int(Gtk::RESPONSE_OK);
+        });
+    }
+    const std::vector<MapEvent>& events(int map_id = 1) {
+        return editor.get_document().map(map_id)->get_events();
+    }
+};
+
+TEST_F(EditorEventsTest, ADoubleClickMakesAndOpensEventsWhateverTheTool) {
+    for (DrawingTool tool : {DRAWING_TOOL_PEN, DRAWING_TOOL_SELECT}) {
+        window.set_current_drawing_tool(tool);
+        answer_event_dialog(tool == DRAWING_TOOL_PEN ? "Door" : "Sign");
+        double_click({tool == DRAWING_TOOL_PEN ? 2 : 4, 3});
+    }
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(runner.shown()[0].title, "New Event");
+    EXPECT_EQ(events()[0].name, "Door");
+    EXPECT_EQ(events()[0].x, 2);
+    EXPECT_EQ(events()[1].id, 2);
+    // The existing event opens as it is; Cancel changes nothing.
+    runner.then([](Gtk::Dialog& dialog) {
+        EXPECT_EQ(dialog.get_title(), "Event");
+        EXPECT_EQ(dynamic_cast<EventDialog&>(dialog).name_entry().get_text(), "Door");
+        return int(Gtk::RESPONSE_CANCEL);
+    });
+    double_click({2, 3});
+    answer_event_dialog("Front Door");
+    double_click({2, 3});
+    EXPECT_EQ(events()[0].name, "Front Door");
+    EXPECT_TRUE(editor.has_unsaved_changes());
+    // Three steps: two new events and one edit.
+    ProjectDocument& document = editor.get_document();
+    ASSERT_TRUE(document.undo(1));
+    EXPECT_EQ(events()[0].name, "Door");
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_TRUE(document.undo(1));
+    EXPECT_TRUE(events().empty());
+    EXPECT_FALSE(document.can_undo(1));
+}
+
+TEST_F(EditorEventsTest, DragMovesAndKeysCopyPasteAndDelete) {
+    ProjectDocument& document = editor.get_document();
+    MapEvent sign = MapEvent::make(1, 1, 1);
+    sign.name = "Sign";
+    ASSERT_TRUE(document.add_event(1, sign));
+    motion(canvas(), at(1), at(1));
+    press(canvas(), at(1), at(1));
+    motion(canvas(), at(3), at(2), true);
+    release(canvas(), at(3), at(2));
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].x, 3);
+    EXPECT_EQ(events()[0].y, 2);
+    EXPECT_EQ(editor.get_session().events().selected(), 1);
+
+    // Ctrl+C, then Ctrl+V at the cell under the pointer, with a new id.
+    EXPECT_TRUE(key(canvas(), GDK_KEY_c, GDK_CONTROL_MASK));
+    motion(canvas(), at(0), at(4));
+    EXPECT_TRUE(key(canvas(), GDK_KEY_v, GDK_CONTROL_MASK));
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(events()[1].id, 2);
+    EXPECT_EQ(events()[1].name, "Sign");
+    EXPECT_EQ(events()[1].x, 0);
+    EXPECT_EQ(events()[1].y, 4);
+    // Delete removes the selected one (the pasted copy); Ctrl+X cuts the other.
+    EXPECT_TRUE(key(canvas(), GDK_KEY_Delete));
+    click({3, 2});
+    EXPECT_TRUE(key(canvas(), GDK_KEY_x, GDK_CONTROL_MASK));
+    EXPECT_TRUE(events().empty());
+    // Paste, Delete, Cut, Paste… each one step back: the sign at (3, 2), then at (1, 1).
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].x, 3);
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_TRUE(document.undo(1));
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0], sign);
+    ASSERT_TRUE(document.redo(1));
+    EXPECT_EQ(events()[0].x, 3);
+}
+
+TEST_F(EditorEventsTest, TheMenuOfTheRightButtonActsAtTheCellClicked) {
+    ProjectDocument& document = editor.get_document();
+    EventLayerInput& input = canvas().get_event_input();
+    const auto items = [&input] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (Gtk::Widget* child : input.get_menu().get_children())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && !item->get_label().empty())
+                found.push_back({item->get_label(), item->get_sensitive()});
+        return found;
+    };
+    const auto activate = [&input](const std::string& label) {
+        for (Gtk::Widget* child : input.get_menu().get_children())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item->get_label() == label)
+                item->activate();
+    };
+    input.prepare_menu({2, 2});
+    EXPECT_EQ(items(), (std::vector<std::pair<std::string, bool>>{{"_New Event…", true},
+                                                                  {"_Edit Event…", false},
+                                                                  {"Cu_t", false},
+                                                                  {"_Copy", false},
+                                                                  {"_Paste", false},
+                                                                  {"_Delete", false},
+                                                                  {"Set _Start Position", true}}));
+    answer_event_dialog("Well");
+    activate("_New Event…");
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].x, 2);
+    editor.get_session().events().select(1);
+    input.prepare_menu({0, 0});
+    activate("_Copy");
+    input.prepare_menu({4, 4});
+    EXPECT_TRUE(items()[4].second);
+    activate("_Paste");
+    EXPECT_EQ(events().size(), 2u);
+    // Set Start Position › Boat at the cell clicked.
+    input.prepare_menu({5, 1});
+    for (Gtk::Widget* child : input.get_start_menu().get_children())
+        if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item->get_label() == "Boat")
+            item->activate();
+    EXPECT_EQ(document.get_start(game_file::StartKind::BOAT).map_id, 1);
+    EXPECT_EQ(document.get_start(game_file::StartKind::BOAT).x, 5);
+    editor.save_changes();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_NE(project.read("data/game.xml").find("<boat>\n\t\t<map>1</map>\n\t\t<x_coordinate>5"),
+              std::string::npos)
+        << project.read("data/game.xml");
+}
+
+TEST_F(EditorEventsTest, EventsAndStartFlagsAreDrawnAndNamedInTheStatusBar) {
+    ProjectDocument& document = editor.get_document();
+    const auto before = tile_widgets_test::snapshot(canvas());
+    MapEvent door = MapEvent::make(3, 1, 2);
+    door.name = "Door";
+    ASSERT_TRUE(document.add_event(1, door));
+    ASSERT_TRUE(document.set_start(game_file::StartKind::PARTY, 1, 4, 0));
+    const auto after = tile_widgets_test::snapshot(canvas());
+    const int size = canvas().get_tile_size();
+    // The marker's white frame inside the event's cell, the flag in the start cell; the cells
+    // between them as before.
+    EXPECT_NE(tile_widgets_test::pixel(after, 1 * size + 2, 2 * size + size / 2),
+              tile_widgets_test::pixel(before, 1 * size + 2, 2 * size + size / 2));
+    EXPECT_NE(tile_widgets_test::pixel(after, 4 * size + size / 2, size / 4),
+              tile_widgets_test::pixel(before, 4 * size + size / 2, size / 4));
+    EXPECT_EQ(tile_widgets_test::pixel(after, 2 * size + size / 2, size + size / 2),
+              tile_widgets_test::pixel(before, 2 * size + size / 2, size + size / 2));
+    motion(canvas(), at(1), at(2));
+    EXPECT_EQ(window.get_pointer_status().text_at(at(1), at(2)), "x 1, y 2 · Door (event 3)");
+    EXPECT_EQ(window.get_pointer_status().text_at(at(2), at(2)), "x 2, y 2");
+}
+
+}  // namespace
