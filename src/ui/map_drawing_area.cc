@@ -164,16 +164,17 @@ void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change)
     }
 }
 
-void MapDrawingArea::on_cells_changed(int map_id, LayerType, const Rect& cells) {
+void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& cells) {
     if (map_id != session_.shown_map() || get_map_width() == 0) return;
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
-    // Only the changed cells and the terrain around them that follows them.
-    const Rect redrawn = renderer_.redraw_cells(area, session_.cell_view());
-    const int size = get_tile_size();
-    if (size > 0)
-        queue_draw_area(redrawn.x * size, redrawn.y * size, redrawn.width * size,
-                        redrawn.height * size);
+    // Only the changed cells are rendered again, with the terrain around them that follows
+    // them; on the lower layer the cells around them are redrawn on screen, as any of them
+    // may be terrain that joins them or parts from them.
+    renderer_.redraw_cells(area, session_.cell_view());
+    queue_cells_redraw(layer == LAYER_TYPE_LOWER
+                           ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
+                           : area);
 }
 
 Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {

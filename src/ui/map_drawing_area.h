@@ -71,6 +71,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     void pick_stamp(const TileGrid& ids);
     // Redraws the cells of `cells` (map cells) and the frame around them.
     void queue_cells_redraw(const Rect& cells);
+    // The same for cells written on `layer`: on the lower layer with the cells around them.
+    void queue_written_redraw(LayerType layer, const Rect& cells);
 
     // Takes the size of the session's shown map and builds the surfaces for the session's
     // zoom with the size request (map cells × 32, 16, 8 or 4 pixels); the next redraw renders

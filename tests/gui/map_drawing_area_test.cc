@@ -214,12 +214,13 @@ TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
     EXPECT_EQ(painted[0].before, lower);
     EXPECT_EQ(painted[0].after, expected);
 
-    // Only the block (with the frame's pixel around it) is redrawn.
+    // Only the block and the lower cells around it, whose terrain may join it (with the
+    // frame's pixel around them), are redrawn.
     Gdk::Rectangle area = pending_redraw(canvas);
-    EXPECT_EQ(area.get_x(), 10 * 32 - 1);
-    EXPECT_EQ(area.get_y(), 5 * 32 - 1);
-    EXPECT_EQ(area.get_width(), 2 * 32 + 2);
-    EXPECT_EQ(area.get_height(), 2 * 32 + 2);
+    EXPECT_EQ(area.get_x(), 9 * 32 - 1);
+    EXPECT_EQ(area.get_y(), 4 * 32 - 1);
+    EXPECT_EQ(area.get_width(), 4 * 32 + 2);
+    EXPECT_EQ(area.get_height(), 4 * 32 + 2);
 
     leave(canvas);
     auto shot = snapshot(canvas);
@@ -277,11 +278,13 @@ TEST_F(MapDrawingAreaTest, ChangedCellsOfTheRecordRedrawOnlyThemselves) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) block.at(c, r) = changed.at(4 + c, 3 + r);
     EXPECT_TRUE(widgets.document.paint(1, LAYER_TYPE_LOWER, 4, 3, block));
+    // The changed cells and, on the lower layer, the cells around them whose terrain may
+    // join them, with the frame's pixel around them.
     Gdk::Rectangle area = pending_redraw(canvas);
-    EXPECT_EQ(area.get_x(), 4 * 32);
-    EXPECT_EQ(area.get_y(), 3 * 32);
-    EXPECT_EQ(area.get_width(), 3 * 32);
-    EXPECT_EQ(area.get_height(), 3 * 32);
+    EXPECT_EQ(area.get_x(), 3 * 32 - 1);
+    EXPECT_EQ(area.get_y(), 2 * 32 - 1);
+    EXPECT_EQ(area.get_width(), 5 * 32 + 2);
+    EXPECT_EQ(area.get_height(), 5 * 32 + 2);
     auto shot = snapshot(canvas);
     EXPECT_EQ(at_cell(shot, 4, 3), lower_colour(100));
     EXPECT_EQ(at_cell(shot, 6, 5), lower_colour(101));
