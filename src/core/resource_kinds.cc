@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/picture_header.h"
+
 namespace resource_kinds {
 namespace {
 
@@ -32,12 +34,6 @@ const std::array<KindInfo, 7> KINDS = {{
     {Kind::SOUND, Media::SOUND, "sound", "Sound Effects", "a sound effect", "sound"},
 }};
 
-uint32_t big_endian_32(std::string_view bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
 bool starts_with_at(std::string_view bytes, size_t at, std::string_view text) {
     return bytes.size() >= at + text.size() && bytes.substr(at, text.size()) == text;
 }
@@ -47,16 +43,14 @@ std::string size_text(int width, int height) {
 }
 
 Verdict check_picture(const KindInfo& kind, std::string_view head) {
-    // The signature, then the IHDR chunk: its length, its type, the width and the height.
-    static constexpr std::string_view SIGNATURE("\x89PNG\r\n\x1a\n", 8);
     Verdict verdict;
-    if (!starts_with_at(head, 0, SIGNATURE) || !starts_with_at(head, 12, "IHDR") ||
-        head.size() < 24) {
+    const std::optional<picture_header::Header> header = picture_header::read(head);
+    if (!header || header->format != picture_header::Format::PNG) {
         verdict.reason = "not a PNG";
         return verdict;
     }
-    const uint32_t width = big_endian_32(head, 16);
-    const uint32_t height = big_endian_32(head, 20);
+    const uint32_t width = header->size.width;
+    const uint32_t height = header->size.height;
     // PNG allows sides up to 2³¹ − 1; beyond that the header is damaged.
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) {
         verdict.reason = "not a PNG (its header is damaged)";
