@@ -72,9 +72,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     EventLayerInput& get_event_input() { return event_input_; }
     // A double-click, or New Event… and Edit Event… of the menu, asks for the Event dialog at
     // `cell` (map cells).
-    sigc::signal<void(Point cell)>& signal_open_event() {
-        return event_input_.signal_open_event();
-    }
+    sigc::signal<void(Point cell)>& signal_open_event() { return event_input_.signal_open_event(); }
 
     // What the tools paint: the block picked from the map, or else the palette's selection
     // (tile ids of the current layer's sheet); no cells when there is neither.
@@ -98,6 +96,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool start_paste(const TileGrid& ids);
     // Redraws the cells of `cells` (map cells) and the frame around them.
     void queue_cells_redraw(const Rect& cells);
+    // The same for cells written on `layer`: on the lower layer with the cells around them.
+    void queue_written_redraw(LayerType layer, const Rect& cells);
 
     // Shows the cells of `cells` (map cells) of `layer` as `source`, a whole layer of the map's
     // size, now holds them: they are rendered again and only they are redrawn.
