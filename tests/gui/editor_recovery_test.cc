@@ -292,7 +292,7 @@ TEST_F(EditorRecoveryTest, AnotherProgramsChangeOfAMapWithoutChangesIsReadAgainA
     EXPECT_EQ(cell(1, 30, 20), 77);
     EXPECT_EQ(cell(1, 0, 0), 1);
     EXPECT_EQ(editor.get_current_map_id(), 1);
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(window.drawingarea.get_map_width(), 60);
     EXPECT_EQ(tree_rows(editor)[1].name, "One of others");
     EXPECT_FALSE(editor.has_unsaved_changes());
     dialog_test::pump_events();
