@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/png_size.h"
+
 namespace resource_kinds {
 namespace {
 
@@ -32,12 +34,6 @@ const std::array<KindInfo, 7> KINDS = {{
     {Kind::SOUND, Media::SOUND, "sound", "Sound Effects", "a sound effect", "sound"},
 }};
 
-uint32_t big_endian_32(std::string_view bytes, size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
 bool starts_with_at(std::string_view bytes, size_t at, std::string_view text) {
     return bytes.size() >= at + text.size() && bytes.substr(at, text.size()) == text;
 }
@@ -47,23 +43,23 @@ std::string size_text(int width, int height) {
 }
 
 Verdict check_picture(const KindInfo& kind, std::string_view head) {
-    // The signature, then the IHDR chunk: its length, its type, the width and the height.
-    static constexpr std::string_view SIGNATURE("\x89PNG\r\n\x1a\n", 8);
     Verdict verdict;
-    if (!starts_with_at(head, 0, SIGNATURE) || !starts_with_at(head, 12, "IHDR") ||
-        head.size() < 24) {
-        verdict.reason = "not a PNG";
-        return verdict;
-    }
-    const uint32_t width = big_endian_32(head, 16);
-    const uint32_t height = big_endian_32(head, 20);
-    // PNG allows sides up to 2³¹ − 1; beyond that the header is damaged.
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) {
+    const png_size::Result size = png_size::from_head(head);
+    if (!size.ok && head.size() >= 24 && head.substr(12, 4) == "IHDR") {
+        // PNG allows sides up to 2³¹ − 1; beyond that the header is damaged.
         verdict.reason = "not a PNG (its header is damaged)";
         return verdict;
     }
-    verdict.width = static_cast<int>(width);
-    verdict.height = static_cast<int>(height);
+    if (!size.ok) {
+        verdict.reason = "not a PNG";
+        return verdict;
+    }
+    if (size.width == 0 || size.height == 0) {
+        verdict.reason = "not a PNG (its header is damaged)";
+        return verdict;
+    }
+    verdict.width = size.width;
+    verdict.height = size.height;
     const bool exact = kind.min_width == kind.max_width && kind.min_height == kind.max_height;
     verdict.fits = verdict.width >= kind.min_width && verdict.width <= kind.max_width &&
                    verdict.height >= kind.min_height && verdict.height <= kind.max_height;
