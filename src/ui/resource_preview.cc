@@ -48,6 +48,11 @@ ResourcePreview::ResourcePreview(const std::string& audio_sink)
     show_file(resource_kinds::Kind::TILESET, "");
 }
 
+void ResourcePreview::on_unmap() {
+    player.stop();
+    Gtk::Box::on_unmap();
+}
+
 void ResourcePreview::show_file(resource_kinds::Kind kind, const std::string& path) {
     player.stop();
     path_ = path;

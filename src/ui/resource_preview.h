@@ -18,6 +18,10 @@ class ResourcePreview : public Gtk::Box {
     // Shows the file as a file of `kind`; stops any sound. "" shows nothing.
     void show_file(resource_kinds::Kind kind, const std::string& path);
     void stop() { player.stop(); }
+    // The room the pictures get, in pixels (they scroll within it).
+    void set_picture_area(int width, int height) {
+        pictures_scroll.set_size_request(width, height);
+    }
 
     SoundPlayer& get_player() { return player; }
     // What the preview says of the file: "480 × 256", "MIDI · 0:42", a reason, ….
@@ -31,6 +35,8 @@ class ResourcePreview : public Gtk::Box {
     Glib::RefPtr<Gdk::Pixbuf> get_half_picture() { return half.get_pixbuf(); }
 
   private:
+    // A window closing (or the preview leaving the screen) stops the sound.
+    void on_unmap() override;
     void show_picture(resource_kinds::Kind kind);
     void show_sound(resource_kinds::Kind kind);
     void update_sound();
