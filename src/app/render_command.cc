@@ -37,22 +37,18 @@ bool parse_layers(const std::string& text, map_image::Layers& layers) {
     return true;
 }
 
-// The map's events and the start flags on it, over the whole image.
-void draw_events(const ProjectDocument& document, int map_id,
-                 const std::shared_ptr<Tileset>& tileset, Scale scale,
-                 const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+// The map's events and the start flags on it within `cells`, drawn onto `ctx` (whole-image
+// pixels, `size` per cell).
+void draw_events(const ProjectDocument& document, int map_id, EventPainter& painter, int size,
+                 const Cairo::RefPtr<Cairo::Context>& ctx, const Rect& cells) {
     const Map& map = *document.map(map_id);
-    auto ctx = Cairo::Context::create(image);
-    EventPainter painter(document.get_project_path(), tileset);
-    const int size = cell_size(scale);
-    painter.draw_events(ctx, map.get_events(), Rect{0, 0, map.get_width(), map.get_height()}, size);
+    painter.draw_events(ctx, map.get_events(), cells, size);
     for (size_t i = 0; i < game_file::START_KINDS; ++i) {
         const StartPosition start = document.get_start(game_file::start_kind(i));
-        if (start.map_id == map_id && start.x >= 0 && start.y >= 0 && start.x < map.get_width() &&
-            start.y < map.get_height())
+        if (start.map_id == map_id && start.x >= 0 && start.y >= 0 &&
+            cells.contains(Point{start.x, start.y}))
             EventPainter::draw_start_flag(ctx, game_file::start_kind(i), start.x, start.y, size);
     }
-    image->flush();
 }
 
 }  // namespace
@@ -103,12 +99,18 @@ int run(int argc, char* argv[]) {
                            const std::string& file, map_source::Tilesets& tilesets) {
         const Map& map = *document.map(id);
         try {
-            auto image = map_image::render(map.get_lower_layer(), map.get_upper_layer(),
-                                           tilesets.of_map(id), scale, layers);
-            if (events) draw_events(document, id, tilesets.of_map(id), scale, image);
-            map_image::write_png(image, file);
-            std::cout << file << ": map " << id << " “" << map.get_name() << "”, "
-                      << image->get_width() << " × " << image->get_height() << " pixels\n";
+            map_image::Overlay overlay;
+            EventPainter painter(document.get_project_path(), tilesets.of_map(id));
+            if (events) {
+                overlay = [&](const Cairo::RefPtr<Cairo::Context>& ctx, const Rect& cells) {
+                    draw_events(document, id, painter, cell_size(scale), ctx, cells);
+                };
+            }
+            const map_image::ImageSize image =
+                map_image::write_png_in_bands(map.get_lower_layer(), map.get_upper_layer(),
+                                              tilesets.of_map(id), scale, layers, file, overlay);
+            std::cout << file << ": map " << id << " “" << map.get_name() << "”, " << image.width
+                      << " × " << image.height << " pixels\n";
         } catch (const Glib::Error& error) {
             std::cerr << file << ": " << error.what().raw() << "\n";
             return false;

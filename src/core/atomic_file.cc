@@ -20,17 +20,20 @@ namespace {
                               "”: " + g_strerror(error_number));
 }
 
-// Gives the new file what the old one had, writes it and syncs it; returns 0 or an errno.
-int fill(int fd, const struct stat* old, std::string_view contents) {
-    if (old) {
-        // The owner first: changing it may clear the set-id bits that fchmod then restores.
-        if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
-            fchown(fd, old->st_uid, old->st_gid) != 0) {
-            // Only the superuser may give a file away; the group may stay if the user is in it.
-            [[maybe_unused]] const int group_kept = fchown(fd, static_cast<uid_t>(-1), old->st_gid);
-        }
-        if (fchmod(fd, old->st_mode & 07777) != 0) return errno;
+// Gives the new file what the old one had; returns 0 or an errno.
+int take_over(int fd, const struct stat* old) {
+    if (!old) return 0;
+    // The owner first: changing it may clear the set-id bits that fchmod then restores.
+    if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
+        fchown(fd, old->st_uid, old->st_gid) != 0) {
+        // Only the superuser may give a file away; the group may stay if the user is in it.
+        [[maybe_unused]] const int group_kept = fchown(fd, static_cast<uid_t>(-1), old->st_gid);
     }
+    return fchmod(fd, old->st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Writes all of `contents`; returns 0 or an errno.
+int write_all(int fd, std::string_view contents) {
     while (!contents.empty()) {
         const ssize_t written = write(fd, contents.data(), contents.size());
         if (written < 0) {
@@ -39,7 +42,7 @@ int fill(int fd, const struct stat* old, std::string_view contents) {
         }
         contents.remove_prefix(static_cast<size_t>(written));
     }
-    return fsync(fd) == 0 ? 0 : errno;
+    return 0;
 }
 
 // Syncs the folder so that the rename itself survives a power cut. Some file systems cannot
@@ -54,6 +57,11 @@ void sync_folder(const std::string& folder) {
 }  // namespace
 
 void replace(const std::string& path, std::string_view contents) {
+    replace_streamed(path, [contents](const Append& append) { append(contents); });
+}
+
+void replace_streamed(const std::string& path,
+                      const std::function<void(const Append& append)>& write_contents) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -76,7 +84,19 @@ void replace(const std::string& path, std::string_view contents) {
         folder, "." + Glib::path_get_basename(path) + std::string(TEMPORARY_MARK) + "XXXXXX");
     const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666);
     if (fd < 0) fail(path, "write", errno);
-    int error_number = fill(fd, exists ? &old : nullptr, contents);
+    int error_number = take_over(fd, exists ? &old : nullptr);
+    try {
+        if (error_number == 0) {
+            write_contents([&](std::string_view bytes) {
+                if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
+            });
+            if (fsync(fd) != 0) error_number = errno;
+        }
+    } catch (...) {
+        close(fd);
+        g_unlink(temporary.c_str());
+        throw;
+    }
     if (close(fd) != 0 && error_number == 0) error_number = errno;
     if (error_number != 0) {
         g_unlink(temporary.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ constexpr std::string_view TEMPORARY_MARK = ".orvendel-tmp-";
 // any write permission (or that this process may not write) is read-only and is not replaced;
 // the error code is then Glib::FileError::ACCESS_DENIED.
 void replace(const std::string& path, std::string_view contents);
+
+// The same for contents made piece by piece, so that they need not be held whole:
+// `write_contents` is called once with a function that appends bytes to the new file (and
+// throws Glib::FileError naming `path` when the write fails). Whatever `write_contents` throws
+// leaves the old file untouched, removes the temporary file and reaches the caller.
+using Append = std::function<void(std::string_view bytes)>;
+void replace_streamed(const std::string& path,
+                      const std::function<void(const Append& append)>& write_contents);
 
 // Whether `name` (a file name without folder) is that of a temporary file of replace().
 bool is_temporary_name(std::string_view name);

@@ -28,13 +28,17 @@ inline size_t usable_processors() {
 // `produce` must be safe to run on several threads at once; `consume` runs on the calling
 // thread only, so it may change anything the caller owns.
 //
+// At most `max_workers` threads work (and never more than the usable processors), so a caller
+// whose results are large can bound the memory they take.
+//
 // An exception thrown by `produce` or `consume` stops the work (results not yet consumed are
 // dropped) and is thrown on the calling thread once every worker has ended.
 template <typename Result, typename Produce, typename Consume>
-void ordered_parallel(size_t count, Produce produce, Consume consume, size_t run = 32) {
+void ordered_parallel(size_t count, Produce produce, Consume consume, size_t run = 32,
+                      size_t max_workers = 8) {
     run = std::max<size_t>(run, 1);
     const size_t runs = (count + run - 1) / run;
-    const size_t workers = std::min<size_t>({usable_processors(), size_t{8}, runs});
+    const size_t workers = std::min<size_t>({usable_processors(), max_workers, runs});
     const size_t window = 2 * workers;  // runs produced or being produced ahead of the consumer
 
     std::mutex mutex;

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/ordered_parallel.h"
 #include "render/canvas_composer.h"
 #include "render/map_renderer.h"
+#include "render/png_stream.h"
 #include "render/tile_drawing.h"
 
 namespace map_image {
@@ -20,6 +23,67 @@ namespace {
 
 // Pixels of one band's layer surfaces, about 16 MB each at most.
 constexpr long long BAND_PIXELS = 4 * 1024 * 1024;
+// What the workers of write_png_in_bands() may hold together, bytes.
+constexpr long long WORK_MEMORY = 24LL * 1024 * 1024;
+
+// Draws a map band by band: a band is a run of whole rows of cells, `band_pixels` pixels
+// (at least one row of cells), and one MapRenderer, sized for a band, renders each in turn.
+class BandDrawing {
+  public:
+    BandDrawing(const TileGrid& lower, const TileGrid& upper,
+                const std::shared_ptr<Tileset>& tileset, Scale scale, Layers layers,
+                long long band_pixels)
+        : scale_(scale), size_(cell_size(scale)), layers_(layers) {
+        renderer_.set_tileset(tileset);
+        renderer_.load_layer_schemes(lower, upper);
+        const long long row_pixels = static_cast<long long>(renderer_.width()) * size_ * size_;
+        band_rows_ = static_cast<int>(
+            std::clamp(band_pixels / row_pixels, 1LL, static_cast<long long>(renderer_.height())));
+    }
+
+    int count() const { return (renderer_.height() + band_rows_ - 1) / band_rows_; }
+    // Band `index` in map cells.
+    Rect band(int index) const {
+        const int y = index * band_rows_;
+        return Rect{0, y, renderer_.width(), std::min(band_rows_, renderer_.height() - y)};
+    }
+    int band_rows() const { return band_rows_; }
+
+    // Draws band `index` onto `ctx` at its place in the whole image (map pixels), touching
+    // only the band's pixels.
+    void draw(int index, const Cairo::RefPtr<Cairo::Context>& ctx) {
+        const Rect cells = band(index);
+        if (!sized_ || cells.height != band_rows_) {
+            renderer_.set_scale(scale_, cells);
+            sized_ = cells.height == band_rows_;
+        }
+        renderer_.render(cells);
+        ctx->save();
+        ctx->rectangle(0, cells.y * size_, cells.width * size_, cells.height * size_);
+        ctx->clip();
+        if (layers_ == Layers::BOTH) {
+            compose_canvas(ctx, renderer_, LAYER_TYPE_LOWER, Rect{}, nullptr);
+        } else {
+            const LayerType layer = layers_ == Layers::LOWER ? LAYER_TYPE_LOWER : LAYER_TYPE_UPPER;
+            ctx->set_source(renderer_.get_layer_surface(layer), 0, cells.y * size_);
+            ctx->set_operator(Cairo::OPERATOR_SOURCE);
+            ctx->paint();
+        }
+        ctx->restore();
+    }
+
+  private:
+    MapRenderer renderer_;
+    Scale scale_;
+    int size_;
+    Layers layers_;
+    int band_rows_ = 1;
+    bool sized_ = false;  // the renderer's surfaces fit a full band
+};
+
+Cairo::Format image_format(Layers layers) {
+    return layers == Layers::UPPER ? Cairo::FORMAT_ARGB32 : Cairo::FORMAT_RGB24;
+}
 
 }  // namespace
 
@@ -28,34 +92,80 @@ Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid&
                                           Layers layers) {
     const int size = cell_size(scale);
     if (size == 0 || lower.empty()) return {};
-    MapRenderer renderer;
-    renderer.set_tileset(tileset);
-    renderer.load_layer_schemes(lower, upper);
-    const int width = renderer.width(), height = renderer.height();
-    auto image = Cairo::ImageSurface::create(
-        layers == Layers::UPPER ? Cairo::FORMAT_ARGB32 : Cairo::FORMAT_RGB24, width * size,
-        height * size);
+    BandDrawing drawing(lower, upper, tileset, scale, layers, BAND_PIXELS);
+    auto image =
+        Cairo::ImageSurface::create(image_format(layers), lower.columns * size, lower.rows * size);
     auto ctx = Cairo::Context::create(image);
-    const long long row_pixels = static_cast<long long>(width) * size * size;
-    const int band_rows = static_cast<int>(std::max(1LL, BAND_PIXELS / row_pixels));
-    for (int y = 0; y < height; y += band_rows) {
-        const Rect band{0, y, width, std::min(band_rows, height - y)};
-        renderer.set_scale(scale, band);
-        renderer.render(band);
-        ctx->save();
-        ctx->rectangle(0, band.y * size, band.width * size, band.height * size);
-        ctx->clip();
-        if (layers == Layers::BOTH) {
-            compose_canvas(ctx, renderer, LAYER_TYPE_LOWER, Rect{}, nullptr);
-        } else {
-            const LayerType layer = layers == Layers::LOWER ? LAYER_TYPE_LOWER : LAYER_TYPE_UPPER;
-            ctx->set_source(renderer.get_layer_surface(layer), 0, band.y * size);
-            ctx->set_operator(Cairo::OPERATOR_SOURCE);
-            ctx->paint();
-        }
-        ctx->restore();
-    }
+    for (int index = 0; index < drawing.count(); ++index) drawing.draw(index, ctx);
     image->flush();
+    return image;
+}
+
+ImageSize write_png_in_bands(const TileGrid& lower, const TileGrid& upper,
+                             const std::shared_ptr<Tileset>& tileset, Scale scale, Layers layers,
+                             const std::string& path, const Overlay& overlay,
+                             long long band_pixels) {
+    const int size = cell_size(scale);
+    if (size == 0 || lower.empty()) return {};
+    const ImageSize image{lower.columns * size, lower.rows * size};
+    const bool alpha = layers == Layers::UPPER;
+    BandDrawing drawing(lower, upper, tileset, scale, layers, band_pixels);
+    const int bands = drawing.count();
+    // A worker holds a band's surface (4 bytes a pixel), its filtered rows (3 or 4) and their
+    // compressed form (about as many): the workers together stay within WORK_MEMORY.
+    const long long band_bytes = 12LL * image.width * drawing.band_rows() * size;
+    const size_t workers = static_cast<size_t>(std::clamp(WORK_MEMORY / band_bytes, 1LL, 8LL));
+    // The drawing is one renderer's, so bands are drawn one at a time, each onto a surface
+    // of the pool; the rows are filtered and compressed on the workers side by side.
+    std::mutex drawing_mutex;
+    std::vector<Cairo::RefPtr<Cairo::ImageSurface>> pool;
+    const auto produce = [&](size_t index) {
+        Cairo::RefPtr<Cairo::ImageSurface> surface;
+        {
+            std::lock_guard lock(drawing_mutex);
+            if (pool.empty()) {
+                surface = Cairo::ImageSurface::create(image_format(layers), image.width,
+                                                      drawing.band_rows() * size);
+            } else {
+                surface = std::move(pool.back());
+                pool.pop_back();
+            }
+            const Rect cells = drawing.band(static_cast<int>(index));
+            auto ctx = Cairo::Context::create(surface);
+            ctx->translate(0, -cells.y * size);
+            drawing.draw(static_cast<int>(index), ctx);
+            if (overlay) {
+                ctx->rectangle(0, cells.y * size, cells.width * size, cells.height * size);
+                ctx->clip();
+                overlay(ctx, cells);
+            }
+        }
+        surface->flush();
+        const int rows = drawing.band(static_cast<int>(index)).height * size;
+        const size_t row_bytes = png_stream::row_bytes(image.width, alpha);
+        std::string filtered(row_bytes * rows, '\0');
+        const unsigned char* data = surface->get_data();
+        for (int y = 0; y < rows; ++y) {
+            png_stream::filter_row(
+                data + static_cast<size_t>(y) * surface->get_stride(), image.width, alpha,
+                reinterpret_cast<unsigned char*>(filtered.data()) + y * row_bytes);
+        }
+        {
+            std::lock_guard lock(drawing_mutex);
+            pool.push_back(std::move(surface));
+        }
+        // Tiles repeat along rows: the "sub" filter with zlib's fastest level keeps the files
+        // small at a fraction of the default's time.
+        return png_stream::deflate_part(filtered, index + 1 == static_cast<size_t>(bands), 1);
+    };
+    atomic_file::replace_streamed(path, [&](const atomic_file::Append& append) {
+        append(png_stream::header(image.width, image.height, alpha));
+        png_stream::IdatWriter idat;
+        ordered_parallel<png_stream::Part>(
+            bands, produce, [&](size_t, png_stream::Part part) { append(idat.chunks(part)); }, 1,
+            workers);
+        append(idat.finish());
+    });
     return image;
 }
 

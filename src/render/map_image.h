@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cairomm/context.h>
 #include <cairomm/surface.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/enums.h"
+#include "core/rect.h"
 #include "core/tile_grid.h"
 #include "render/tileset.h"
 
@@ -26,6 +29,29 @@ enum class Layers {
 Cairo::RefPtr<Cairo::ImageSurface> render(const TileGrid& lower, const TileGrid& upper,
                                           const std::shared_ptr<Tileset>& tileset, Scale scale,
                                           Layers layers);
+
+// Size of an image, pixels.
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Writes the image render() makes as a PNG file, replacing the file at `path` atomically
+// (atomic_file::replace_streamed), without holding the whole image: it is drawn in bands of
+// whole rows of cells of about `band_pixels` pixels each (at least one row of cells), whose
+// rows are compressed on several threads while the next bands are drawn, and written in their
+// order as they are done. Memory beyond the map's records stays a few bands' worth whatever
+// the map's size and zoom. The file holds the pixels write_png() would write for render()'s
+// image (RGB, or RGBA for UPPER; the "sub" filter at zlib's fastest level). `overlay`, when
+// given, draws over each band (one band at a time): `ctx` in whole-image pixels, clipped to
+// the band, and the band's cells. Returns the image's size; (0, 0), with nothing written, for
+// an empty map or a value outside Scale. Throws Glib::FileError when the file cannot be
+// written, std::bad_alloc when memory runs out (the old file then stays as it was).
+using Overlay = std::function<void(const Cairo::RefPtr<Cairo::Context>& ctx, const Rect& cells)>;
+ImageSize write_png_in_bands(const TileGrid& lower, const TileGrid& upper,
+                             const std::shared_ptr<Tileset>& tileset, Scale scale, Layers layers,
+                             const std::string& path, const Overlay& overlay = {},
+                             long long band_pixels = 256 * 1024);
 
 // Writes `surface` as a PNG file, replacing the file at `path` atomically (atomic_file::replace).
 // Throws Glib::FileError when the file cannot be written.

@@ -93,6 +93,22 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"folder.xml", "map1.xml"}));
 }
 
+TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
+    atomic_file::replace_streamed(path, [](const atomic_file::Append& append) {
+        for (const char* piece : {"<map>", "", "</map>"}) append(piece);
+    });
+    EXPECT_EQ(dir.read("map1.xml"), "<map></map>");
+    // A writer that fails half way (out of memory, say) leaves the old file as it was.
+    EXPECT_THROW(atomic_file::replace_streamed(path,
+                                               [](const atomic_file::Append& append) {
+                                                   append("<half");
+                                                   throw std::bad_alloc();
+                                               }),
+                 std::bad_alloc);
+    EXPECT_EQ(dir.read("map1.xml"), "<map></map>");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml"}));
+}
+
 TEST(AtomicFileNames, TemporaryNamesAreRecognised) {
     for (const char* name : {".map1.xml.orvendel-tmp-AbC123", ".maptree.xml.orvendel-tmp-zzzzzz",
                              ".a b.orvendel-tmp-123456"})

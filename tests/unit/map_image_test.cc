@@ -2,8 +2,11 @@
 // rendered in several bands, and PNG files that read back to the same pixels.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "render/canvas_composer.h"
 #include "render/map_image.h"
@@ -101,6 +104,121 @@ TEST(MapImage, PngFileReadsBackToTheSamePixels) {
                      map_image::render(lower, upper, tileset, SCALE_1_2, map_image::Layers::BOTH),
                      dir.path() + "/missing/map.png"),
                  Glib::FileError);
+}
+
+// A tileset image whose pixels are opaque, half transparent or clear in turn, so that writing
+// divides the alpha out of every kind of pixel.
+std::shared_ptr<Tileset> translucent_tileset() {
+    auto image = render_test::make_image();
+    for (int y = 0; y < image->get_height(); ++y)
+        for (int x = 0; x < image->get_width(); ++x) {
+            const uint32_t colour = pixel(image, x, y);
+            if ((x + y) % 3 == 1) {
+                render_test::set_pixel(
+                    image, x, y,
+                    render_test::argb(0x80, (colour >> 16 & 0xff) / 2, (colour >> 8 & 0xff) / 2,
+                                      (colour & 0xff) / 2));
+            } else if ((x + y) % 7 == 2) {
+                render_test::set_pixel(image, x, y, 0);
+            }
+        }
+    return std::make_shared<Tileset>(image);
+}
+
+// The file's pixels as libpng reads them: 8-bit RGBA rows, alpha not premultiplied.
+std::vector<uint8_t> libpng_pixels(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << ": " << image.message;
+        return {};
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        ADD_FAILURE() << path << ": " << image.message;
+    return pixels;
+}
+
+// The file written in bands reads back, in libpng and in cairo, to the pixels of the whole
+// image written at once: for every zoom and layer choice, widths that are odd, and bands of
+// one row, of two rows (the last one shorter), and of the whole map.
+TEST(MapImage, AMapWrittenInBandsReadsBackAsTheWholeImage) {
+    TempDir dir("orv-map-image-XXXXXX");
+    auto tileset = translucent_tileset();
+    struct Size {
+        int columns, rows;
+    };
+    for (const Size map : {Size{7, 5}, Size{13, 11}, Size{1, 3}}) {
+        const TileGrid lower = random_grid(map.rows, map.columns, 162, 7);
+        const TileGrid upper = random_grid(map.rows, map.columns, 144, 8);
+        for (Scale scale : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8}) {
+            const long long row_pixels =
+                static_cast<long long>(map.columns) * cell_size(scale) * cell_size(scale);
+            for (auto layers :
+                 {map_image::Layers::LOWER, map_image::Layers::UPPER, map_image::Layers::BOTH}) {
+                auto whole = map_image::render(lower, upper, tileset, scale, layers);
+                const std::string reference = dir.file("whole.png");
+                map_image::write_png(whole, reference);
+                for (long long band_pixels : {1LL, 2 * row_pixels, 1LL << 40}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << map.columns << " × " << map.rows << " cells, scale " << scale
+                                 << ", layers " << static_cast<int>(layers) << ", bands of "
+                                 << band_pixels << " pixels");
+                    const std::string path = dir.file("banded.png");
+                    const auto size = map_image::write_png_in_bands(lower, upper, tileset, scale,
+                                                                    layers, path, {}, band_pixels);
+                    EXPECT_EQ(size.width, whole->get_width());
+                    EXPECT_EQ(size.height, whole->get_height());
+                    EXPECT_EQ(libpng_pixels(path), libpng_pixels(reference));
+                    auto back = Cairo::ImageSurface::create_from_png(path);
+                    EXPECT_TRUE(same_pixels(back, Cairo::ImageSurface::create_from_png(reference)));
+                    // Opaque images come back exactly as drawn.
+                    if (layers != map_image::Layers::UPPER) {
+                        EXPECT_TRUE(same_pixels(back, whole));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(MapImage, TheOverlayDrawsOverEachBandAtItsPlace) {
+    TempDir dir("orv-map-image-XXXXXX");
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    const TileGrid lower = random_grid(5, 3, 162, 9);
+    std::vector<Rect> bands;
+    const std::string path = dir.file("map.png");
+    // A white cell at (1, 3), drawn by whichever band holds it.
+    map_image::write_png_in_bands(
+        lower, lower, tileset, SCALE_1_2, map_image::Layers::LOWER, path,
+        [&](const Cairo::RefPtr<Cairo::Context>& ctx, const Rect& cells) {
+            bands.push_back(cells);
+            ctx->set_source_rgb(1, 1, 1);
+            ctx->rectangle(16, 48, 16, 16);
+            ctx->fill();
+        },
+        3 * 16 * 16 * 2);
+    EXPECT_EQ(bands.size(), 3u);
+    auto expected = map_image::render(lower, lower, tileset, SCALE_1_2, map_image::Layers::LOWER);
+    auto ctx = Cairo::Context::create(expected);
+    ctx->set_source_rgb(1, 1, 1);
+    ctx->rectangle(16, 48, 16, 16);
+    ctx->fill();
+    EXPECT_TRUE(same_pixels(Cairo::ImageSurface::create_from_png(path), expected));
+}
+
+TEST(MapImage, AnUnwritableImageLeavesTheOldFile) {
+    TempDir dir("orv-map-image-XXXXXX");
+    const TileGrid lower = random_grid(3, 3, 162, 10);
+    EXPECT_THROW(
+        map_image::write_png_in_bands(lower, lower, nullptr, SCALE_1_1, map_image::Layers::BOTH,
+                                      dir.file("missing/map.png")),
+        Glib::FileError);
+    const auto none = map_image::write_png_in_bands(TileGrid{}, TileGrid{}, nullptr, SCALE_1_1,
+                                                    map_image::Layers::BOTH, dir.file("e.png"));
+    EXPECT_EQ(none.width, 0);
+    EXPECT_FALSE(Glib::file_test(dir.file("e.png"), Glib::FILE_TEST_EXISTS));
 }
 
 TEST(MapImage, NothingForAnEmptyMapOrAnUnknownZoom) {
