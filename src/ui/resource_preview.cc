@@ -45,6 +45,9 @@ ResourcePreview::ResourcePreview(const std::string& audio_sink)
     stop_button.signal_clicked().connect([this] { player.stop(); });
     player.signal_changed().connect(sigc::mem_fun(*this, &ResourcePreview::update_sound));
     show_all_children();
+    // Which of the two shows is the preview's to say, not a window's show_all().
+    pictures_scroll.set_no_show_all(true);
+    sound_box.set_no_show_all(true);
     show_file(resource_kinds::Kind::TILESET, "");
 }
 
@@ -61,6 +64,7 @@ void ResourcePreview::show_file(resource_kinds::Kind kind, const std::string& pa
     info.set_text("");
     status.set_text("");
     const bool picture = resource_kinds::info(kind).media == resource_kinds::Media::PICTURE;
+    picture_ = picture;
     pictures_scroll.set_visible(picture);
     sound_box.set_visible(!picture);
     if (path.empty()) {
@@ -105,7 +109,7 @@ void ResourcePreview::show_sound(resource_kinds::Kind kind) {
 }
 
 void ResourcePreview::update_sound() {
-    if (path_.empty() || pictures_scroll.get_visible()) return;
+    if (path_.empty() || picture_) return;
     const double length = player.length();
     info.set_text(format_ + " · " +
                   (length >= 0 ? length_text(length) : "length shown when played"));

@@ -18,6 +18,8 @@ class ResourcePreview : public Gtk::Box {
     // Shows the file as a file of `kind`; stops any sound. "" shows nothing.
     void show_file(resource_kinds::Kind kind, const std::string& path);
     void stop() { player.stop(); }
+    // Whether it shows a picture (or a sound), as the last file shown was.
+    bool shows_picture() const { return picture_; }
     // The room the pictures get, in pixels (they scroll within it).
     void set_picture_area(int width, int height) {
         pictures_scroll.set_size_request(width, height);
@@ -42,6 +44,7 @@ class ResourcePreview : public Gtk::Box {
     void update_sound();
 
     std::string path_;
+    bool picture_ = true;
     std::string format_;
     SoundPlayer player;
     Gtk::Label info;

@@ -557,8 +557,7 @@ TEST_F(MapPropertiesFilesTest, MusicAndBattleBackgroundArePreviewed) {
     const auto previews =
         all_of<ResourcePreview>(*frame_titled(*dialog.get_content_area(), "Options"));
     ASSERT_EQ(previews.size(), 2u);
-    // The sound's preview is the one whose Play and Stop are shown.
-    const bool sound_first = previews[0]->get_play_button().get_parent()->get_visible();
+    const bool sound_first = !previews[0]->shows_picture();
     ResourcePreview& music = *previews[sound_first ? 0 : 1];
     ResourcePreview& backdrop = *previews[sound_first ? 1 : 0];
     EXPECT_EQ(music.get_info_text(), "WAV · length shown when played");
