@@ -3,12 +3,21 @@
 // start to exit:
 // - `orvendel-editor check` against `tiled --export-map` (target: at most a quarter of it);
 // - `orvendel-editor render --zoom=4` against `tmxrasterizer --tilesize 4 --no-smoothing`
-//   (target: at most half of it).
+//   (target: at most 0.15 of it), and the same at 16 pixels per tile (at most 0.2 of it);
+// - the render at 16 pixels against deflating its own filtered rows at zlib's fastest level on
+//   one core, in one stream (target: less than that floor, which only compressing on several
+//   cores can beat);
+// - the peak memory of the render at 16 and at 32 pixels per tile (target: under 64 MiB, where
+//   the whole image alone takes 243 and 973 MiB).
 // Without Tiled the program says so and exits 0.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <glib/gstdio.h>
 #include <glibmm.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +105,56 @@ bool make_project() {
 
 void remove_tree(const std::string& dir) { run({"rm", "-rf", dir}); }
 
+// Runs a program to its end in the scratch folder, its output dropped; its peak resident memory
+// in KiB, or -1 when it could not be started or failed.
+long peak_memory_kib(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || chdir(scratch_dir.c_str()) != 0) _exit(127);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+// The filtered rows of a PNG file: its IDAT chunks inflated.
+std::string png_rows(const std::string& file) {
+    const std::string bytes = Glib::file_get_contents(file);
+    std::string stream;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const size_t length = size_t{b[0]} << 24 | size_t{b[1]} << 16 | size_t{b[2]} << 8 | b[3];
+        if (bytes.compare(at + 4, 4, "IDAT") == 0) stream.append(bytes, at + 8, length);
+        at += 12 + length;
+    }
+    z_stream z{};
+    inflateInit(&z);
+    std::string rows;
+    char buffer[1 << 16];
+    z.next_in = reinterpret_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        rows.append(buffer, sizeof buffer - z.avail_out);
+    }
+    inflateEnd(&z);
+    return result == Z_STREAM_END ? rows : std::string();
+}
+
 void time_process(benchmark::State& state, const std::vector<std::string>& argv) {
     for (auto _ : state) {
         if (!run(argv)) {
@@ -123,6 +182,33 @@ void BM_TmxRasterizer4(benchmark::State& state) {
                          path("rasterized.png")});
 }
 
+void BM_RenderZoom16(benchmark::State& state) {
+    time_process(state, {ORV_BINARY, "render", "--map=1", "--zoom=16", path("project/big.rproject"),
+                         path("render16.png")});
+}
+
+void BM_TmxRasterizer16(benchmark::State& state) {
+    time_process(state, {"tmxrasterizer", "--tilesize", "16", "--no-smoothing", path("big.tmx"),
+                         path("rasterized16.png")});
+}
+
+// The rows of the render at 16 pixels deflated at zlib's fastest level, in one stream on this
+// thread alone.
+void BM_Zlib1OneCore16(benchmark::State& state) {
+    const std::string rows = png_rows(path("render16.png"));
+    if (rows.empty()) {
+        state.SkipWithError("no rows: the render at 16 pixels did not run");
+        return;
+    }
+    std::string out(compressBound(rows.size()), '\0');
+    for (auto _ : state) {
+        uLongf length = out.size();
+        compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                  reinterpret_cast<const Bytef*>(rows.data()), rows.size(), 1);
+        benchmark::DoNotOptimize(length);
+    }
+}
+
 // The machine is shared: the fastest of several repetitions is the figure least disturbed by
 // other work, and the one the summary compares.
 double fastest(const std::vector<double>& times) {
@@ -138,11 +224,24 @@ void configure(benchmark::internal::Benchmark* b) {
         ->ComputeStatistics("min", fastest);
 }
 
+// The same for runs of seconds: fewer of them.
+void configure_long(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", fastest);
+}
+
 // Pairs follow each other so that both sides meet the same load of the machine.
 BENCHMARK(BM_Check)->Apply(configure);
 BENCHMARK(BM_TiledExportMap)->Apply(configure);
 BENCHMARK(BM_RenderZoom4)->Apply(configure);
 BENCHMARK(BM_TmxRasterizer4)->Apply(configure);
+BENCHMARK(BM_RenderZoom16)->Apply(configure_long);
+BENCHMARK(BM_TmxRasterizer16)->Apply(configure_long);
+BENCHMARK(BM_Zlib1OneCore16)->Apply(configure_long);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
@@ -163,7 +262,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             double limit;
         };
         const Pair pairs[] = {{"BM_Check", "BM_TiledExportMap", 0.25},
-                              {"BM_RenderZoom4", "BM_TmxRasterizer4", 0.5}};
+                              {"BM_RenderZoom4", "BM_TmxRasterizer4", 0.15},
+                              {"BM_RenderZoom16", "BM_TmxRasterizer16", 0.2},
+                              {"BM_RenderZoom16", "BM_Zlib1OneCore16", 1.0}};
         bool within = true;
         for (const Pair& pair : pairs) {
             auto ours = times_.find(pair.ours), theirs = times_.find(pair.theirs);
@@ -173,10 +274,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 continue;
             }
             const double ratio = ours->second / theirs->second;
-            within = within && ratio <= pair.limit;
+            // Against a floor, the figure must come in under it.
+            const bool met = pair.limit < 1.0 ? ratio <= pair.limit : ratio < pair.limit;
+            within = within && met;
             std::printf("%-16s %8.1f ms  vs  %-18s %8.1f ms  ratio %.3f (limit %.2f)%s\n",
                         pair.ours + 3, ours->second, pair.theirs + 3, theirs->second, ratio,
-                        pair.limit, ratio <= pair.limit ? "" : "  OVER");
+                        pair.limit, met ? "" : "  OVER");
         }
         return within;
     }
@@ -203,7 +306,22 @@ int main(int argc, char** argv) {
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const bool within = reporter.summarize();
+    bool within = reporter.summarize();
+    // Memory: the editor's render in bands, beside Tiled's at 16 pixels.
+    const long tiled_kib = peak_memory_kib({"tmxrasterizer", "--tilesize", "16", "--no-smoothing",
+                                            path("big.tmx"), path("rasterized16.png")});
+    for (const char* zoom : {"16", "32"}) {
+        const long kib =
+            peak_memory_kib({ORV_BINARY, "render", "--map=1", std::string("--zoom=") + zoom,
+                             path("project/big.rproject"), path("memory.png")});
+        const bool met = kib > 0 && kib < 64 * 1024;
+        within = within && met;
+        std::printf("Render%-10s peak %6.1f MiB (target under 64 MiB)", zoom, kib / 1024.0);
+        if (std::string(zoom) == "16" && tiled_kib > 0)
+            std::printf("  vs  TmxRasterizer16 %6.1f MiB  ratio %.3f", tiled_kib / 1024.0,
+                        static_cast<double>(kib) / tiled_kib);
+        std::printf("%s\n", met ? "" : "  OVER");
+    }
     benchmark::Shutdown();
     // Every program runs in the scratch folder, so it goes last.
     remove_tree(runtime_dir);

@@ -12,6 +12,7 @@
 #include "core/dungeon_generator.h"
 #include "core/map.h"
 #include "core/map_copy.h"
+#include "core/play_engine.h"
 #include "core/project_creation.h"
 #include "core/undo_stack.h"
 #include "core/utils.h"
@@ -24,6 +25,7 @@
 #include "ui/map_properties_dialog.h"
 #include "ui/map_shift_dialog.h"
 #include "ui/maptree_mirror.h"
+#include "ui/play_window.h"
 #include "ui/project_create_dialog.h"
 #include "ui/resource_dialog.h"
 #include "ui/resources.h"
@@ -371,6 +373,35 @@ void Editor::show_music() {
         *main_window, document, resource_kinds::Media::SOUND,
         [this](Gtk::Dialog& asked) { return runner.run(asked); }, audio_sink);
     runner.run(dialog);
+}
+
+void Editor::play_test() {
+    if (!document.is_open()) return;
+    {
+        PlayEngine probe(document);
+        std::string problem;
+        if (!probe.start(problem)) {
+            const Map* shown = document.map(session.shown_map());
+            const std::string name = shown ? utils_shortened(shown->get_name()) : std::string();
+            if (!prompts->ask_set_start(problem, name) || !shown) return;
+            document.set_start(game_file::StartKind::PARTY, session.shown_map(),
+                               shown->get_width() / 2, shown->get_height() / 2);
+        }
+    }
+    PlayWindow::Options options;
+    options.full_screen = main_window->get_fullscreen_status();
+    options.show_title = main_window->get_show_title_status();
+    play_window.reset();
+    play_window = std::make_unique<PlayWindow>(
+        main_window.get(), document, options,
+        [this](const std::string& problem) { main_window->flash_status(problem); });
+    // Closing the window, or End Play Test, ends the play; the window goes at the next idle,
+    // outside its own handlers.
+    play_window->signal_hide().connect([this] {
+        Glib::signal_idle().connect_once([this] {
+            if (play_window && !play_window->get_visible()) play_window.reset();
+        });
+    });
 }
 
 void Editor::create_game_disk() {

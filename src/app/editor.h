@@ -15,6 +15,7 @@
 #include "ui/editor_commands.h"
 
 class MainWindow;
+class PlayWindow;
 class MaptreeMirror;
 class MapPresenter;
 class ProjectGuard;
@@ -70,6 +71,9 @@ class Editor : public EditorCommands {
     void show_database() override;
     void show_material() override;
     void show_music() override;
+    void play_test() override;
+    // The play test's window while one runs; null otherwise.
+    PlayWindow* get_play_window() { return play_window.get(); }
     void create_game_disk() override;
     // The GStreamer element sounds go to ("fakesink" in tests); "" for the desktop's.
     void set_audio_sink(std::string sink) { audio_sink = std::move(sink); }
@@ -127,6 +131,7 @@ class Editor : public EditorCommands {
     // Both outlive the window, whose widgets follow them.
     ProjectDocument document;
     MapSession session{document};
+    std::unique_ptr<PlayWindow> play_window;
     // What the Generate Dungeon dialog starts from: the sample tileset's stone floor and wall at
     // first, then the settings last confirmed.
     dungeon::Settings dungeon_settings{dungeon::Style::ROOMS, 6, 4, 9, 1, 45, 1, 32, 44, 0};

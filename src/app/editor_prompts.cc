@@ -49,6 +49,19 @@ bool EditorPrompts::ask_revert() {
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
 }
 
+bool EditorPrompts::ask_set_start(const std::string& problem, const std::string& map_name) {
+    Gtk::MessageDialog dialog(parent_, problem, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE,
+                              true);
+    dialog.add_button(map_name.empty() ? "_Close" : "_Cancel", Gtk::RESPONSE_CANCEL);
+    if (!map_name.empty()) {
+        dialog.set_secondary_text("Set the party's start to the middle of the map “" + map_name +
+                                  "” and play from there?");
+        dialog.add_button("_Set Start Position", Gtk::RESPONSE_ACCEPT);
+    }
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
 ProjectDocument::ConflictAnswer EditorPrompts::ask_changed_on_disk(const std::string& subject,
                                                                    bool has_edits) {
     Gtk::MessageDialog dialog(

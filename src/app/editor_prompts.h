@@ -32,6 +32,9 @@ class EditorPrompts {
     // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
     // question restores, so that nothing is lost by it. `written_at` is ISO 8601.
     bool ask_restore(const std::string& written_at);
+    // "<why the play cannot start>" with "Set the party's start to the middle of “MAP”?" when
+    // `map_name` is not empty — true for Set Start Position.
+    bool ask_set_start(const std::string& problem, const std::string& map_name);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }

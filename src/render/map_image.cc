@@ -143,7 +143,9 @@ ImageSize write_png_in_bands(const TileGrid& lower, const TileGrid& upper,
         surface->flush();
         const int rows = drawing.band(static_cast<int>(index)).height * size;
         const size_t row_bytes = png_stream::row_bytes(image.width, alpha);
-        std::string filtered(row_bytes * rows, '\0');
+        // Kept by each worker, so that a band touches no fresh memory.
+        thread_local std::string filtered;
+        filtered.resize(row_bytes * rows);
         const unsigned char* data = surface->get_data();
         for (int y = 0; y < rows; ++y) {
             png_stream::filter_row(
@@ -156,15 +158,20 @@ ImageSize write_png_in_bands(const TileGrid& lower, const TileGrid& upper,
         }
         // Tiles repeat along rows: the "sub" filter with zlib's fastest level keeps the files
         // small at a fraction of the default's time.
-        return png_stream::deflate_part(filtered, index + 1 == static_cast<size_t>(bands), 1);
+        return png_stream::compress_part(filtered, index == 0,
+                                         index + 1 == static_cast<size_t>(bands), 1);
     };
     atomic_file::replace_streamed(path, [&](const atomic_file::Append& append) {
         append(png_stream::header(image.width, image.height, alpha));
-        png_stream::IdatWriter idat;
+        png_stream::DataEnd end;
         ordered_parallel<png_stream::Part>(
-            bands, produce, [&](size_t, png_stream::Part part) { append(idat.chunks(part)); }, 1,
-            workers);
-        append(idat.finish());
+            bands, produce,
+            [&](size_t, const png_stream::Part& part) {
+                append(part.chunks);
+                end.add(part);
+            },
+            1, workers);
+        append(end.chunks());
     });
     return image;
 }

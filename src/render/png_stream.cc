@@ -73,46 +73,45 @@ void filter_row(const unsigned char* pixels, int width, bool alpha, unsigned cha
     }
 }
 
-Part deflate_part(std::string_view rows, bool last, int level) {
+Part compress_part(std::string_view rows, bool first, bool last, int level) {
     z_stream stream{};
-    // Raw deflate: the zlib header and checksum are the IdatWriter's, once for all parts.
+    // Raw deflate: the zlib header and checksum are written once for all parts.
     if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
-    Part part;
+    // Kept by each thread, so that a part's compression touches no fresh memory.
+    thread_local std::string deflated;
+    std::string_view zlib_header;
+    // Deflate with a 32 KiB window; the level field only informs, and says "fastest".
+    if (first) zlib_header = std::string_view("\x78\x01", 2);
     // The bound covers the stream's end; a full flush adds at most an empty stored block.
-    part.deflated.resize(deflateBound(&stream, rows.size()) + 16);
+    deflated.resize(zlib_header.size() + deflateBound(&stream, rows.size()) + 16);
+    std::memcpy(deflated.data(), zlib_header.data(), zlib_header.size());
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
     stream.avail_in = static_cast<uInt>(rows.size());
-    stream.next_out = reinterpret_cast<Bytef*>(part.deflated.data());
-    stream.avail_out = static_cast<uInt>(part.deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data() + zlib_header.size());
+    stream.avail_out = static_cast<uInt>(deflated.size() - zlib_header.size());
     const int result = deflate(&stream, last ? Z_FINISH : Z_FULL_FLUSH);
     const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    part.deflated.resize(stream.total_out);
+    const size_t length = zlib_header.size() + stream.total_out;
     deflateEnd(&stream);
     if (!done) throw std::bad_alloc();
+    Part part;
+    part.chunks.reserve(length + 12 * (length / MAX_CHUNK + 1));
+    const std::string_view data(deflated.data(), length);
+    for (size_t at = 0; at < data.size(); at += MAX_CHUNK)
+        put_chunk(part.chunks, "IDAT", data.substr(at, MAX_CHUNK));
     part.adler = static_cast<uint32_t>(
         adler32_z(1, reinterpret_cast<const Bytef*>(rows.data()), rows.size()));
     part.length = rows.size();
     return part;
 }
 
-std::string IdatWriter::chunks(const Part& part) {
-    std::string data;
-    if (!started_) {
-        // Deflate with a 32 KiB window; the level field only informs, and says "fastest".
-        data.assign("\x78\x01", 2);
-        started_ = true;
-    }
-    data += part.deflated;
-    std::string out;
-    for (size_t at = 0; at < data.size(); at += MAX_CHUNK)
-        put_chunk(out, "IDAT", std::string_view(data).substr(at, MAX_CHUNK));
+void DataEnd::add(const Part& part) {
     adler_ = static_cast<uint32_t>(
         adler32_combine(adler_, part.adler, static_cast<z_off_t>(part.length)));
-    return out;
 }
 
-std::string IdatWriter::finish() {
+std::string DataEnd::chunks() const {
     std::string sum;
     put_u32(sum, adler_);
     std::string out;

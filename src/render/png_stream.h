@@ -25,28 +25,26 @@ inline size_t row_bytes(int width, bool alpha) {
 // out the way cairo's own PNG writer does it.
 void filter_row(const unsigned char* pixels, int width, bool alpha, unsigned char* out);
 
-// One compressed part of the image data.
+// One compressed part of the image data, ready to be written.
 struct Part {
-    std::string deflated;  // raw deflate data, ending on a byte boundary
-    uint32_t adler = 1;    // Adler-32 of the part's filtered rows
-    size_t length = 0;     // bytes of filtered rows in the part
+    std::string chunks;  // IDAT chunks holding the part's deflate data
+    uint32_t adler = 1;  // Adler-32 of the part's filtered rows
+    size_t length = 0;   // bytes of filtered rows in the part
 };
 
-// Compresses `rows` (filtered rows) at zlib level `level` (1 … 9); `last` ends the deflate
-// stream. Throws std::bad_alloc when zlib has no memory.
-Part deflate_part(std::string_view rows, bool last, int level);
+// Compresses `rows` (filtered rows) at zlib level `level` (1 … 9) into IDAT chunks: `first`
+// puts the zlib header in front, `last` ends the deflate stream. Throws std::bad_alloc when
+// zlib has no memory.
+Part compress_part(std::string_view rows, bool first, bool last, int level);
 
-// Puts the parts, in their order, into IDAT chunks: the zlib header before the first, the
-// combined Adler-32 after the last (the one made with `last`), then the IEND chunk.
-class IdatWriter {
+// The end of the image data: the Adler-32 of all the parts, added in their order, in a last
+// IDAT chunk, then the IEND chunk.
+class DataEnd {
   public:
-    // The chunk (or chunks) carrying `part`.
-    std::string chunks(const Part& part);
-    // The chunk with the checksum, and IEND.
-    std::string finish();
+    void add(const Part& part);
+    std::string chunks() const;
 
   private:
-    bool started_ = false;
     uint32_t adler_ = 1;
 };
 

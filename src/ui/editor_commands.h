@@ -22,6 +22,8 @@ class EditorCommands {
     virtual void show_material() = 0;
     virtual void show_music() = 0;
     virtual void create_game_disk() = 0;
+    // Test → Play test: plays the project in a window of its own.
+    virtual void play_test() = 0;
     virtual void on_about() = 0;
     // Help contents: opens the user guide.
     virtual void show_help() = 0;

@@ -224,6 +224,7 @@ void MainWindow::connect_signals() {
     on_activate("ActionMaterial", &EditorCommands::show_material);
     on_activate("ActionMusic", &EditorCommands::show_music);
     on_activate("ActionCreateGameDisk", &EditorCommands::create_game_disk);
+    on_activate("ActionPlaytest", &EditorCommands::play_test);
     on_activate("ActionAbout", &EditorCommands::on_about);
     on_activate("ActionContent", &EditorCommands::show_help);
 

@@ -17,6 +17,7 @@ class FakeEditorCommands : public EditorCommands {
     void create_project() override { ++calls["create_project"]; }
     void show_database() override { ++calls["show_database"]; }
     void show_material() override { ++calls["show_material"]; }
+    void play_test() override { ++calls["play_test"]; }
     void show_music() override { ++calls["show_music"]; }
     void create_game_disk() override { ++calls["create_game_disk"]; }
     void on_about() override { ++calls["on_about"]; }

@@ -396,6 +396,7 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
         {"ActionMaterial", "show_material"},
         {"ActionMusic", "show_music"},
         {"ActionCreateGameDisk", "create_game_disk"},
+        {"ActionPlaytest", "play_test"},
     };
     for (auto [name, command] : wiring) {
         editor.calls.clear();
@@ -409,8 +410,7 @@ TEST_F(MainWindowTest, ActionsAndButtonsCallTheirEditorCommands) {
     // Commands without behaviour call nothing.
     window.set_project_status("open");
     editor.calls.clear();
-    for (auto name :
-         {"ActionPlaytest", "ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
+    for (auto name : {"ActionFullScreen", "ActionShowTitle", "ActionUndo", "ActionRedo"})
         action(name)->activate();
     EXPECT_TRUE(editor.calls.empty());
 

@@ -52,16 +52,19 @@ TEST(PngStream, PartsJoinIntoOneStreamWithItsChecksum) {
     for (int parts : {1, 2, 7}) {
         SCOPED_TRACE(testing::Message() << parts << " parts");
         std::string file = png_stream::header(5, 4, false);
-        png_stream::IdatWriter idat;
+        png_stream::DataEnd end;
         std::string rows;
         for (int i = 0; i < parts; ++i) {
             // Parts of different lengths, one of them empty.
             std::string part(i == 1 ? 0 : 1000 + 137 * i, '\0');
             for (char& byte : part) byte = static_cast<char>(random() % 4);
             rows += part;
-            file += idat.chunks(png_stream::deflate_part(part, i + 1 == parts, 1));
+            const png_stream::Part compressed =
+                png_stream::compress_part(part, i == 0, i + 1 == parts, 1);
+            file += compressed.chunks;
+            end.add(compressed);
         }
-        file += idat.finish();
+        file += end.chunks();
         const std::vector<Chunk> chunks = chunks_of(file);
         ASSERT_GE(chunks.size(), 3u);
         EXPECT_EQ(chunks.front().type, "IHDR");
