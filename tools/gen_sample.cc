@@ -76,6 +76,7 @@ void write_map(const SampleMap& sample, const std::string& path) {
         map.set_bgm_type(2);
         map.set_bgm_filename("music/greenvale.mid");
     }
+    for (const MapEvent& event : sample.events) map.put_event(event);
     XmlWriter::write_file(*map.save_data(), path);
 }
 

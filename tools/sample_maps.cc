@@ -280,16 +280,84 @@ Canvas pass() {
     return c;
 }
 
-SampleMap make(int id, int parent, std::string name, Canvas canvas) {
-    return {id, parent, std::move(name), std::move(canvas.lower), std::move(canvas.upper)};
+SampleMap make(int id, int parent, std::string name, Canvas canvas,
+                std::vector<MapEvent> events = {}) {
+    return {id,
+            parent,
+            std::move(name),
+            std::move(canvas.lower),
+            std::move(canvas.upper),
+            std::move(events)};
+}
+
+EventCommand message(const std::string& text) {
+    EventCommand command(CommandKind::SHOW_MESSAGE);
+    command.set_text("text", text);
+    return command;
+}
+
+EventCommand teleport(int map, int x, int y, int facing) {
+    EventCommand command(CommandKind::TELEPORT);
+    command.set_number("map", map);
+    command.set_number("x", x);
+    command.set_number("y", y);
+    command.set_number("facing", facing);
+    return command;
+}
+
+MapEvent event(int id, const std::string& name, int x, int y, std::vector<EventPage> pages) {
+    MapEvent made = MapEvent::make(id, x, y);
+    made.name = name;
+    made.pages = std::move(pages);
+    return made;
+}
+
+EventPage page(EventTrigger trigger, EventPriority priority, std::vector<EventCommand> commands) {
+    EventPage made;
+    made.trigger = trigger;
+    made.priority = priority;
+    made.commands = std::move(commands);
+    return made;
+}
+
+// The village's signpost, and the inn's door (the house in the north-east).
+std::vector<MapEvent> village_events() {
+    return {
+        event(1, "Signpost", 8, 16,
+              {page(EventTrigger::ACTION_KEY, EventPriority::SAME,
+                    {message("Greenvale Village.\nThe Sleepy Boar Inn lies to the north-east.")})}),
+        event(2, "Inn Door", 26, 8,
+              {page(EventTrigger::PLAYER_TOUCH, EventPriority::BELOW, {teleport(2, 9, 13, 0)})}),
+    };
+}
+
+// The inn's way out, and a chest that opens once: switch 1 tells that it is open.
+std::vector<MapEvent> inn_events() {
+    EventPage closed = page(EventTrigger::ACTION_KEY, EventPriority::SAME,
+                            {message("You open the chest and find 50 gold coins.")});
+    EventCommand open(CommandKind::SET_SWITCH);
+    open.set_number("switch", 1);
+    open.set_number("on", 1);
+    closed.commands.push_back(open);
+    closed.graphic.kind = EventGraphic::TILE;
+    closed.graphic.tile = CHEST;
+    EventPage empty = page(EventTrigger::ACTION_KEY, EventPriority::SAME,
+                           {message("The chest is empty.")});
+    empty.condition_switch = 1;
+    empty.graphic = closed.graphic;
+    return {
+        event(1, "Way Out", 9, 14,
+              {page(EventTrigger::PLAYER_TOUCH, EventPriority::BELOW, {teleport(1, 26, 9, 2)})}),
+        event(2, "Chest", 16, 12, {closed, empty}),
+    };
 }
 
 }  // namespace
 
 std::vector<SampleMap> build_sample_maps() {
     std::vector<SampleMap> maps;
-    maps.push_back(make(1, 0, "Greenvale Village", village()));
-    maps.push_back(make(2, 1, "The Sleepy Boar Inn", inn()));
+    maps.push_back(make(1, 0, "Greenvale Village", village(), village_events()));
+    maps.push_back(make(2, 1, "The Sleepy Boar Inn", inn(), inn_events()));
     maps.push_back(make(3, 1, "Mill Cellar", cellar()));
     maps.push_back(make(4, 0, "Whisperwood", forest()));
     maps.push_back(make(5, 4, "Hollow Cave", cave()));

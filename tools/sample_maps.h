@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/map_event.h"
 #include "core/tile_grid.h"
 
 // The maps of the sample project, built in code so that they can be regenerated.
@@ -12,6 +13,7 @@ struct SampleMap {
     std::string name;
     TileGrid lower;
     TileGrid upper;
+    std::vector<MapEvent> events;
 };
 
 std::vector<SampleMap> build_sample_maps();

@@ -115,6 +115,7 @@ void PlayWindow::restart() {
                                              first.charset_index);
     sound_.stop();
     held_.reset();
+    queued_.reset();
     pending_ticks_ = 0;
     last_frame_ = 0;
     statusbar_.remove_all_messages();
@@ -153,7 +154,13 @@ bool PlayWindow::on_tick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
 
 void PlayWindow::step() {
     if (title_shown_ || !engine_) return;
-    if (held_ && engine_->accepts(*held_)) engine_->press(*held_);
+    // A key tapped during a step is taken when the step ends; a held one keeps walking.
+    if (queued_ && engine_->accepts(*queued_)) {
+        engine_->press(*queued_);
+        queued_.reset();
+    } else if (held_ && engine_->accepts(*held_)) {
+        engine_->press(*held_);
+    }
     engine_->tick();
     show_lines();
 }
@@ -237,13 +244,19 @@ bool PlayWindow::on_key(GdkEventKey* event) {
         return true;
     }
     if (is_action(event->keyval)) {
-        engine_->press(PlayEngine::Key::ACTION);
+        if (engine_->accepts(PlayEngine::Key::ACTION))
+            engine_->press(PlayEngine::Key::ACTION);
+        else
+            queued_ = PlayEngine::Key::ACTION;
         show_lines();
         return true;
     }
     if (const auto direction = direction_of(event->keyval)) {
         held_ = direction;
-        if (engine_->accepts(*direction)) engine_->press(*direction);
+        if (engine_->accepts(*direction))
+            engine_->press(*direction);
+        else
+            queued_ = direction;
         show_lines();
         return true;
     }

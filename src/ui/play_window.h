@@ -71,6 +71,7 @@ class PlayWindow : public Gtk::Window {
     int zoom_ = 2;
     bool title_shown_ = false;
     std::optional<PlayEngine::Key> held_;
+    std::optional<PlayEngine::Key> queued_;  // pressed while the party was busy
     gint64 last_frame_ = 0;  // microseconds of the frame clock
     double pending_ticks_ = 0;
     int shown_map_ = 0;
