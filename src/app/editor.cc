@@ -12,6 +12,7 @@
 #include "core/dungeon_generator.h"
 #include "core/map.h"
 #include "core/map_copy.h"
+#include "core/map_cut.h"
 #include "core/play_engine.h"
 #include "core/project_creation.h"
 #include "core/undo_stack.h"
@@ -242,6 +243,7 @@ void Editor::reload_project() {
     session.set_layer(layer);
     session.set_zoom(scale);
     if (shown_map != session.shown_map()) show_map_in_tree(shown_map);
+    main_window->flash_status("The project was reverted to its saved files.");
 }
 
 void Editor::open_project_from_dialog() {
@@ -312,6 +314,7 @@ void Editor::present_shown_map() {
         const std::string tileset_file = document.tileset_file(map_id, &tileset_error);
         const std::string read_error = presenter->show(tileset_file);
         if (tileset_error.empty()) tileset_error = read_error;
+        tileset_error = tileset_status(map_id, tileset_file, tileset_error);
     }
     show_map_status(tileset_error);
     update_undo_redo_buttons();
@@ -324,6 +327,17 @@ void Editor::reload_map() {
     if (main_window->palette.is_tile_selection_enabled()) {
         main_window->palette.set_tile_selector(picked);
     }
+}
+
+std::string Editor::tileset_status(int map_id, const std::string& tileset_file,
+                                   const std::string& problem) const {
+    const std::string where = " in Map Properties (right-click the map in the tree).";
+    if (document.map(map_id)->get_tileset().empty())
+        return "This map has no tileset, so it shows no tiles: choose one" + where;
+    if (problem.empty()) return "";
+    if (!tileset_file.empty() && !Glib::file_test(tileset_file, Glib::FILE_TEST_EXISTS))
+        return problem + " Copy it into graphics/tilesets/, or choose another tileset" + where;
+    return problem + " Choose another tileset" + where;
 }
 
 void Editor::show_map_status(const Glib::ustring& message) {
@@ -446,6 +460,11 @@ bool Editor::refuse_unloaded_map(int map_id, const char* command) {
     return true;
 }
 
+bool Editor::may_cut(int map_id, const MapCut& cut) {
+    return !cut.loses_anything() ||
+           prompts->ask_cut_off(utils_shortened(document.map_name(map_id)), cut);
+}
+
 void Editor::on_map_new(int parent_id) {
     if (!document.is_open() || parent_id < 0 || !document.get_tree().contains(parent_id)) return;
     const std::optional<int> map_id = document.new_map_id();
@@ -454,6 +473,7 @@ void Editor::on_map_new(int parent_id) {
         return;
     }
     auto map = std::make_shared<Map>("Map" + std::to_string(*map_id));
+    document.reread_tilesets();
     MapPropertiesDialog dialog(main_window.get(), *map, document.get_tilesets(),
                                document.get_project_path());
     const int response = runner.run(dialog);
@@ -470,12 +490,16 @@ void Editor::on_map_properties(int map_id) {
     if (map_id <= 0 || refuse_unloaded_map(map_id, "Map Properties")) return;
     // The dialog works on a copy; the document takes what it left.
     Map edited = *document.map(map_id);
+    document.reread_tilesets();
     MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets(),
                                document.get_project_path());
     const int response = runner.run(dialog);
     if (response != Gtk::RESPONSE_OK && response != MapPropertiesDialog::GENERATE_DUNGEON) return;
     dialog.updateModel();
     dialog.hide();
+    if (!may_cut(map_id,
+                 cut_by_resize(*document.map(map_id), edited.get_width(), edited.get_height())))
+        return;
     document.set_map_properties(map_id, edited);
     // The generator works on the map as the properties left it.
     if (response == MapPropertiesDialog::GENERATE_DUNGEON) on_map_dungeon(map_id);
@@ -562,5 +586,12 @@ void Editor::on_map_shift(int map_id) {
     MapShiftDialog dialog(main_window.get());
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     dialog.hide();
+    if (!may_cut(map_id,
+                 cut_by_shift(*document.map(map_id), dialog.get_dir(), dialog.get_amount())))
+        return;
     document.shift_map(map_id, dialog.get_dir(), dialog.get_amount());
+    const int amount = dialog.get_amount();
+    main_window->flash_status(Glib::ustring::compose(
+        "The map “%1” was shifted %2 by %3 %4.", utils_shortened(document.map_name(map_id)),
+        direction_nick(dialog.get_dir()), amount, amount == 1 ? "cell" : "cells"));
 }

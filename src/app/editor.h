@@ -122,8 +122,16 @@ class Editor : public EditorCommands {
     // puts what it leaves into the document.
     void on_open_event(Point cell);
     void show_map_status(const Glib::ustring& message);
+    // What the status bar says of the map's tileset: `problem` (why the image it names cannot
+    // be used, "" for none) and where to choose another, or that it names none; "" when its
+    // tiles show.
+    std::string tileset_status(int map_id, const std::string& tileset_file,
+                               const std::string& problem) const;
     // Tells the user that the map under `map_id` has no record; false when it has one.
     bool refuse_unloaded_map(int map_id, const char* command);
+    // Whether the user lets a resize or shift of the map drop what `cut` counts; true when it
+    // drops nothing.
+    bool may_cut(int map_id, const MapCut& cut);
 
     std::string audio_sink;
     DialogRunner own_runner;

@@ -49,6 +49,18 @@ bool EditorPrompts::ask_revert() {
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
 }
 
+bool EditorPrompts::ask_cut_off(const std::string& map_name, const MapCut& cut) {
+    Gtk::MessageDialog dialog(parent_, cut.describe() + " the map “" + map_name + "”.", false,
+                              Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
+    dialog.set_secondary_text(
+        "They cannot be brought back: the map's undo history is emptied too. Cancel leaves the "
+        "map as it is.");
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("Cu_t Off", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
 bool EditorPrompts::ask_set_start(const std::string& problem, const std::string& map_name) {
     Gtk::MessageDialog dialog(parent_, problem, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE,
                               true);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/map_cut.h"
 #include "core/project_document.h"
 
 class DialogRunner;
@@ -35,6 +36,10 @@ class EditorPrompts {
     // "<why the play cannot start>" with "Set the party's start to the middle of “MAP”?" when
     // `map_name` is not empty — true for Set Start Position.
     bool ask_set_start(const std::string& problem, const std::string& map_name);
+
+    // "<what the cut drops> the map “NAME”." before a resize or shift drops tiles (the undo
+    // history goes too) — true for Cut Off.
+    bool ask_cut_off(const std::string& map_name, const MapCut& cut);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }

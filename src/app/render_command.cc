@@ -32,6 +32,8 @@ bool parse_layers(const std::string& text, map_image::Layers& layers) {
         layers = map_image::Layers::UPPER;
     else if (text == "both")
         layers = map_image::Layers::BOTH;
+    else if (text == "game")
+        layers = map_image::Layers::GAME;
     else
         return false;
     return true;
@@ -54,7 +56,7 @@ void draw_events(const ProjectDocument& document, int map_id, EventPainter& pain
 }  // namespace
 
 int run(int argc, char* argv[]) {
-    Glib::ustring map_text, layers_text = "both";
+    Glib::ustring map_text, layers_text = "game";
     int zoom = 16;
     bool events = false;
     Glib::OptionContext context("PROJECT OUTPUT");
@@ -74,7 +76,8 @@ int run(int argc, char* argv[]) {
     group.add_entry(zoom_entry, zoom);
     layers_entry.set_long_name("layers");
     layers_entry.set_description(
-        "lower, upper, or both (the default: as the lower-layer view shows them)");
+        "game (the default: as the game shows the map), both (as the lower-layer view shows "
+        "them), lower or upper");
     layers_entry.set_arg_description("WHICH");
     group.add_entry(layers_entry, layers_text);
     events_entry.set_long_name("events");
@@ -86,13 +89,13 @@ int run(int argc, char* argv[]) {
     if (!command_line::parse_arguments(context, argc, argv, 2, arguments))
         return command_line::EXIT_USAGE;
     Scale scale = SCALE_1_2;
-    map_image::Layers layers = map_image::Layers::BOTH;
+    map_image::Layers layers = map_image::Layers::GAME;
     const int map_id = map_text.empty() ? 0 : command_line::parse_map_id(map_text);
     if ((!map_text.empty() && map_id == 0) || !parse_zoom(zoom, scale) ||
         !parse_layers(layers_text, layers)) {
         std::cerr << Glib::get_prgname()
-                  << ": --map takes a map id, --zoom 32, 16, 8 or 4, --layers lower, upper or "
-                     "both\n";
+                  << ": --map takes a map id, --zoom 32, 16, 8 or 4, --layers game, both, lower "
+                     "or upper\n";
         return command_line::EXIT_USAGE;
     }
     const auto write = [&](const ProjectDocument& document, const std::string&, int id,

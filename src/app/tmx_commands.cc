@@ -4,6 +4,7 @@
 #include <glibmm/miscutils.h>
 
 #include <iostream>
+#include <map>
 
 #include "app/command_line.h"
 #include "app/map_source.h"
@@ -24,19 +25,14 @@
 namespace tmx_commands {
 namespace {
 
-// `path` without a final ".tmx".
-std::string stem(const std::string& path) {
-    const std::string suffix = ".tmx";
-    if (path.size() > suffix.size() &&
-        path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return path.substr(0, path.size() - suffix.size());
-    return path;
-}
+// The sheet files written in one run, each with the name of the tileset image it comes from (""
+// for maps without a usable name), so that maps sharing a tileset share its sheets.
+using WrittenSheets = std::map<std::string, std::string>;
 
-// Writes the sheets, then the TMX file that names them; false (with the message printed) when
-// the map cannot be exported.
+// Writes the sheets of the map's tileset beside `file`, once per run, then the TMX file that
+// names them; false (with the message printed) when the map cannot be exported.
 bool export_map(const ProjectDocument& document, const std::string& shown, int map_id,
-                const std::string& file, map_source::Tilesets& tilesets) {
+                const std::string& file, map_source::Tilesets& tilesets, WrittenSheets& written) {
     const Map& map = *document.map(map_id);
     const TmxMap tmx = TmxMap::from_map(map);
     if (const std::string problem = tmx.tile_problem(); !problem.empty()) {
@@ -44,20 +40,31 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
                   << " The map is not exported.\n";
         return false;
     }
-    const std::string base = stem(file);
-    const std::string lower = base + "-lower.png", upper = base + "-upper.png",
-                      terrain = base + "-terrain.png";
+    const tmx_writer::SheetImages images = tmx_writer::sheet_images(map.get_tileset());
+    const std::string folder = Glib::path_get_dirname(file);
+    const std::string lower = Glib::build_filename(folder, images.lower);
+    const std::string upper = Glib::build_filename(folder, images.upper);
+    const std::string terrain = Glib::build_filename(folder, images.terrain);
+    const std::string source =
+        project_layout::is_safe_tileset_name(map.get_tileset()) ? map.get_tileset() : "";
     try {
-        auto tileset = tilesets.of_map(map_id);
-        // An unreadable or missing tileset gives sheets of its size that are transparent.
-        const Tileset transparent;
-        const Tileset& sheets = tileset->get_lower_layer_tiles() ? *tileset : transparent;
-        map_image::write_png(sheets.get_lower_layer_tiles(), lower);
-        map_image::write_png(sheets.get_upper_layer_tiles(), upper);
-        map_image::write_png(sheets.get_terrain_tiles(), terrain);
-        const tmx_writer::SheetImages images{Glib::path_get_basename(lower),
-                                             Glib::path_get_basename(upper),
-                                             Glib::path_get_basename(terrain), map.get_tileset()};
+        const auto known = written.find(lower);
+        if (known == written.end()) {
+            auto tileset = tilesets.of_map(map_id);
+            // An unreadable or missing tileset gives sheets of its size that are transparent.
+            const Tileset transparent;
+            const Tileset& sheets = tileset->get_lower_layer_tiles() ? *tileset : transparent;
+            map_image::write_png(sheets.get_lower_layer_tiles(), lower);
+            map_image::write_png(sheets.get_upper_layer_tiles(), upper);
+            map_image::write_png(sheets.get_terrain_tiles(), terrain);
+            written.emplace(lower, source);
+        } else if (known->second != source) {
+            // Two names with one stem ("village" and "village.png"): the first one's sheets stay.
+            std::cerr << file << ": the sheets " << images.lower << ", " << images.upper << " and "
+                      << images.terrain
+                      << " of another tileset have that name; the map is not exported.\n";
+            return false;
+        }
         atomic_file::replace(file, tmx_writer::to_text(tmx, images));
     } catch (const Glib::Error& error) {
         std::cerr << file << ": " << error.what().raw() << "\n";
@@ -75,8 +82,8 @@ int run_export(int argc, char* argv[]) {
     context.set_summary(
         "Writes one map (OUTPUT is the .tmx file) or every map of the project (OUTPUT is a\n"
         "folder; one file map<ID>.tmx per map) as TMX, with the lower, upper and terrain\n"
-        "sheets of the map's tileset beside it as <name>-lower.png, <name>-upper.png and\n"
-        "<name>-terrain.png.");
+        "sheets of the map's tileset beside it as <tileset>-lower.png, <tileset>-upper.png\n"
+        "and <tileset>-terrain.png, written once for all the maps of that tileset.");
     Glib::OptionGroup group("export-tmx", "Export options");
     Glib::OptionEntry map_entry;
     map_entry.set_long_name("map");
@@ -92,7 +99,13 @@ int run_export(int argc, char* argv[]) {
         std::cerr << Glib::get_prgname() << ": --map takes a map id (a whole number from 1)\n";
         return command_line::EXIT_USAGE;
     }
-    return map_source::write_maps(arguments[0], map_id, arguments[1], ".tmx", export_map);
+    WrittenSheets written;
+    return map_source::write_maps(
+        arguments[0], map_id, arguments[1], ".tmx",
+        [&](const ProjectDocument& document, const std::string& shown, int id,
+            const std::string& file, map_source::Tilesets& tilesets) {
+            return export_map(document, shown, id, file, tilesets, written);
+        });
 }
 
 namespace {

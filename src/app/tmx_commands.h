@@ -4,8 +4,10 @@
 //
 // `orvendel-editor export-tmx [--map=ID] PROJECT OUTPUT` writes one map (OUTPUT is the .tmx
 // file) or every loaded map (OUTPUT is a folder, one "map<ID>.tmx" per map). Beside each TMX
-// file go the lower and upper sheets of the map's tileset, "<name>-lower.png" and
-// "<name>-upper.png", which its two tilesets name.
+// file go the lower, upper and terrain sheets of the map's tileset, named after it
+// ("village-lower.png", "village-upper.png" and "village-terrain.png" for "village.png",
+// tmx_writer::sheet_images) and written once for all the maps of that tileset; the TMX file's
+// tilesets name them.
 //
 // `orvendel-editor import-tmx PROJECT ID FILE.tmx` reads the TMX file into the map with that id,
 // writing its map file (and adding the map to the map tree when the tree lacks it). A TMX file

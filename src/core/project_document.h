@@ -114,7 +114,8 @@ class ProjectDocument {
     const project_file::Settings& get_settings() const { return settings_; }
     const std::string& get_game_title() const { return game_title_; }
     const std::vector<std::string>& get_tilesets() const { return tilesets_; }
-    // Lists the tileset folder again, after files were copied in, renamed or deleted there.
+    // Lists graphics/tilesets/ again, after files were copied in, renamed or deleted there, so
+    // that the names offered follow the folder while the project is open.
     void reread_tilesets();
     const Party& get_party() const { return party_; }
     const Vehicle& get_boat() const { return boat_; }

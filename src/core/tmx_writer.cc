@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/project_layout.h"
+
 namespace tmx_writer {
 namespace {
 
@@ -96,6 +98,17 @@ void append_events(std::string& out, const std::vector<TmxMap::Object>& events) 
 }
 
 }  // namespace
+
+SheetImages sheet_images(const std::string& tileset_name) {
+    std::string stem = "no-tileset";
+    if (project_layout::is_safe_tileset_name(tileset_name)) {
+        const std::string suffix = ".png";
+        stem = tileset_name;
+        if (stem.size() > suffix.size() && stem.ends_with(suffix))
+            stem.resize(stem.size() - suffix.size());
+    }
+    return {stem + "-lower.png", stem + "-upper.png", stem + "-terrain.png", tileset_name};
+}
 
 std::string to_text(const TmxMap& map, const SheetImages& images) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

@@ -19,6 +19,13 @@ struct SheetImages {
     std::string tileset_name;
 };
 
+// The sheet files of the tileset image `tileset_name`, named after it: "<stem>-lower.png",
+// "<stem>-upper.png" and "<stem>-terrain.png", where the stem is the name without a final ".png" ("village.png" gives
+// "village-lower.png"). Every map of that tileset shares them. A name that is empty or names no
+// single entry of graphics/tilesets (project_layout::is_safe_tileset_name) has the stem
+// "no-tileset".
+SheetImages sheet_images(const std::string& tileset_name);
+
 // Throws Glib::MarkupError (BAD_UTF8) when a property or a name is not valid UTF-8.
 std::string to_text(const TmxMap& map, const SheetImages& images);
 

@@ -61,13 +61,25 @@ class BandDrawing {
         ctx->save();
         ctx->rectangle(0, cells.y * size_, cells.width * size_, cells.height * size_);
         ctx->clip();
-        if (layers_ == Layers::BOTH) {
-            compose_canvas(ctx, renderer_, LAYER_TYPE_LOWER, Rect{}, nullptr);
-        } else {
-            const LayerType layer = layers_ == Layers::LOWER ? LAYER_TYPE_LOWER : LAYER_TYPE_UPPER;
+        const auto paint_layer = [&](LayerType layer, Cairo::Operator op) {
             ctx->set_source(renderer_.get_layer_surface(layer), 0, cells.y * size_);
-            ctx->set_operator(Cairo::OPERATOR_SOURCE);
+            ctx->set_operator(op);
             ctx->paint();
+        };
+        switch (layers_) {
+            case Layers::BOTH:
+                compose_canvas(ctx, renderer_, LAYER_TYPE_LOWER, Rect{}, nullptr);
+                break;
+            case Layers::GAME:
+                paint_layer(LAYER_TYPE_LOWER, Cairo::OPERATOR_SOURCE);
+                paint_layer(LAYER_TYPE_UPPER, Cairo::OPERATOR_OVER);
+                break;
+            case Layers::LOWER:
+                paint_layer(LAYER_TYPE_LOWER, Cairo::OPERATOR_SOURCE);
+                break;
+            case Layers::UPPER:
+                paint_layer(LAYER_TYPE_UPPER, Cairo::OPERATOR_SOURCE);
+                break;
         }
         ctx->restore();
     }

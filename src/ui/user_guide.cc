@@ -33,12 +33,17 @@ std::string open(Gtk::Window& parent, const std::vector<std::string>& folders) {
         return "The user guide is not installed: none of these folders holds its index.html:" +
                looked;
     }
+    // Gtk::Window::show_uri launches asynchronously and only logs a failure, so a desktop
+    // without a browser would show nothing and say nothing; this launch reports it.
+    auto context = parent.get_display()->get_app_launch_context();
+    context->set_timestamp(GDK_CURRENT_TIME);
     try {
-        parent.show_uri(Glib::filename_to_uri(index), GDK_CURRENT_TIME);
+        if (Gio::AppInfo::launch_default_for_uri(Glib::filename_to_uri(index), context)) return "";
     } catch (const Glib::Error& error) {
-        return "The user guide could not be shown: " + error.what() + "\nIt is at " + index;
+        return "The desktop could not show the user guide: " + error.what().raw() +
+               "\nOpen this file in a web browser: " + index;
     }
-    return "";
+    return "The desktop could not show the user guide.\nOpen this file in a web browser: " + index;
 }
 
 }  // namespace user_guide

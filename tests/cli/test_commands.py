@@ -187,12 +187,24 @@ class Render(SampleCopyTest):
 
     def test_one_map_at_each_zoom_and_layer_choice(self):
         for zoom in (32, 16, 8, 4):
-            for layers in ("lower", "upper", "both"):
+            for layers in ("lower", "upper", "both", "game"):
                 image = os.path.join(self.out, f"m{zoom}{layers}.png")
                 status, _, err = run("render", f"--map=4", f"--zoom={zoom}", f"--layers={layers}",
                                      self.project_file, image)
                 self.assertEqual((status, err), (0, ""))
                 self.assertEqual(png_size(image), (50 * zoom, 40 * zoom))
+
+    def test_the_default_is_the_map_as_the_game_shows_it(self):
+        images = {}
+        for layers in (None, "game", "both"):
+            image = os.path.join(self.out, f"{layers}.png")
+            option = [f"--layers={layers}"] if layers else []
+            self.assertEqual(run("render", "--map=1", *option, self.project_file, image)[0], 0)
+            with open(image, "rb") as f:
+                images[layers] = f.read()
+        self.assertEqual(images[None], images["game"])
+        # The village has roofs and trees on its upper layer, which "both" shows at half opacity.
+        self.assertNotEqual(images["game"], images["both"])
 
     def test_events_and_start_flags_are_drawn_only_when_asked_for(self):
         def image(map_id, *options):
@@ -250,22 +262,42 @@ class ExportAndImport(SampleCopyTest):
         with open(tmx) as f:
             return tmx, f.read()
 
-    def test_every_map_with_its_three_sheets(self):
-        status, out, _ = run("export-tmx", self.project_file, os.path.join(self.out, "tmx"))
-        self.assertEqual(status, 0)
-        names = sorted(os.listdir(os.path.join(self.out, "tmx")))
-        self.assertEqual(len(names), 24)
+    def test_every_map_with_its_tilesets_sheets_written_once(self):
+        shutil.copy(self.path("graphics/tilesets/village.png"), self.path("graphics/tilesets/cave.png"))
+        shutil.copy(self.path("graphics/tilesets/village.png"), self.path("graphics/tilesets/village"))
+        tileset = {3: "cave.png", 5: "village", 6: ""}
+        for map_id, name in tileset.items():
+            text = self.read(f"data/maps/map{map_id}.xml").decode()
+            self.write(f"data/maps/map{map_id}.xml",
+                       text.replace("<tileset>village.png</tileset>", f"<tileset>{name}</tileset>"))
+        folder = os.path.join(self.out, "tmx")
+        status, out, err = run("export-tmx", self.project_file, folder)
+        # "village" would share the sheets of "village.png": that map alone is refused.
+        self.assertEqual(status, 1)
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertIn("map5.tmx: the sheets village-lower.png, village-upper.png and "
+                      "village-terrain.png of another tileset have that name", err)
+        sheets = [f"{stem}-{layer}.png" for stem in ("cave", "no-tileset", "village")
+                  for layer in ("lower", "upper", "terrain")]
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(sheets + [f"map{i}.tmx" for i in (1, 2, 3, 4, 6)]))
         for map_id, (width, height) in MAP_SIZES.items():
-            with open(os.path.join(self.out, "tmx", f"map{map_id}.tmx")) as f:
+            if map_id == 5:
+                continue
+            with open(os.path.join(folder, f"map{map_id}.tmx")) as f:
                 text = f.read()
+            stem = {3: "cave", 6: "no-tileset"}.get(map_id, "village")
             self.assertIn(f'width="{width}" height="{height}" tilewidth="16" tileheight="16"', text)
-            self.assertIn(f'<image source="map{map_id}-lower.png" width="96" height="432"/>', text)
-            self.assertEqual(png_size(os.path.join(self.out, "tmx", f"map{map_id}-upper.png")),
-                             (96, 384))
-            self.assertIn(f'<image source="map{map_id}-terrain.png" width="752" height="240"/>',
-                          text)
-            self.assertEqual(
-                png_size(os.path.join(self.out, "tmx", f"map{map_id}-terrain.png")), (752, 240))
+            self.assertIn(f'<image source="{stem}-lower.png" width="96" height="432"/>', text)
+            self.assertIn(f'<image source="{stem}-upper.png" width="96" height="384"/>', text)
+            self.assertIn(f'<image source="{stem}-terrain.png" width="752" height="240"/>', text)
+        self.assertEqual(png_size(os.path.join(folder, "village-upper.png")), (96, 384))
+        self.assertEqual(png_size(os.path.join(folder, "village-terrain.png")), (752, 240))
+        # One map beside its own file names the sheets after the tileset as well.
+        self.assertEqual(run("export-tmx", "--map=3", self.project_file,
+                             os.path.join(self.out, "one.tmx"))[0], 0)
+        self.assertEqual(sorted(os.listdir(self.out)),
+                         ["cave-lower.png", "cave-terrain.png", "cave-upper.png", "one.tmx", "tmx"])
 
     def test_exporting_and_importing_gives_the_same_map_file(self):
         before = snapshot(self.project)
@@ -309,7 +341,7 @@ class ExportAndImport(SampleCopyTest):
             "three layers": (text.replace("</map>", '<layer id="9" name="x" width="20" '
                                           'height="15"><data encoding="csv">0</data></layer></map>'),
                              "more than two tile layers"),
-            "image outside": (text.replace('source="map2-lower.png"', 'source="../../x.png"'),
+            "image outside": (text.replace('source="village-lower.png"', 'source="../../x.png"'),
                               "not a path inside"),
             "entity": (text.replace("<map ", '<!DOCTYPE map [<!ENTITY e SYSTEM "/etc/passwd">]>'
                                     "<map ", 1).replace('"The Sleepy Boar Inn"', '"&e;"'), "not a well-formed"),

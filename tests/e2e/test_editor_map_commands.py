@@ -57,6 +57,14 @@ try:
     shift = editor.dialog('Map Shift')
     shift.child('Right', roleName='toggle button').click()
     shift.child('OK', roleName='push button').click()
+    # The right column has tiles: the editor asks before they fall off.
+    question = wait_for(lambda: editor.app.child(roleName='alert', recursive=False), 10,
+                        'the question about the cut-off column')
+    texts = [n.name for n in question.findChildren(lambda n: n.roleName == 'label')]
+    assert any(t.startswith('1 column with ') and t.endswith(' will be cut off the map “%s”.'
+                                                           % parent) for t in texts), texts
+    question.child('Cut Off', roleName='push button').click()
+    wait_for(lambda: not question.showing, 10, 'the question to close')
     editor.menu('Map', 'Save')
     time.sleep(1)
 

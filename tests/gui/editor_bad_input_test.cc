@@ -43,6 +43,16 @@ CheckRun run_check(const std::string& project_file) {
     return run;
 }
 
+// The status bar's message without the hint where to choose another tileset, which the
+// command line does not give.
+std::string without_hint(const std::string& status) {
+    for (const char* hint : {" Copy it into graphics/tilesets/", " Choose another tileset in "}) {
+        const size_t at = status.find(hint);
+        if (at != std::string::npos) return status.substr(0, at);
+    }
+    return status;
+}
+
 // Check lists what the window showed (`shown`, "" for nothing) with the status for it: 2 when
 // the project file itself cannot be read, 1 for any other problem, 0 for none.
 void expect_check_reports(const Case& c, const std::string& project_file,
@@ -165,7 +175,7 @@ TEST_P(EditorBadInputTest, IsReportedAndChangesNothing) {
     EXPECT_TRUE(runner.all_answered());
     // The command line's Check lists the same, and writes nothing either.
     expect_check_reports(c, project.project_file(),
-                         runner.messages().empty() ? status() : runner.messages()[0]);
+                         runner.messages().empty() ? without_hint(status()) : runner.messages()[0]);
     EXPECT_EQ(snapshot(project.path()), before);
 
     // Closing after any of these leaves the editor as it started, and a repaired project opens.

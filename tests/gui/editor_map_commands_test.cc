@@ -151,6 +151,44 @@ TEST_F(EditorMapCommandsTest, ResizeRenewsTheHistoryAndShowsTheNewSize) {
     EXPECT_FALSE(window.get_undo_button().get_sensitive());
 }
 
+// A smaller size that drops tiles is asked about first, with what it drops.
+TEST_F(EditorMapCommandsTest, ResizeThatDropsTilesAsksFirst) {
+    editor.on_map_selected(2);
+    paint_open_map();
+    std::string question;
+    const auto answer = [&](int response) {
+        return [&question, response](Gtk::Dialog& dialog) {
+            question = dynamic_cast<Gtk::MessageDialog&>(dialog).property_text().get_value();
+            EXPECT_EQ(button_labels(dialog), (std::vector<std::string>{"_Cancel", "Cu_t Off"}));
+            return response;
+        };
+    };
+    // 4 x 3 numbered cells; 2 columns of 3 rows go.
+    runner.then(properties("Renamed", 2, 3));
+    runner.then(answer(Gtk::RESPONSE_CANCEL));
+    editor.on_map_properties(2);
+    EXPECT_EQ(question, "2 columns with 6 tiles will be cut off the map “Two”.");
+    EXPECT_EQ(editor.get_map()->get_width(), 4);
+    EXPECT_EQ(map_rows(editor)[1].name, "Two");
+    EXPECT_TRUE(editor.get_map_changes()->can_undo());
+
+    runner.then(properties("", 3, 2));
+    runner.then(answer(Gtk::RESPONSE_ACCEPT));
+    editor.on_map_properties(2);
+    EXPECT_EQ(question, "1 column and 1 row with 6 tiles will be cut off the map “Two”.");
+    EXPECT_EQ(editor.get_map()->get_width(), 3);
+    EXPECT_EQ(editor.get_map()->get_height(), 2);
+    EXPECT_FALSE(editor.get_map_changes()->can_undo());
+
+    // Growing, and shrinking back over empty cells only, go without a question.
+    runner.then(properties("", 6, 5));
+    editor.on_map_properties(1);
+    runner.then(properties("", 4, 3));
+    editor.on_map_properties(1);
+    EXPECT_EQ(editor.get_document().map(1)->get_width(), 4);
+    EXPECT_EQ(runner.messages().size(), 2u);
+}
+
 TEST_F(EditorMapCommandsTest, CancelledPropertiesChangeNothing) {
     runner.then([](Gtk::Dialog& dialog) {
         find_descendant<Gtk::Entry>(dialog)->set_text("Never");
@@ -222,23 +260,46 @@ TEST_F(EditorMapCommandsTest, CancelledDeleteKeepsEverything) {
 TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
     editor.on_map_selected(1);
     paint_open_map();
-    runner.then([](Gtk::Dialog& dialog) {
-        auto& shift = dynamic_cast<MapShiftDialog&>(dialog);
-        shift.updateDirection(DIRECTION_RIGHT);
-        find_descendant<Gtk::SpinButton>(dialog)->set_value(2);
-        return static_cast<int>(Gtk::RESPONSE_OK);
-    });
+    const auto shift_by = [](Direction direction, int amount) {
+        return [=](Gtk::Dialog& dialog) {
+            dynamic_cast<MapShiftDialog&>(dialog).updateDirection(direction);
+            find_descendant<Gtk::SpinButton>(dialog)->set_value(amount);
+            return static_cast<int>(Gtk::RESPONSE_OK);
+        };
+    };
+    const auto row_0 = [&] {
+        const TileGrid& lower = editor.get_map()->get_lower_layer();
+        return std::vector<int32_t>(lower.cells.begin(), lower.cells.begin() + 4);
+    };
+    // Tiles that would fall off are asked about; Cancel leaves the map and its history.
+    runner.then(shift_by(DIRECTION_RIGHT, 2));
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.on_map_shift(1);
+    EXPECT_EQ(runner.messages().back(), "2 columns with 6 tiles will be cut off the map “One”.");
+    EXPECT_EQ(row_0(), (std::vector<int32_t>{2, 2, 3, 4}));
+    EXPECT_TRUE(window.get_undo_button().get_sensitive());
+
+    runner.then(shift_by(DIRECTION_RIGHT, 2));
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
     editor.on_map_shift(1);
     // Row 0 held 2 (painted), 2, 3, 4; shifted right by 2 it holds 0, 0, 2, 2.
     const TileGrid& lower = editor.get_map()->get_lower_layer();
-    EXPECT_EQ(std::vector<int32_t>(lower.cells.begin(), lower.cells.begin() + 4),
-              (std::vector<int32_t>{0, 0, 2, 2}));
+    EXPECT_EQ(row_0(), (std::vector<int32_t>{0, 0, 2, 2}));
     EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER), lower);
     EXPECT_FALSE(window.get_undo_button().get_sensitive());
     EXPECT_FALSE(window.get_redo_button().get_sensitive());
+    EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),
+              "The map “One” was shifted right by 2 cells.");
+
+    // Back left over the two empty columns: nothing is lost, nothing is asked.
+    runner.then(shift_by(DIRECTION_LEFT, 1));
+    editor.on_map_shift(1);
+    EXPECT_EQ(row_0(), (std::vector<int32_t>{0, 2, 2, 0}));
+    EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),
+              "The map “One” was shifted left by 1 cell.");
 
     editor.save_changes();
-    EXPECT_NE(project.read("data/maps/map1.xml").find("0 0 2 2"), std::string::npos);
+    EXPECT_NE(project.read("data/maps/map1.xml").find("0 2 2 0"), std::string::npos);
 }
 
 TEST_F(EditorMapCommandsTest, MovedMapsKeepTheirRowsForLaterCommands) {

@@ -209,6 +209,71 @@ TEST_F(EditorMapsTest, UnsafeTilesetNameIsNotOpened) {
     EXPECT_EQ(sheet_alpha(window.palette), 0);
 }
 
+// A map whose tiles cannot show says in the status bar what is missing and where to choose it.
+TEST_F(EditorMapsTest, AMapWithoutItsTilesetSaysWhatIsMissing) {
+    project.write("graphics/tilesets/broken.png", "not a picture");
+    const struct {
+        const char* tileset;
+        const char* status;
+    } cases[] = {
+        {"world.png", ""},
+        {"",
+         "This map has no tileset, so it shows no tiles: choose one in Map Properties "
+         "(right-click the map in the tree)."},
+        {"gone.png",
+         "gone.png\" could not be opened. Copy it into graphics/tilesets/, or "
+         "choose another tileset in Map Properties (right-click the map in the "
+         "tree)."},
+        {"broken.png",
+         "is not a PNG image. Choose another tileset in Map Properties "
+         "(right-click the map in the tree)."},
+        {"../world.png",
+         "names no image in graphics/tilesets; the map is shown without tiles. "
+         "Choose another tileset in Map Properties"},
+    };
+    for (const auto& c : cases) {
+        Map map = TestProject::numbered_map("Two", 5, 5);
+        map.set_tileset(c.tileset);
+        project.write_map(2, map);
+        editor.on_map_selected(1);
+        editor.reload_project();
+        editor.on_map_selected(2);
+        const std::string status = statusbar_text(window.get_statusbar_tooltip());
+        if (*c.status == '\0')
+            EXPECT_EQ(status, "The project was reverted to its saved files.") << c.tileset;
+        else
+            EXPECT_NE(status.find(c.status), std::string::npos) << c.tileset << ": " << status;
+    }
+}
+
+// Tileset images copied in while the project is open are offered without reopening it.
+TEST_F(EditorMapsTest, TheTilesetsOfferedFollowTheFolder) {
+    write_red_png(project.file("graphics/tilesets/cave.png"));
+    std::vector<std::string> offered;
+    const auto read_offer = [&](Gtk::Dialog& dialog) {
+        offered.clear();
+        for (Gtk::ComboBoxText* combo : dialog_test::all_of<Gtk::ComboBoxText>(dialog)) {
+            auto model = combo->get_model();
+            for (const auto& row : model->children()) {
+                Glib::ustring text;
+                row.get_value(0, text);
+                offered.push_back(text);
+            }
+            if (std::find(offered.begin(), offered.end(), "world.png") != offered.end()) break;
+            offered.clear();
+        }
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    };
+    runner.then(read_offer);
+    editor.on_map_properties(1);
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::string>{"cave.png", "world.png"}));
+    g_remove(project.file("graphics/tilesets/cave.png").c_str());
+    runner.then(read_offer);
+    editor.on_map_new(0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"world.png"}));
+}
+
 TEST_F(EditorMapsTest, SelectingAMapThatIsNotLoadedSaysSo) {
     g_remove(project.file("data/maps/map3.xml").c_str());
     editor.reload_project();

@@ -202,6 +202,8 @@ TEST_F(EditorProjectTest, RevertReadsTheFilesAgain) {
     editor.reload_project();
     EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"a.png"});
     EXPECT_EQ(editor.get_current_map_id(), 1);
+    EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),
+              "The project was reverted to its saved files.");
 
     editor.on_map_selected(1);
     runner.then_answer(Gtk::RESPONSE_OK);  // Delete Map?

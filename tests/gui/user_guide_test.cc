@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog_test_util.h"
 #include "temp_dir.h"
 
 TEST(UserGuide, FoundInTheFirstFolderThatHoldsIt) {
@@ -44,4 +45,35 @@ TEST(UserGuide, AMissingGuideIsToldNotIgnored) {
     const std::string problem = user_guide::open(window, {dir.file("nowhere")});
     EXPECT_NE(problem.find("The user guide is not installed"), std::string::npos) << problem;
     EXPECT_NE(problem.find(dir.file("nowhere")), std::string::npos) << problem;
+}
+
+TEST(UserGuide, ADesktopThatCannotShowItSaysSoAndNamesTheFile) {
+    // The desktop's choice for web pages is a program that needs a terminal, and no terminal
+    // is found: the launch fails, as it does on a desktop without a browser.
+    const std::string applications = Glib::get_user_data_dir() + "/applications";
+    const std::string entry = applications + "/orv-terminal-reader.desktop";
+    const std::string defaults = Glib::get_user_config_dir() + "/mimeapps.list";
+    g_mkdir_with_parents(applications.c_str(), 0755);
+    g_mkdir_with_parents(Glib::get_user_config_dir().c_str(), 0755);
+    Glib::file_set_contents(entry,
+                            "[Desktop Entry]\nType=Application\nName=Terminal Reader\n"
+                            "Exec=/bin/true %u\nTerminal=true\nMimeType=text/html;\n");
+    Glib::file_set_contents(defaults,
+                            "[Default Applications]\ntext/html=orv-terminal-reader.desktop\n");
+    // GIO sees new desktop files through its folder monitors.
+    ASSERT_TRUE(dialog_test::pump_until([] {
+        auto chosen = Gio::AppInfo::get_default_for_type("text/html", false);
+        return chosen && chosen->get_id() == "orv-terminal-reader.desktop";
+    }));
+    TempDir no_programs;
+    const std::string path = Glib::getenv("PATH");
+    Glib::setenv("PATH", no_programs.path());
+    Gtk::Window window;
+    const std::string problem = user_guide::open(window);
+    Glib::setenv("PATH", path);
+    g_remove(entry.c_str());
+    g_remove(defaults.c_str());
+    EXPECT_NE(problem.find("The desktop could not show the user guide"), std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find(ORV_SOURCE_DIR "/data/help/index.html"), std::string::npos) << problem;
 }

@@ -106,6 +106,20 @@ TEST(MapImage, PngFileReadsBackToTheSamePixels) {
                  Glib::FileError);
 }
 
+TEST(MapImage, TheGameViewShowsTheUpperLayerFullyOverTheLowerOne) {
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    TileGrid lower(1, 3), upper(1, 3);
+    lower.at(0, 0) = 19;  // image tile (12, 0), with the upper tile over it
+    lower.at(1, 0) = 19;  // alone
+    upper.at(0, 0) = 49;  // image tile (24, 0)
+    auto image = map_image::render(lower, upper, tileset, SCALE_1_2, map_image::Layers::GAME);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get_format(), Cairo::FORMAT_RGB24);
+    EXPECT_TRUE(render_test::shows_tile(image, 0, 0, 16, 24, 0));
+    EXPECT_TRUE(render_test::shows_tile(image, 16, 0, 16, 12, 0));
+    EXPECT_TRUE(render_test::is_uniform(image, 32, 0, 16, 16, render_test::argb(255, 0, 0, 0)));
+}
+
 // A tileset image whose pixels are opaque, half transparent or clear in turn, so that writing
 // divides the alpha out of every kind of pixel.
 std::shared_ptr<Tileset> translucent_tileset() {
@@ -155,8 +169,8 @@ TEST(MapImage, AMapWrittenInBandsReadsBackAsTheWholeImage) {
         for (Scale scale : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8}) {
             const long long row_pixels =
                 static_cast<long long>(map.columns) * cell_size(scale) * cell_size(scale);
-            for (auto layers :
-                 {map_image::Layers::LOWER, map_image::Layers::UPPER, map_image::Layers::BOTH}) {
+            for (auto layers : {map_image::Layers::LOWER, map_image::Layers::UPPER,
+                                map_image::Layers::BOTH, map_image::Layers::GAME}) {
                 auto whole = map_image::render(lower, upper, tileset, scale, layers);
                 const std::string reference = dir.file("whole.png");
                 map_image::write_png(whole, reference);

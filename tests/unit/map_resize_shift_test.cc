@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "core/map.h"
+#include "core/map_cut.h"
 #include "model_test_support.h"
 
 namespace {
@@ -221,4 +222,58 @@ TEST(MapDump, PrintsEveryFieldAndOneLinePerRow) {
                                    "Upper layer:\n0 0 7 \n-1 0 0 \n"
                                    "Enemy encounter steps: 25\n"
                                    "Save time: 0\n\n");
+}
+
+// What a smaller size or a shift would drop, counted before either is made.
+TEST(MapCut, CountsTheColumnsRowsAndTilesThatWouldBeLost) {
+    // 4 columns by 3 rows; the lower layer has tiles where the digits are not 0, the upper layer
+    // one tile at (3, 2).
+    TileGrid lower = from_rows({{1, 2, 0, 4}, {5, 0, 0, 8}, {9, 10, 0, 0}});
+    Map map("m");
+    map.set_size(4, 3);
+    map.set_lower_layer(lower);
+    TileGrid upper(3, 4);
+    upper.at(3, 2) = 7;
+    map.set_upper_layer(upper);
+    const struct {
+        const char* what;
+        MapCut cut;
+        int columns, rows;
+        long long tiles;
+        const char* text;
+    } cases[] = {
+        {"narrower by one", cut_by_resize(map, 3, 3), 1, 0, 3,
+         "1 column with 3 tiles will be cut off"},
+        {"narrower by two: an empty column too", cut_by_resize(map, 2, 3), 2, 0, 3,
+         "2 columns with 3 tiles will be cut off"},
+        {"lower by one", cut_by_resize(map, 4, 2), 0, 1, 3, "1 row with 3 tiles will be cut off"},
+        {"both, the corner counted once", cut_by_resize(map, 3, 2), 1, 1, 5,
+         "1 column and 1 row with 5 tiles will be cut off"},
+        {"larger", cut_by_resize(map, 9, 9), 0, 0, 0, ""},
+        {"larger one way, smaller the other", cut_by_resize(map, 9, 2), 0, 1, 3,
+         "1 row with 3 tiles will be cut off"},
+        {"shift right by one", cut_by_shift(map, DIRECTION_RIGHT, 1), 1, 0, 3,
+         "1 column with 3 tiles will be cut off"},
+        {"shift left by one", cut_by_shift(map, DIRECTION_LEFT, 1), 1, 0, 3,
+         "1 column with 3 tiles will be cut off"},
+        {"shift up by one", cut_by_shift(map, DIRECTION_UP, 1), 0, 1, 3,
+         "1 row with 3 tiles will be cut off"},
+        {"shift down by one", cut_by_shift(map, DIRECTION_DOWN, 1), 0, 1, 3,
+         "1 row with 3 tiles will be cut off"},
+        {"shift left by the width and more", cut_by_shift(map, DIRECTION_LEFT, 40), 4, 0, 8,
+         "4 columns with 8 tiles will be cut off"},
+        {"shift by nothing", cut_by_shift(map, DIRECTION_UP, 0), 0, 0, 0, ""},
+        {"no direction", cut_by_shift(map, DIRECTION_NONE, 2), 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.cut.columns, c.columns) << c.what;
+        EXPECT_EQ(c.cut.rows, c.rows) << c.what;
+        EXPECT_EQ(c.cut.tiles, c.tiles) << c.what;
+        EXPECT_EQ(c.cut.loses_anything(), c.tiles > 0) << c.what;
+        EXPECT_EQ(c.cut.describe(), c.text) << c.what;
+    }
+    // Only empty cells leave: nothing is lost, so nothing needs asking.
+    Map blank("b");
+    EXPECT_FALSE(cut_by_resize(blank, 2, 2).loses_anything());
+    EXPECT_EQ(cut_by_resize(blank, 2, 2).columns, Map::DEFAULT_WIDTH - 2);
 }

@@ -96,6 +96,29 @@ TEST(TmxWriter, ReadingWhatItWroteGivesTheSameMapFile) {
     EXPECT_EQ(imported.save_to_text(), original.save_to_text());
 }
 
+TEST(TmxWriter, SheetFilesAreNamedAfterTheTileset) {
+    const struct {
+        const char* tileset;
+        const char* lower;
+    } cases[] = {
+        {"village.png", "village-lower.png"}, {"old.village.png", "old.village-lower.png"},
+        {"cave", "cave-lower.png"},           {"cave.PNG", "cave.PNG-lower.png"},
+        {".png", ".png-lower.png"},           {"", "no-tileset-lower.png"},
+        {"../x.png", "no-tileset-lower.png"}, {"a/b.png", "no-tileset-lower.png"},
+    };
+    for (const auto& c : cases) {
+        const tmx_writer::SheetImages images = tmx_writer::sheet_images(c.tileset);
+        EXPECT_EQ(images.lower, c.lower) << c.tileset;
+        std::string upper = c.lower;
+        upper.replace(upper.size() - 9, 5, "upper");
+        EXPECT_EQ(images.upper, upper) << c.tileset;
+        std::string terrain = c.lower;
+        terrain.replace(terrain.size() - 9, 5, "terrain");
+        EXPECT_EQ(images.terrain, terrain) << c.tileset;
+        EXPECT_EQ(images.tileset_name, c.tileset);
+    }
+}
+
 TEST(TmxMap, TileIdsBeyondTheSheetsAreNamed) {
     Map map = small_map();
     TileGrid lower = map.get_lower_layer();

@@ -1,0 +1,76 @@
+#include "core/map_cut.h"
+
+#include <algorithm>
+
+#include "core/map.h"
+
+namespace {
+
+std::string counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The non-empty cells of both layers outside columns [keep_x0, keep_x1) or rows
+// [keep_y0, keep_y1), in cells of the map as it is.
+long long tiles_outside(const Map& map, int keep_x0, int keep_x1, int keep_y0, int keep_y1) {
+    long long tiles = 0;
+    for (const TileGrid* grid : {&map.get_lower_layer(), &map.get_upper_layer()}) {
+        for (int y = 0; y < grid->rows; ++y) {
+            const bool row_kept = y >= keep_y0 && y < keep_y1;
+            for (int x = 0; x < grid->columns; ++x) {
+                if (row_kept && x >= keep_x0 && x < keep_x1) continue;
+                if (grid->at(x, y) != 0) ++tiles;
+            }
+        }
+    }
+    return tiles;
+}
+
+}  // namespace
+
+std::string MapCut::describe() const {
+    std::string what;
+    if (columns > 0) what = counted(columns, "column", "columns");
+    if (rows > 0) what += (what.empty() ? "" : " and ") + counted(rows, "row", "rows");
+    if (what.empty()) return "";
+    return what + " with " + counted(tiles, "tile", "tiles") + " will be cut off";
+}
+
+MapCut cut_by_resize(const Map& map, int width, int height) {
+    const int old_width = map.get_width(), old_height = map.get_height();
+    MapCut cut;
+    cut.columns = std::max(0, old_width - width);
+    cut.rows = std::max(0, old_height - height);
+    if (cut.columns > 0 || cut.rows > 0)
+        cut.tiles =
+            tiles_outside(map, 0, std::min(width, old_width), 0, std::min(height, old_height));
+    return cut;
+}
+
+MapCut cut_by_shift(const Map& map, Direction direction, int amount) {
+    const int width = map.get_width(), height = map.get_height();
+    MapCut cut;
+    if (amount < 1) return cut;
+    const int columns = std::min(amount, width), rows = std::min(amount, height);
+    switch (direction) {
+        case DIRECTION_UP:
+            cut.rows = rows;
+            cut.tiles = tiles_outside(map, 0, width, rows, height);
+            break;
+        case DIRECTION_DOWN:
+            cut.rows = rows;
+            cut.tiles = tiles_outside(map, 0, width, 0, height - rows);
+            break;
+        case DIRECTION_LEFT:
+            cut.columns = columns;
+            cut.tiles = tiles_outside(map, columns, width, 0, height);
+            break;
+        case DIRECTION_RIGHT:
+            cut.columns = columns;
+            cut.tiles = tiles_outside(map, 0, width - columns, 0, height);
+            break;
+        case DIRECTION_NONE:
+            break;
+    }
+    return cut;
+}

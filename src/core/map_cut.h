@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "core/enums.h"
+
+class Map;
+
+// What a smaller size or a shift would take off a map, so that the user can be asked before
+// anything is lost. Counts whole columns and rows (in cells) and the tiles in them.
+struct MapCut {
+    int columns = 0;      // whole columns that leave the map
+    int rows = 0;         // whole rows that leave the map
+    long long tiles = 0;  // non-empty cells of both layers among them
+
+    // Whether anything that is there would be lost; empty columns and rows are not.
+    bool loses_anything() const { return tiles > 0; }
+    // For the question: "6 columns with 84 tiles will be cut off", "1 row with 3 tiles will be
+    // cut off", "2 columns and 1 row with 9 tiles will be cut off".
+    std::string describe() const;
+};
+
+// What resizing `map` to `width` x `height` cells drops: the columns on the right and the rows
+// at the bottom.
+MapCut cut_by_resize(const Map& map, int width, int height);
+
+// What shifting `map` by `amount` cells towards `direction` drops: the rows or columns moved
+// past the edge (all of them once `amount` reaches the height or width). DIRECTION_NONE and
+// amounts below 1 drop nothing.
+MapCut cut_by_shift(const Map& map, Direction direction, int amount);
