@@ -371,8 +371,25 @@ void Editor::on_undo() { document.undo(session.shown_map()); }
 void Editor::on_redo() { document.redo(session.shown_map()); }
 
 void Editor::show_database() {
-    DatabaseDialog dialog(main_window.get());
-    runner.run(dialog);
+    if (!document.is_open()) return;
+    // A database file that could not be read stays as it is until it is mended.
+    if (!document.database_error().empty()) {
+        prompts->show_error(document.database_report());
+        return;
+    }
+    const RunDialog run_inner = [this](Gtk::Dialog& inner) { return runner.run(inner); };
+    DatabaseDialog dialog(main_window.get(), document.get_database(), document.get_project_path(),
+                          run_inner);
+    for (;;) {
+        const int answer = runner.run(dialog);
+        if (answer == DatabaseDialog::ANSWER_OK || answer == DatabaseDialog::ANSWER_APPLY)
+            document.set_database(dialog.get_database());
+        if (answer == DatabaseDialog::ANSWER_HELP) {
+            const std::string problem = user_guide::open_page(dialog, "database.html");
+            if (!problem.empty()) prompts->show_error(problem);
+        }
+        if (answer != DatabaseDialog::ANSWER_APPLY && answer != DatabaseDialog::ANSWER_HELP) break;
+    }
 }
 
 void Editor::show_material() {

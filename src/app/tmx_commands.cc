@@ -10,6 +10,7 @@
 #include "app/map_source.h"
 #include "app/warning_capture.h"
 #include "core/atomic_file.h"
+#include "core/file_limits.h"
 #include "core/map.h"
 #include "core/maptree_file.h"
 #include "core/project_document.h"
@@ -65,7 +66,7 @@ bool export_map(const ProjectDocument& document, const std::string& shown, int m
                       << " of another tileset have that name; the map is not exported.\n";
             return false;
         }
-        atomic_file::replace(file, tmx_writer::to_text(tmx, images));
+        atomic_file::replace(file, tmx_writer::to_text(tmx, images), file_limits::TMX_FILE);
     } catch (const Glib::Error& error) {
         std::cerr << file << ": " << error.what().raw() << "\n";
         return false;
@@ -169,23 +170,31 @@ int run_import(int argc, char* argv[]) {
     const bool in_tree = document.get_tree().contains(map_id);
     const std::string path = document.get_project_path();
     const std::string map_file = project_layout::map_file(shown, map_id);
+    // The map file and the tree naming it are written together or not at all, so that a map
+    // never lands outside the tree nor the tree names a map without its file.
+    std::vector<atomic_file::Replacement> files;
+    std::vector<std::string> shown_files;
+    const auto add = [&](std::string shown_file, std::string file, const XmlNode& node) {
+        shown_files.push_back(std::move(shown_file));
+        files.push_back({std::move(file), XmlWriter::to_text(node), file_limits::XML_FILE});
+    };
     try {
-        XmlWriter::write_file(*map.save_data(), project_layout::map_file(path, map_id));
-    } catch (const Glib::Error& error) {
-        std::cerr << map_file << ": " << error.what().raw() << "\n";
-        return command_line::EXIT_PROBLEMS;
-    }
-    if (!in_tree) {
-        // The tree is written as the opening mended it; the user hears what that left out.
-        for (const std::string& message : mended)
-            std::cerr << project_layout::maptree_file(shown) << ": " << message << "\n";
-        try {
-            XmlWriter::write_file(*tree_with(document, map_id, map.get_name()),
-                                  project_layout::maptree_file(path));
-        } catch (const Glib::Error& error) {
-            std::cerr << project_layout::maptree_file(shown) << ": " << error.what().raw() << "\n";
-            return command_line::EXIT_PROBLEMS;
+        add(map_file, project_layout::map_file(path, map_id), *map.save_data());
+        if (!in_tree) {
+            // The tree is written as the opening mended it; the user hears what that left out.
+            for (const std::string& message : mended)
+                std::cerr << project_layout::maptree_file(shown) << ": " << message << "\n";
+            add(project_layout::maptree_file(shown), project_layout::maptree_file(path),
+                *tree_with(document, map_id, map.get_name()));
         }
+    } catch (const Glib::Error& error) {
+        return refuse(shown_files.back(), error.what().raw());
+    }
+    size_t failed = 0;
+    try {
+        atomic_file::replace_all(files, &failed);
+    } catch (const Glib::Error& error) {
+        return refuse(shown_files[failed], error.what().raw());
     }
     std::cout << map_file << ": map " << map_id << " “" << map.get_name() << "” imported from "
               << tmx_file << (in_tree ? "" : ", and added to the map tree") << "\n";

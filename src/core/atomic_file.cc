@@ -11,6 +11,8 @@
 
 #include <cerrno>
 
+#include "core/bounded_file.h"
+
 namespace atomic_file {
 namespace {
 
@@ -54,14 +56,23 @@ void sync_folder(const std::string& folder) {
     close(fd);
 }
 
-}  // namespace
-
-void replace(const std::string& path, std::string_view contents) {
-    replace_streamed(path, [contents](const Append& append) { append(contents); });
+// "75.5 MiB": a size for the messages, to one decimal.
+std::string mebibytes(size_t bytes) {
+    char text[32];
+    g_snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
 }
 
-void replace_streamed(const std::string& path,
-                      const std::function<void(const Append& append)>& write_contents) {
+// A new version written beside its file, waiting to be renamed into place.
+struct Pending {
+    std::string path;
+    std::string temporary;
+};
+
+// Checks that the file at `path` may be replaced and writes the new version into a temporary
+// file beside it; throws (leaving nothing behind) when it cannot.
+Pending prepare(const std::string& path,
+                const std::function<void(const Append& append)>& write_contents) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -102,12 +113,59 @@ void replace_streamed(const std::string& path,
         g_unlink(temporary.c_str());
         fail(path, "write", error_number);
     }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        error_number = errno;
-        g_unlink(temporary.c_str());
-        fail(path, "replace", error_number);
+    return {path, std::move(temporary)};
+}
+
+// The same for contents held whole, refused when larger than `limit`.
+Pending prepare(const std::string& path, std::string_view contents, size_t limit) {
+    if (contents.size() > limit) {
+        throw Glib::FileError(Glib::FileError::FAILED,
+                              "“" + Glib::filename_display_name(path) + "” would be " +
+                                  mebibytes(contents.size()) + ", more than the " +
+                                  bounded_file::size_text(limit) +
+                                  " the editor reads back, and was not written.");
     }
-    sync_folder(folder);
+    return prepare(path, [contents](const Append& append) { append(contents); });
+}
+
+void commit(const Pending& pending) {
+    if (rename(pending.temporary.c_str(), pending.path.c_str()) != 0) {
+        const int error_number = errno;
+        g_unlink(pending.temporary.c_str());
+        fail(pending.path, "replace", error_number);
+    }
+    sync_folder(Glib::path_get_dirname(pending.path));
+}
+
+}  // namespace
+
+void replace(const std::string& path, std::string_view contents, size_t limit) {
+    commit(prepare(path, contents, limit));
+}
+
+void replace_streamed(const std::string& path,
+                      const std::function<void(const Append& append)>& write_contents) {
+    commit(prepare(path, write_contents));
+}
+
+void replace_all(const std::vector<Replacement>& files, size_t* failed) {
+    std::vector<Pending> pending;
+    size_t index = 0;
+    size_t placed = 0;  // the pending files renamed into place (or tried)
+    try {
+        for (; index < files.size(); ++index) {
+            const Replacement& file = files[index];
+            pending.push_back(prepare(file.path, file.contents, file.limit));
+        }
+        for (index = 0; index < pending.size(); ++index) {
+            ++placed;
+            commit(pending[index]);
+        }
+    } catch (const Glib::Error&) {
+        for (size_t i = placed; i < pending.size(); ++i) g_unlink(pending[i].temporary.c_str());
+        if (failed) *failed = index;
+        throw;
+    }
 }
 
 bool is_temporary_name(std::string_view name) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Replacing a file so that it is always either its old or its new version, keeping what the user
 // set on it.
@@ -17,8 +20,25 @@ constexpr std::string_view TEMPORARY_MARK = ".orvendel-tmp-";
 // the umask. Throws Glib::FileError, with a message naming `path`, when the file cannot be
 // written; the old file is then untouched and no temporary file stays behind. A file without
 // any write permission (or that this process may not write) is read-only and is not replaced;
-// the error code is then Glib::FileError::ACCESS_DENIED.
-void replace(const std::string& path, std::string_view contents);
+// the error code is then Glib::FileError::ACCESS_DENIED. Contents larger than `limit` bytes (the
+// most the file's reader takes, see file_limits.h) are refused the same way before anything is
+// written, so that no writer leaves a file behind that its own reader would refuse.
+void replace(const std::string& path, std::string_view contents,
+             size_t limit = std::numeric_limits<size_t>::max());
+
+// One file for replace_all().
+struct Replacement {
+    std::string path;
+    std::string contents;
+    size_t limit = std::numeric_limits<size_t>::max();
+};
+
+// Replaces every file of `files` or, as far as the system allows, none: each new version is
+// written and synced beside its file first, and only when all of them are there are they renamed
+// into place, in order. Throws like replace() when one of them cannot be written, every file then
+// untouched; `failed`, when given, receives the index of that one. (A rename that fails after
+// others succeeded, which takes a file system gone bad between two calls, leaves those in place.)
+void replace_all(const std::vector<Replacement>& files, size_t* failed = nullptr);
 
 // The same for contents made piece by piece, so that they need not be held whole:
 // `write_contents` is called once with a function that appends bytes to the new file (and

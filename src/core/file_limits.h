@@ -21,6 +21,10 @@ constexpr size_t SHEET_IMAGE = 16 * MiB;
 constexpr size_t TMX_FILE = 64 * MiB;
 // A panorama image, shown scaled down as a preview in Map Properties.
 constexpr size_t PANORAMA_IMAGE = 64 * MiB;
+// A name or other text (a file name, a title) taken from a file another program wrote, such as
+// a TMX map's properties: far longer than any real one, short enough that no data file grows
+// near its limit by holding a few.
+constexpr size_t TEXT_FIELD = 4096;
 // The main window's remembered size and divider: a key file of a few lines.
 constexpr size_t WINDOW_SETTINGS = 1 * MiB;
 

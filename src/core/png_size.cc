@@ -29,21 +29,15 @@ Result read(const std::string& path) {
         result.problem = "is not a file";
         return result;
     }
-    char header[sizeof(PNG_HEAD) + 8] = {};
+    unsigned char header[sizeof(PNG_HEAD) + 8] = {};
     std::ifstream file(path, std::ios::binary);
-    file.read(header, sizeof header);
-    return from_head(std::string_view(header, static_cast<size_t>(file.gcount())));
-}
-
-Result from_head(std::string_view head) {
-    Result result;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
-    if (head.size() < sizeof(PNG_HEAD) + 8 || std::memcmp(bytes, PNG_HEAD, sizeof PNG_HEAD) != 0) {
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!file || std::memcmp(header, PNG_HEAD, sizeof PNG_HEAD) != 0) {
         result.problem = "is not a PNG image";
         return result;
     }
-    const uint32_t width = read_be32(bytes + sizeof PNG_HEAD);
-    const uint32_t height = read_be32(bytes + sizeof PNG_HEAD + 4);
+    const uint32_t width = read_be32(header + sizeof PNG_HEAD);
+    const uint32_t height = read_be32(header + sizeof PNG_HEAD + 4);
     if (width > INT32_MAX || height > INT32_MAX) {
         result.problem = "is not a PNG image";
         return result;

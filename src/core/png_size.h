@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // The size a PNG file declares in its header, read without decoding anything.
 namespace png_size {
@@ -14,7 +13,5 @@ struct Result {
 };
 
 Result read(const std::string& path);
-// The same from the first bytes of a file (24 are enough; fewer are not a PNG).
-Result from_head(std::string_view head);
 
 }  // namespace png_size

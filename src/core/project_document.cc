@@ -228,39 +228,61 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
         announce_unsaved();
         return {false, std::move(notes)};
     }
-    // The file error names a temporary file; the user needs to know which map it was.
-    std::string what;
+    // Every file is generated before any is written, and they are all replaced or none, so
+    // that a refused one (too large for its reader, read-only) leaves the others as they were.
+    // The file error names a file; the user needs to know which map it was.
+    std::vector<atomic_file::Replacement> files;
+    std::vector<std::string> whats;
+    std::vector<int> written_maps;
+    std::unique_ptr<XmlNode> game, database;
+    bool tree_written = false;
+    const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
+        whats.push_back(std::move(what));
+        files.push_back({path, XmlWriter::to_text(node), file_limits::XML_FILE});
+    };
+    size_t failed = std::string::npos;
     try {
         for (int map_id : maps_.ids()) {
             if (!maps_.is_changed(map_id) && map_id != shown_map) continue;
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
-            what = "The map “" + utils_shortened(map.get_name()) + "”";
             auto node = map.save_data();
             if (!node) continue;
-            write_file(*node, path);
-            maps_.mark_saved(map_id);
+            add("The map “" + utils_shortened(map.get_name()) + "”", path, *node);
+            written_maps.push_back(map_id);
         }
         if (game_changed_) {
-            what = "The game file";
-            write_game_file();
+            game = game_with_starts();
+            add("The game file", project_layout::game_file(project_path_), *game);
         }
         const std::string tree_path = project_layout::maptree_file(project_path_);
         if (!keep_other.count(tree_path)) {
-            what = "The map tree";
             const auto entries = tree_.entries([this](int id) { return map_name(id); });
-            write_file(*maptree_file::to_node(entries), tree_path);
-            tree_changed_ = false;
+            add("The map tree", tree_path, *maptree_file::to_node(entries));
+            tree_written = true;
         }
-        if (database_changed_ && !keep_other.count(project_layout::database_file(project_path_))) {
-            what = "The database";
-            save_database();
+        const std::string database_path = project_layout::database_file(project_path_);
+        if (database_changed_ && !keep_other.count(database_path)) {
+            database = database_.to_node();
+            add("The database", database_path, *database);
         }
+        atomic_file::replace_all(files, &failed);
     } catch (const Glib::Error& error) {
         announce_unsaved();
+        // Generating failed for the last one added, writing for the one replace_all names.
+        const std::string& what = failed < whats.size() ? whats[failed] : whats.back();
         return DocumentResult::failure(what + " could not be saved: " + error.what());
     }
+    for (const atomic_file::Replacement& file : files)
+        identities_[file.path] = FileIdentity::of(file.path, file.contents);
+    for (int map_id : written_maps) maps_.mark_saved(map_id);
+    if (game) {
+        game_node_ = std::move(game);
+        game_changed_ = false;
+    }
+    if (tree_written) tree_changed_ = false;
+    if (database) database_changed_ = false;
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
     if (place) settings_ = *place;
@@ -280,14 +302,11 @@ bool ProjectDocument::has_unsaved_changes() const {
     return open_ && (tree_changed_ || game_changed_ || database_changed_ || maps_.any_changed());
 }
 
-void ProjectDocument::write_game_file() {
+std::unique_ptr<XmlNode> ProjectDocument::game_with_starts() const {
     game_file::Starts starts;
     for (size_t i = 0; i < game_file::START_KINDS; ++i)
         starts[i] = get_start(game_file::start_kind(i));
-    auto game = game_file::with_starts(*game_node_, starts);
-    XmlWriter::write_file(*game, project_layout::game_file(project_path_));
-    game_node_ = std::move(game);
-    game_changed_ = false;
+    return game_file::with_starts(*game_node_, starts);
 }
 
 void ProjectDocument::announce_unsaved() {
@@ -578,13 +597,6 @@ void ProjectDocument::tree_edited(TreeChange change) {
 
 void ProjectDocument::remember_identity(const std::string& path) {
     identities_[path] = FileIdentity::of(path);
-}
-
-void ProjectDocument::write_file(const XmlNode& node, const std::string& path) {
-    XmlWriter writer;
-    writer.generate(node);
-    writer.write(path);
-    identities_[path] = FileIdentity::of(path, writer.text());
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only_saved_files,

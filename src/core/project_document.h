@@ -91,11 +91,11 @@ class ProjectDocument {
     };
     using ConflictResolver = std::function<ConflictAnswer(const DiskChange&)>;
 
-    // Writes every changed map, the map of `place` and the map tree. The first failure stops it
-    // (its message names the map or the tree); maps not yet written stay changed. Then the
-    // project file gets `place` (the shown map, layer and zoom of the editing session; without
-    // one it keeps what it held); failing that is a success with a message, since nothing the
-    // user made is lost.
+    // Writes every changed map, the map of `place` and the map tree, all of them or none: when
+    // one cannot be written (read-only, or larger than its reader takes) nothing is, the message
+    // names that map or the tree, and everything stays changed. Then the project file gets
+    // `place` (the shown map, layer and zoom of the editing session; without one it keeps what
+    // it held); failing that is a success with a message, since nothing the user made is lost.
     // Before anything is written, each of those files that another program changed is put to
     // `resolve`; without one such a file stops the Save before anything is written, with a
     // message naming it. A Save the resolver cancelled fails without messages.
@@ -270,8 +270,6 @@ class ProjectDocument {
     // `keep_other` gets the files to leave alone.
     bool resolve_conflicts(const ConflictResolver& resolve, int shown_map,
                            std::vector<std::string>* messages, std::set<std::string>* keep_other);
-    // Writes the document text of `node` to `path` and remembers the file as written.
-    void write_file(const XmlNode& node, const std::string& path);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);
@@ -290,14 +288,14 @@ class ProjectDocument {
     // Reads the database file, noting what was wrong with it.
     void read_database();
     // Writes the database file when it changed.
-    void save_database();
     void reset();
     void tree_edited(TreeChange change);
     void announce_unsaved();
     bool change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
     // Tells the views what an undo, redo or edit step changed.
     void announce_change(int map_id, const CellsChange& change);
-    void write_game_file();
+    // The game file's tree with the start positions as they are now.
+    std::unique_ptr<XmlNode> game_with_starts() const;
 
     bool open_ = false;
     std::string project_path_;

@@ -55,11 +55,6 @@ void ProjectDocument::read_database() {
     database_.load(document.root.get(), &database_problems_);
 }
 
-void ProjectDocument::save_database() {
-    write_file(*database_.to_node(), project_layout::database_file(project_path_));
-    database_changed_ = false;
-}
-
 bool ProjectDocument::set_database(const Database& edited) {
     if (!open_ || !database_error_.empty() || edited == database_) return false;
     database_ = edited;

@@ -9,9 +9,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -49,6 +53,40 @@ bool write_new_file(const std::string& path, const std::string& text) {
     return written;
 }
 
+// How long an editor waits for another one that is replacing a stale lock, and how old a mark
+// of one grows before it counts as left by a crash.
+constexpr auto BREAK_WAIT = std::chrono::seconds(2);
+constexpr auto BREAK_POLL = std::chrono::milliseconds(10);
+constexpr gint64 BREAK_MARK_STALE_SECONDS = 10;
+
+// The mark that this process decides whether a lock is stale and replaces it; only the one that
+// created it may. Removed when it goes.
+class BreakMark {
+  public:
+    explicit BreakMark(std::string path) : path_(std::move(path)) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        taken_ = fd >= 0;
+        if (taken_) ::close(fd);
+    }
+    ~BreakMark() {
+        if (taken_) g_remove(path_.c_str());
+    }
+    BreakMark(const BreakMark&) = delete;
+    BreakMark& operator=(const BreakMark&) = delete;
+    bool taken() const { return taken_; }
+    // Removes a mark whose maker died before removing it.
+    void clear_if_abandoned() const {
+        struct stat info {};
+        if (::stat(path_.c_str(), &info) == 0 &&
+            g_get_real_time() / G_USEC_PER_SEC - info.st_mtime > BREAK_MARK_STALE_SECONDS)
+            g_remove(path_.c_str());
+    }
+
+  private:
+    std::string path_;
+    bool taken_ = false;
+};
+
 }  // namespace
 
 ProjectLock::~ProjectLock() { release(); }
@@ -59,8 +97,16 @@ std::string ProjectLock::path_for(const std::string& project_file) {
 }
 
 ProjectLock::Owner ProjectLock::current_process() {
-    static const Owner self{static_cast<long>(::getpid()), g_get_host_name(), boot_id()};
+    // The process id is asked each time: a forked child is an editor of its own.
+    static const Owner machine{0, g_get_host_name(), boot_id()};
+    Owner self = machine;
+    self.pid = static_cast<long>(::getpid());
+    self.heartbeat = g_get_real_time() / G_USEC_PER_SEC;
     return self;
+}
+
+bool ProjectLock::is_renewed(const Owner& owner, gint64 now) {
+    return owner.heartbeat > 0 && now - owner.heartbeat <= STALE_SECONDS;
 }
 
 bool ProjectLock::is_alive(const Owner& owner) {
@@ -83,6 +129,14 @@ std::optional<ProjectLock::Owner> ProjectLock::holder(const std::string& lock_pa
 }
 
 ProjectLock::Result ProjectLock::acquire(const std::string& lock_path) {
+    return take(lock_path, false);
+}
+
+ProjectLock::Result ProjectLock::take_over(const std::string& lock_path) {
+    return take(lock_path, true);
+}
+
+ProjectLock::Result ProjectLock::take(const std::string& lock_path, bool replace_living) {
     release();
     const std::string text = to_text(current_process());
     // The lock appears complete or not at all: written under a name of its own, then linked
@@ -91,7 +145,7 @@ ProjectLock::Result ProjectLock::acquire(const std::string& lock_path) {
     g_remove(pending.c_str());
     Result result = Result::FAILED;
     if (write_new_file(pending, text)) {
-        result = place(pending, lock_path, text);
+        result = place(pending, lock_path, text, replace_living);
         g_remove(pending.c_str());
     }
     if (result == Result::ACQUIRED) path_ = lock_path;
@@ -99,14 +153,43 @@ ProjectLock::Result ProjectLock::acquire(const std::string& lock_path) {
 }
 
 ProjectLock::Result ProjectLock::place(const std::string& pending, const std::string& lock_path,
-                                       const std::string& text) {
-    if (::link(pending.c_str(), lock_path.c_str()) == 0) return Result::ACQUIRED;
-    // A file system without hard links: creating the lock exclusively is the next best.
-    if (errno != EEXIST && write_new_file(lock_path, text)) return Result::ACQUIRED;
-    if (!Glib::file_test(lock_path, Glib::FILE_TEST_EXISTS)) return Result::FAILED;
-    if (holder(lock_path)) return Result::HELD;
-    // Stale, or this process's own: replaced in one step.
-    return g_rename(pending.c_str(), lock_path.c_str()) == 0 ? Result::ACQUIRED : Result::FAILED;
+                                       const std::string& text, bool replace_living) {
+    const auto deadline = std::chrono::steady_clock::now() + BREAK_WAIT;
+    for (;;) {
+        if (::link(pending.c_str(), lock_path.c_str()) == 0) return Result::ACQUIRED;
+        // A file system without hard links: creating the lock exclusively is the next best.
+        if (errno != EEXIST && write_new_file(lock_path, text)) return Result::ACQUIRED;
+        if (!Glib::file_test(lock_path, Glib::FILE_TEST_EXISTS)) return Result::FAILED;
+        if (!replace_living && holder(lock_path)) return Result::HELD;
+        // Stale, this process's own, or taken over: replaced in one step by the one editor that
+        // holds the mark, after looking again, so that two editors never both replace it.
+        BreakMark mark(lock_path + ".break");
+        if (mark.taken()) {
+            if (!replace_living && holder(lock_path)) return Result::HELD;
+            return g_rename(pending.c_str(), lock_path.c_str()) == 0 ? Result::ACQUIRED
+                                                                     : Result::FAILED;
+        }
+        // Another editor is replacing it: its lock will be there in a moment.
+        if (std::chrono::steady_clock::now() > deadline) return Result::HELD;
+        mark.clear_if_abandoned();
+        std::this_thread::sleep_for(BREAK_POLL);
+    }
+}
+
+bool ProjectLock::renew() {
+    if (path_.empty()) return false;
+    const std::optional<std::string> text = read_small_file(path_);
+    const std::optional<Owner> owner = text ? parse(*text) : std::nullopt;
+    if (!owner || !(*owner == current_process())) {
+        path_.clear();
+        return false;
+    }
+    const std::string pending = path_ + "." + std::to_string(owner->pid) + ".tmp";
+    g_remove(pending.c_str());
+    const bool renewed = write_new_file(pending, to_text(current_process())) &&
+                         g_rename(pending.c_str(), path_.c_str()) == 0;
+    g_remove(pending.c_str());
+    return renewed;
 }
 
 void ProjectLock::release() {
@@ -121,7 +204,8 @@ void ProjectLock::release() {
 }
 
 std::string ProjectLock::to_text(const Owner& owner) {
-    return std::to_string(owner.pid) + "\n" + owner.host + "\n" + owner.boot_id + "\n";
+    return std::to_string(owner.pid) + "\n" + owner.host + "\n" + owner.boot_id + "\n" +
+           std::to_string(owner.heartbeat) + "\n";
 }
 
 std::optional<ProjectLock::Owner> ProjectLock::parse(const std::string& text) {
@@ -130,6 +214,14 @@ std::optional<ProjectLock::Owner> ProjectLock::parse(const std::string& text) {
     Owner owner;
     if (!std::getline(lines, pid_line) || !std::getline(lines, owner.host)) return std::nullopt;
     std::getline(lines, owner.boot_id);
+    std::string heartbeat_line;
+    if (std::getline(lines, heartbeat_line)) {
+        const char* heartbeat_end = heartbeat_line.data() + heartbeat_line.size();
+        const auto [at, failed] =
+            std::from_chars(heartbeat_line.data(), heartbeat_end, owner.heartbeat);
+        if (failed != std::errc() || at != heartbeat_end || owner.heartbeat < 0)
+            owner.heartbeat = 0;
+    }
     const char* end = pid_line.data() + pid_line.size();
     const auto [stop, error] = std::from_chars(pid_line.data(), end, owner.pid);
     if (error != std::errc() || stop != end || owner.pid <= 0 || owner.host.empty()) {

@@ -23,10 +23,6 @@ constexpr const char* kIndexName = "recovery.xml";
 constexpr const char* kTreeName = "maptree.xml";
 constexpr const char* kDatabaseName = "database.xml";
 
-void write_text(const std::string& path, const std::string& text) {
-    Glib::file_set_contents(path, text);
-}
-
 // The id of a copy's index entry; 0 for none.
 int id_of(const XmlNode& node) {
     const std::string* id = node.attribute("id");
@@ -102,7 +98,7 @@ void RecoveryStore::write(const ProjectDocument& document, const std::set<int>& 
         if (dirty.count(map_id) || !had.count(map_id) ||
             !Glib::file_test(copy_file(map_id), Glib::FILE_TEST_IS_REGULAR)) {
             auto node = document.map(map_id)->save_data();
-            write_text(copy_file(map_id), XmlWriter::to_text(*node));
+            XmlWriter::write_file(*node, copy_file(map_id));
         }
         index->add_child("map").set_attribute("id", std::to_string(map_id));
         kept.insert(map_id);
@@ -110,14 +106,14 @@ void RecoveryStore::write(const ProjectDocument& document, const std::set<int>& 
     if (document.is_tree_changed()) {
         const auto entries = document.get_tree().entries(
             [&document](int map_id) { return document.map_name(map_id); });
-        write_text(tree_file(), XmlWriter::to_text(*maptree_file::to_node(entries)));
+        XmlWriter::write_file(*maptree_file::to_node(entries), tree_file());
         index->add_child("tree");
     }
     if (document.is_database_changed()) {
-        write_text(database_file(), XmlWriter::to_text(*document.get_database().to_node()));
+        XmlWriter::write_file(*document.get_database().to_node(), database_file());
         index->add_child("database");
     }
-    write_text(index_file(), XmlWriter::to_text(*index));
+    XmlWriter::write_file(*index, index_file());
     for (int map_id : had) {
         if (!kept.count(map_id)) ::g_remove(copy_file(map_id).c_str());
     }

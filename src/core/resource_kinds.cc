@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/png_size.h"
+#include "core/picture_header.h"
 
 namespace resource_kinds {
 namespace {
@@ -44,22 +44,20 @@ std::string size_text(int width, int height) {
 
 Verdict check_picture(const KindInfo& kind, std::string_view head) {
     Verdict verdict;
-    const png_size::Result size = png_size::from_head(head);
-    if (!size.ok && head.size() >= 24 && head.substr(12, 4) == "IHDR") {
-        // PNG allows sides up to 2³¹ − 1; beyond that the header is damaged.
-        verdict.reason = "not a PNG (its header is damaged)";
-        return verdict;
-    }
-    if (!size.ok) {
+    const std::optional<picture_header::Header> header = picture_header::read(head);
+    if (!header || header->format != picture_header::Format::PNG) {
         verdict.reason = "not a PNG";
         return verdict;
     }
-    if (size.width == 0 || size.height == 0) {
+    const uint32_t width = header->size.width;
+    const uint32_t height = header->size.height;
+    // PNG allows sides up to 2³¹ − 1; beyond that the header is damaged.
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) {
         verdict.reason = "not a PNG (its header is damaged)";
         return verdict;
     }
-    verdict.width = size.width;
-    verdict.height = size.height;
+    verdict.width = static_cast<int>(width);
+    verdict.height = static_cast<int>(height);
     const bool exact = kind.min_width == kind.max_width && kind.min_height == kind.max_height;
     verdict.fits = verdict.width >= kind.min_width && verdict.width <= kind.max_width &&
                    verdict.height >= kind.min_height && verdict.height <= kind.max_height;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/autotile.h"
+#include "core/file_limits.h"
 #include "core/map.h"
 #include "core/tmx_events.h"
 #include "core/utils.h"
@@ -99,6 +100,10 @@ bool is_whole_number(const std::string& value) {
 
 std::string check(const Field& field, const std::string& value) {
     const std::string quoted = std::string("The map property “") + field.name + "”";
+    if (value.size() > file_limits::TEXT_FIELD) {
+        return quoted + " is " + std::to_string(value.size()) + " bytes long; at most " +
+               std::to_string(file_limits::TEXT_FIELD) + " are taken.";
+    }
     if (field.kind == Kind::INTEGER && !is_whole_number(value))
         return quoted + " is “" + value + "”, which is not a whole number.";
     if (field.kind == Kind::FLAG && value != "true" && value != "false")

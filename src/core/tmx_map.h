@@ -68,9 +68,9 @@ struct TmxMap {
     // Puts the size, the layers, the events and every property naming a field of the record
     // into `map`;
     // fields without a property keep their value, properties of other names are ignored.
-    // Returns "" or, changing nothing, why a property cannot be taken (a number that is not a
-    // whole number, a flag that is neither "true" nor "false"), or why the size or the layers
-    // do not fit.
+    // Returns "" or, changing nothing, why a property cannot be taken (a value longer than
+    // file_limits::TEXT_FIELD, a number that is not a whole number, a flag that is neither
+    // "true" nor "false"), or why the size or the layers do not fit.
     std::string apply_to(Map& map) const;
     // "" when every id names a tile of its layer's sheet (or is 0); otherwise which cell holds
     // the first that does not, since TMX would show it as a tile of the other sheet.

@@ -13,7 +13,8 @@
 namespace {
 
 // Builds the tree from the markup parser's events. Everything after the first top-level element
-// is refused, so a later element never overrides what the document started with.
+// is ignored, so a later element never overrides what the document started with; the markup
+// parser still reads it, so that a document cut off there stays an error.
 //
 // It sits on GLib's own parser callbacks rather than glibmm's wrapper: the wrapper hands the
 // attributes over as a map that keeps the first of two equal names, while the callback's arrays
@@ -33,22 +34,22 @@ class TreeBuilder {
         self(data).start_element(element_name, names, values, error);
     }
     static void on_end_element(GMarkupParseContext*, const gchar*, gpointer data, GError**) {
-        self(data).end_element();
+        if (!self(data).stopped_) self(data).end_element();
     }
     static void on_text(GMarkupParseContext*, const gchar* text, gsize length, gpointer data,
                         GError**) {
         // Text outside the top-level element is white space (the parser rejects anything else).
         TreeBuilder& builder = self(data);
-        if (builder.current_) builder.current_->content.assign(text, length);
+        if (builder.current_ && !builder.stopped_) builder.current_->content.assign(text, length);
     }
 
     void start_element(const gchar* element_name, const gchar** names, const gchar** values,
                        GError** error) {
+        if (stopped_) return;
         if (!current_) {
+            // A second top-level element: a stray addition that changes nothing of the tree.
             if (root_) {
-                g_set_error(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT,
-                            "Document holds more than one top-level element (“%s” after “%s”)",
-                            element_name, root_->name.c_str());
+                stopped_ = true;
                 return;
             }
             root_ = std::make_unique<XmlNode>(element_name);
@@ -76,7 +77,8 @@ class TreeBuilder {
 
     std::unique_ptr<XmlNode>& root_;
     XmlNode* current_ = nullptr;
-    int depth_ = 0;  // elements open, the top-level one included
+    int depth_ = 0;         // elements open, the top-level one included
+    bool stopped_ = false;  // past the first top-level element
 };
 
 const GMarkupParser TreeBuilder::callbacks = {&TreeBuilder::on_start_element,

@@ -30,11 +30,12 @@ struct XmlReadResult {
 // entities decoded. Comments, processing instructions, the declaration and CDATA sections are
 // dropped.
 //
-// A document that is not well-formed, is empty or white space only, ends inside an element,
-// holds a second top-level element or nests elements more than MAX_DEPTH levels deep is an error
-// (Glib::MarkupError); the tree read up to that point stays available, and a second top-level
-// element never reaches it. A document of only a declaration or comments reads without error
-// and without a root.
+// Everything after the first top-level element (a second one, its children and text) is ignored
+// without an error, as long as it is well-formed. A document that is not well-formed, is empty
+// or white space only, ends inside an element (the second top-level one too) or nests elements
+// more than MAX_DEPTH levels deep is an error (Glib::MarkupError); the tree read up to that
+// point stays available. A document of only a declaration or comments reads without error and
+// without a root.
 class XmlReader {
   public:
     // No data file comes near it; the limit keeps a crafted file from building a tree whose

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "core/atomic_file.h"
+#include "core/file_limits.h"
+#include "core/xml_reader.h"
 
 namespace {
 
@@ -58,10 +60,20 @@ void check_utf8(const std::string& text, const XmlNode& node) {
             "written.");
 }
 
-// Checks every text of the tree and returns close to the document's length (escapes aside), so
-// that nothing is written when a text is refused and the text is allocated once.
+// The reader refuses a document nested deeper than this, so none is written.
+[[noreturn]] void refuse_depth(const XmlNode& node) {
+    throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
+                            "The element “" + node.name + "” lies more than " +
+                                std::to_string(XmlReader::MAX_DEPTH) +
+                                " levels deep, so the document was not written.");
+}
+
+// Checks every text and the depth of the tree and returns close to the document's length
+// (escapes aside), so that nothing is written when the tree is refused and the text is
+// allocated once.
 size_t checked_size(const XmlNode& root) {
     size_t size = kDeclaration.size() + 2;
+    int depth = 1;
     for (const XmlNode* node = &root; node;) {
         check_utf8(node->name, *node);
         check_utf8(node->content, *node);
@@ -72,10 +84,14 @@ size_t checked_size(const XmlNode& root) {
             size += key.size() + value.size() + 4;
         }
         if (!node->is_leaf()) {
+            if (++depth > XmlReader::MAX_DEPTH) refuse_depth(*node->first_child());
             node = node->first_child();
             continue;
         }
-        while (node != &root && !node->next()) node = node->parent();
+        while (node != &root && !node->next()) {
+            node = node->parent();
+            --depth;
+        }
         node = node == &root ? nullptr : node->next();
     }
     return size;
@@ -157,7 +173,9 @@ void XmlWriter::append_escaped(const std::string& value) {
     }
 }
 
-void XmlWriter::write(const std::string& path) const { atomic_file::replace(path, text_); }
+void XmlWriter::write(const std::string& path) const {
+    atomic_file::replace(path, text_, file_limits::XML_FILE);
+}
 
 std::string XmlWriter::to_text(const XmlNode& root) {
     XmlWriter writer;

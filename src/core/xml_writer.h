@@ -19,16 +19,18 @@
 // attribute values and texts are written as entities, everything else unchanged.
 class XmlWriter {
   public:
-    // Rebuilds text() from the tree below `root`. Throws Glib::MarkupError (BAD_UTF8), leaving
-    // text() as it was, when a name or text of the tree is not valid UTF-8: the reader would
-    // refuse such a document.
+    // Rebuilds text() from the tree below `root`. Throws Glib::MarkupError, leaving text() as it
+    // was, when the reader would refuse the document: a name or text of the tree that is not
+    // valid UTF-8 (BAD_UTF8), or elements nested deeper than XmlReader::MAX_DEPTH
+    // (INVALID_CONTENT).
     void generate(const XmlNode& root);
     // The document produced by the last generate(); "" before the first.
     const std::string& text() const { return text_; }
 
     // Replaces the file at `path` atomically with text() (atomic_file::replace: the file keeps
-    // its permissions, a read-only file is not replaced). Throws Glib::FileError on failure; the
-    // old file is then untouched and the writer can try again.
+    // its permissions, a read-only file is not replaced, and a text larger than the reader takes,
+    // file_limits::XML_FILE, is not written). Throws Glib::FileError on failure; the old file is
+    // then untouched and the writer can try again.
     void write(const std::string& path) const;
 
     // The document text of `root`; throws like generate().

@@ -6,18 +6,10 @@
 #include <optional>
 
 #include "core/bounded_file.h"
+#include "core/picture_header.h"
 
 namespace png_picture {
 namespace {
-
-// The PNG signature followed by the IHDR chunk's length and type: the image size follows.
-constexpr unsigned char PNG_HEAD[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
-                                      0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-constexpr size_t HEADER_SIZE = sizeof(PNG_HEAD) + 8;
-
-uint32_t read_be32(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 // The message is shown in the status bar and dialogs, which need UTF-8 whatever the folders
 // are named.
@@ -27,13 +19,14 @@ std::string start(const std::string& path, const Rules& rules) {
 
 bool check_header(const std::string& bytes, const std::string& path, const Rules& rules,
                   std::string& error) {
-    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < HEADER_SIZE || std::memcmp(header, PNG_HEAD, sizeof(PNG_HEAD)) != 0) {
+    const std::optional<picture_header::Header> header = picture_header::read(bytes);
+    if (!header || header->format != picture_header::Format::PNG) {
         error = start(path, rules) + " is not a PNG image.";
         return false;
     }
-    const uint32_t width = read_be32(header + sizeof(PNG_HEAD));
-    const uint32_t height = read_be32(header + sizeof(PNG_HEAD) + 4);
+    // Every rule lies far below the limits of any picture (picture_header.h).
+    const uint32_t width = header->size.width;
+    const uint32_t height = header->size.height;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (rules.width > 0) {
         if (width != uint32_t(rules.width) || height != uint32_t(rules.height)) {

@@ -2,15 +2,32 @@
 
 #include <gtkmm.h>
 
+#include "core/actor.h"
 #include "ui/group_frame.h"
 
-// The "General" page of an actor: identification, levelling and miscellaneous flags.
+// The "General" page of an actor: identification, levelling and miscellaneous flags. Every
+// field edits the actor the page was given.
 class ActorGeneralSettings : public Gtk::Frame {
   public:
     ActorGeneralSettings();
 
+    // Shows `actor` and edits it from now on; nullptr shows nothing. The actor must outlive its
+    // time on the page.
+    void set_actor(Actor* actor);
+    // The actor's name or title changed through the page.
+    sigc::signal<void()>& signal_name_changed() { return signal_name_changed_; }
+
   private:
     void build_profession_group();
+    void connect_fields();
+    void show_actor();
+    // Runs `edit` on the actor unless the page is filling its fields.
+    template <typename Edit>
+    void edit(Edit&& change);
+
+    Actor* actor = nullptr;
+    bool showing = false;
+    sigc::signal<void()> signal_name_changed_;
 
     Gtk::Box vbox{Gtk::ORIENTATION_VERTICAL, 3};
 

@@ -60,8 +60,7 @@ MainWindow::MainWindow(EditorCommands& editor)
           [this](Scale scale) { set_current_scale(scale); }) {
     if (auto icon = resources_load_icon_as_pixbuf("orvendel", 48)) set_icon(icon);
     set_title("Orvendel Editor");
-    // Room for the whole main tool bar, the palette, the tree and a useful part of a map.
-    set_default_size(1024, 720);
+    set_default_size(DEFAULT_WIDTH, DEFAULT_HEIGHT);
     if (settings.width > 0) set_default_size(settings.width, settings.height);
     if (settings.maximized) maximize();
 

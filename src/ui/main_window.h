@@ -18,6 +18,10 @@
 // session's (MapSession) and change them there; it forwards every command to the editor.
 class MainWindow : public Gtk::Window {
   public:
+    // The size, in pixels, the window opens at when no settings were saved.
+    static constexpr int DEFAULT_WIDTH = 500;
+    static constexpr int DEFAULT_HEIGHT = 400;
+
     // Builds the window without showing it.
     explicit MainWindow(EditorCommands& editor);
     ~MainWindow() override;

@@ -6,6 +6,7 @@
 #include "core/bounded_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
+#include "core/picture_header.h"
 #include "core/project_layout.h"
 
 namespace {
@@ -124,9 +125,27 @@ void MapPropertiesDialogPanoramaTable::load_preview(const std::string& name) {
             show_missing("The image " + shown + " could not be opened.");
             return;
     }
+    // The size is read from the header before anything is decoded: a small file can claim a
+    // picture of gigabytes. A format whose header is not read here is stopped by the loader as
+    // soon as it knows the size, before it allocates the picture.
+    const std::string subject = "The image " + shown.raw();
+    std::string too_large;
+    if (const auto header = picture_header::read(read.data))
+        too_large = picture_header::size_problem(header->size, subject);
+    if (!too_large.empty()) {
+        show_missing(too_large);
+        return;
+    }
     try {
         auto loader = Gdk::PixbufLoader::create();
-        loader->signal_size_prepared().connect([&loader](int width, int height) {
+        loader->signal_size_prepared().connect([&](int width, int height) {
+            too_large = picture_header::size_problem({static_cast<uint32_t>(std::max(width, 0)),
+                                                      static_cast<uint32_t>(std::max(height, 0))},
+                                                     subject);
+            if (!too_large.empty()) {
+                loader->set_size(0, 0);
+                return;
+            }
             if (width <= preview_width && height <= preview_height) return;
             const double scale =
                 std::min(double(preview_width) / width, double(preview_height) / height);
@@ -134,12 +153,16 @@ void MapPropertiesDialogPanoramaTable::load_preview(const std::string& name) {
         });
         loader->write(reinterpret_cast<const guint8*>(read.data.data()), read.data.size());
         loader->close();
-        if (auto picture = loader->get_pixbuf()) {
+        if (auto picture = loader->get_pixbuf(); picture && too_large.empty()) {
             panorama_image.set(picture);
             return;
         }
     } catch (const Glib::Error&) {
         // An unreadable picture shows as missing, like a missing file.
+    }
+    if (!too_large.empty()) {
+        show_missing(too_large);
+        return;
     }
     show_missing("The image " + shown + " could not be read as a picture.");
 }

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "core/picture_header.h"
 
-// Pictures beyond this are not decoded for a preview: their header alone says how much memory
-// decoding would take.
-constexpr long long MAX_PREVIEW_PIXELS = 16LL * 1024 * 1024;
+namespace {
 
 std::string length_text(double seconds) {
     const long total = std::lround(seconds);
@@ -86,8 +84,12 @@ void ResourcePreview::show_picture(resource_kinds::Kind kind) {
     std::string text = std::to_string(verdict.width) + " × " + std::to_string(verdict.height);
     if (!verdict.fits) text += " (" + verdict.reason + ")";
     info.set_text(text);
-    if (static_cast<long long>(verdict.width) * verdict.height > MAX_PREVIEW_PIXELS) {
-        info.set_text(text + "; too large to show here.");
+    // The header alone says how much memory decoding would take.
+    const std::string too_large = picture_header::size_problem(
+        {static_cast<uint32_t>(verdict.width), static_cast<uint32_t>(verdict.height)},
+        "“" + Glib::path_get_basename(path_) + "”");
+    if (!too_large.empty()) {
+        info.set_text(too_large);
         return;
     }
     try {

@@ -26,7 +26,14 @@ std::string find_index(const std::vector<std::string>& folders) {
 }
 
 std::string open(Gtk::Window& parent, const std::vector<std::string>& folders) {
-    const std::string index = find_index(folders);
+    return open_page(parent, "index.html", folders);
+}
+
+std::string open_page(Gtk::Window& parent, const std::string& page,
+                      const std::vector<std::string>& folders) {
+    const std::string found = find_index(folders);
+    const std::string index =
+        found.empty() ? found : Glib::build_filename(Glib::path_get_dirname(found), page);
     if (index.empty()) {
         std::string looked;
         for (const std::string& folder : folders) looked += "\n" + folder;

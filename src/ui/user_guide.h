@@ -21,5 +21,8 @@ std::string find_index(const std::vector<std::string>& folders = search_folders(
 // Shows the guide's first page in the browser, for `parent`. Returns what went wrong, for the
 // user (no guide installed, no program to show it); empty on success.
 std::string open(Gtk::Window& parent, const std::vector<std::string>& folders = search_folders());
+// The same for the page `page` ("database.html") of the guide whose first page find_index finds.
+std::string open_page(Gtk::Window& parent, const std::string& page,
+                      const std::vector<std::string>& folders = search_folders());
 
 }  // namespace user_guide

@@ -328,6 +328,16 @@ class ExportAndImport(SampleCopyTest):
         self.assertIn("(“zero”) left out", err)
         self.assertNotIn(b"zero", self.read("data/maps/maptree.xml"))
 
+    def test_a_new_id_with_a_read_only_tree_writes_nothing(self):
+        tmx, _ = self.export(3)
+        os.chmod(self.path("data/maps/maptree.xml"), 0o444)
+        before = snapshot(self.project)
+        status, out, err = run("import-tmx", self.project_file, "7", tmx)
+        self.assertEqual(status, 1)
+        self.assertIn("maptree.xml: ", err)
+        self.assertIn("is read-only and was not replaced. Nothing was written.", err)
+        self.assertEqual(snapshot(self.project), before)
+
     def test_a_tmx_that_does_not_fit_is_refused_and_nothing_is_written(self):
         tmx, text = self.export(2)
         lower = text[text.index('<data encoding="csv">'):]
@@ -347,6 +357,8 @@ class ExportAndImport(SampleCopyTest):
                                     "<map ", 1).replace('"The Sleepy Boar Inn"', '"&e;"'), "not a well-formed"),
             "unsafe tileset property": (text.replace('value="village.png"', 'value="../x.png"'),
                                         "names no file of graphics/tilesets"),
+            "name of 5000 apostrophes": (text.replace('"The Sleepy Boar Inn"', '"' + "&apos;" * 5000
+                                                      + '"'), "is 5000 bytes long; at most 4096"),
         }
         before = snapshot(self.project)
         for what, (spoiled, message) in spoilings.items():

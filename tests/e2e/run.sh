@@ -15,6 +15,9 @@ home=$(mktemp -d "${TMPDIR:-/tmp}/orv-e2e-home-XXXXXX")
 trap 'rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+# The scripts click at places of a window larger than its default size, as a user's saved size.
+mkdir -p "$XDG_CONFIG_HOME/orvendel-editor"
+printf '[MainWindow]\nwidth=1024\nheight=720\n' >"$XDG_CONFIG_HOME/orvendel-editor/window.ini"
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!

@@ -4,6 +4,7 @@
 #include "app/editor.h"
 #include "dialog_test_util.h"
 #include "editor_test_support.h"
+#include "ui/database_dialog.h"
 #include "ui/main_window.h"
 #include "ui/maptree_tree_view.h"
 #include "ui/project_create_dialog.h"
@@ -274,11 +275,56 @@ TEST_F(EditorProjectTest, AboutAndDatabaseDialogsRunOnce) {
         return static_cast<int>(Gtk::RESPONSE_CLOSE);
     });
     editor.on_about();
+}
+
+// The database dialog edits a copy; OK and Apply keep it in the project, Cancel drops what
+// came after the last Apply.
+TEST_F(EditorProjectTest, TheDatabaseDialogKeepsChangesOnOkAndApplyOnly) {
+    project.write_basics("Quest");
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    const auto rename = [](const std::string& name) {
+        return [name](Gtk::Dialog& dialog) {
+            auto& database = dynamic_cast<DatabaseDialog&>(dialog);
+            for (auto* entry : dialog_test::all_of<Gtk::Entry>(database.get_actor_frame()))
+                if (entry->get_accessible()->get_name() == "Name") entry->set_text(name);
+            return name == "Cancelled" ? int(DatabaseDialog::ANSWER_CANCEL)
+                                       : int(DatabaseDialog::ANSWER_APPLY);
+        };
+    };
+    runner.then(rename("Applied"));
     runner.then([](Gtk::Dialog& dialog) {
-        EXPECT_EQ(dialog.get_title(), "Database");
-        return 1;  // Cancel
+        // Still the same dialog, still showing what was applied.
+        EXPECT_EQ(dynamic_cast<DatabaseDialog&>(dialog).get_actor_frame().get_entry(0),
+                  "0001: Applied");
+        return int(DatabaseDialog::ANSWER_OK);
     });
     editor.show_database();
+    EXPECT_EQ(editor.get_document().get_database().actor(1).name, "Applied");
+    EXPECT_TRUE(editor.has_unsaved_changes());
+    EXPECT_EQ(editor.get_main_window().get_title().substr(0, 1), "*");
+
+    runner.then(rename("Cancelled"));
+    editor.show_database();
+    EXPECT_EQ(editor.get_document().get_database().actor(1).name, "Applied");
+
+    editor.save_changes();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_TRUE(project.exists("data/database.xml"));
+}
+
+TEST_F(EditorProjectTest, AnUnreadableDatabaseIsReportedAndNotEdited) {
+    project.write_basics("Quest");
+    project.write("data/database.xml", "<database><actors>");
+    runner.then_answer(Gtk::RESPONSE_OK);  // the opening's message
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    runner.then_answer(Gtk::RESPONSE_OK);
+    editor.show_database();
+    ASSERT_EQ(runner.messages().size(), 2u);
+    EXPECT_NE(runner.messages()[1].find("The database (data/database.xml) could not be read"),
+              std::string::npos);
+    EXPECT_EQ(project.read("data/database.xml"), "<database><actors>");
 }
 
 class EditorCreationTest : public EditorProjectTest {};

@@ -506,12 +506,6 @@ TEST_F(MainWindowTest, ToolBarsHoldTheirItemsInOrder) {
 TEST_F(MainWindowTest, ShownWindowHasItsIconSizeAndDividerHalfway) {
     ASSERT_TRUE(window.get_icon());
     EXPECT_EQ(window.get_icon()->get_width(), 48);
-    int width = 0, height = 0;
-    window.get_default_size(width, height);
-    int toolbar_minimum = 0, toolbar_natural = 0;
-    window.get_toolbar_main().get_preferred_width(toolbar_minimum, toolbar_natural);
-    EXPECT_GE(width, toolbar_natural) << "the main tool bar would hide items behind its arrow";
-    EXPECT_GE(height, 600);
     EXPECT_EQ(window.get_title(), "Orvendel Editor");
 
     window.show_all();

@@ -246,6 +246,12 @@ TEST_F(MapPropertiesFilesTest, PanoramaPreviewShowsOnlyAPictureOfTheProject) {
     project.write("huge.png", "");
     ASSERT_EQ(truncate(project.file("huge.png").c_str(), off_t{3} << 30), 0);
     ASSERT_EQ(symlink("/proc/self/pagemap", project.file("endless.png").c_str()), 0);
+    // Small files claiming 30000 x 30000 pixels: a PNG whose header is read before decoding, and
+    // a format whose size the loader finds.
+    std::string giant = Glib::file_get_contents(project.file("wide.png")).substr(0, 33);
+    giant.replace(16, 8, std::string("\0\0\x75\x30\0\0\x75\x30", 8));
+    project.write("giant.png", giant + std::string(4096, '\0'));
+    project.write("giant.pnm", "P6\n30000 30000\n255\n" + std::string(4096, '\0'));
     TempDir outside;
     write_picture(outside.file("out.png"), 40, 30);
     struct Case {
@@ -268,6 +274,12 @@ TEST_F(MapPropertiesFilesTest, PanoramaPreviewShowsOnlyAPictureOfTheProject) {
                   "The image “huge.png” is larger than 64 MiB and is not shown."},
              Case{"endless.png", Gtk::IMAGE_STOCK,
                   "The image “endless.png” is larger than 64 MiB and is not shown."},
+             Case{"giant.png", Gtk::IMAGE_STOCK,
+                  "The image “giant.png” is 30000 × 30000 pixels; pictures of at most 16384 "
+                  "pixels a side and 64 million pixels are opened."},
+             Case{"giant.pnm", Gtk::IMAGE_STOCK,
+                  "The image “giant.pnm” is 30000 × 30000 pixels; pictures of at most 16384 "
+                  "pixels a side and 64 million pixels are opened."},
              Case{outside.file("out.png"), Gtk::IMAGE_STOCK,
                   "The image “" + outside.file("out.png") +
                       "” lies outside the project folder and is not shown."},

@@ -78,6 +78,16 @@ TEST(WindowSettingsFile, LivesInTheUserConfigurationFolder) {
     EXPECT_EQ(Glib::get_user_config_dir(), Glib::getenv("XDG_CONFIG_HOME"));
 }
 
+TEST(WindowSettingsFile, WithoutAFileTheWindowOpensAtItsDefaultSize) {
+    g_remove(WindowSettings::default_path().c_str());
+    FakeEditorCommands editor;
+    MainWindow window(editor);
+    int width = 0, height = 0;
+    window.get_default_size(width, height);
+    EXPECT_EQ(width, 500);
+    EXPECT_EQ(height, 400);
+}
+
 TEST(WindowSettingsFile, QuitWritesWhatTheNextWindowStartsWith) {
     const std::string path = WindowSettings::default_path();
     g_remove(path.c_str());

@@ -68,7 +68,7 @@ inline std::vector<Spoiling> broken_texts(const std::string& root) {
         {"cut off mid-element", "<" + root + "><name>Half"},
         {"invalid UTF-8", "<" + root + "><name>\xff\xfe</name></" + root + ">"},
         {"undefined entity", "<" + root + "><name>&nbsp;</name></" + root + ">"},
-        {"two top-level elements", "<" + root + "/><" + root + "/>"},
+        {"second top-level element cut off", "<" + root + "/><" + root + "><name>Half"},
         {"binary", std::string("\0\x01\x02<\0>", 6)},
     };
 }
@@ -304,6 +304,20 @@ inline std::vector<Case> cases() {
     for (const Spoiling& s : broken_texts("map")) {
         all.push_back({std::string("map file ") + s.what, write("data/maps/map1.xml", s.text),
                        Outcome::MAP_NOT_LOADED, "could not be loaded: "});
+    }
+    // A stray element after a file's own is ignored: the project opens as without it.
+    for (const char* relative :
+         {"game.rproject", "data/game.xml", "data/maps/maptree.xml", "data/maps/map1.xml"}) {
+        all.push_back({std::string(relative) + " with a second top-level element",
+                       [relative](TestProject& p) {
+                           p.write(relative, p.read(relative) + "<map><name>Stray</name></map>");
+                       },
+                       Outcome::MAP_SHOWN, "",
+                       [](const ProjectDocument& d) {
+                           EXPECT_EQ(d.map_name(1), "One");
+                           EXPECT_EQ(d.get_game_title(), "Quest");
+                           EXPECT_EQ(d.get_tree().children(0), std::vector<int>{1});
+                       }});
     }
     const auto delete_file = [](std::string relative) {
         return [relative](TestProject& p) { g_remove(p.file(relative).c_str()); };

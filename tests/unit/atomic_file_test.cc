@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <set>
+#include <tuple>
 
 #include "temp_dir.h"
 
@@ -91,6 +93,51 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
     EXPECT_EQ(dir.read("map1.xml"), "old");
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"folder.xml", "map1.xml"}));
+}
+
+TEST_F(AtomicFileTest, ContentsLargerThanTheReaderTakesAreNotWritten) {
+    dir.write("map1.xml", "old");
+    try {
+        atomic_file::replace(path, std::string(3 * 1024 * 1024 + 1, 'x'), 3 * 1024 * 1024);
+        ADD_FAILURE() << "replaced";
+    } catch (const Glib::FileError& error) {
+        EXPECT_NE(error.what().raw().find("would be 3.0 MiB, more than the 3 MiB the editor reads "
+                                          "back, and was not written"),
+                  std::string::npos)
+            << error.what().raw();
+    }
+    EXPECT_EQ(dir.read("map1.xml"), "old");
+    atomic_file::replace(path, "at the limit", 12);
+    EXPECT_EQ(dir.read("map1.xml"), "at the limit");
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"map1.xml"});
+}
+
+// replace_all(): one file that cannot be written keeps every other one as it was.
+TEST_F(AtomicFileTest, ReplacingSeveralFilesWritesAllOrNone) {
+    dir.write("map1.xml", "old 1");
+    dir.write("maptree.xml", "old tree");
+    const std::vector<atomic_file::Replacement> files = {
+        {path, "new 1"}, {dir.file("map2.xml"), "new 2"}, {dir.file("maptree.xml"), "new tree"}};
+    for (const auto& [what, spoil, index] :
+         std::vector<std::tuple<const char*, std::function<void()>, size_t>>{
+             {"read-only tree", [&] { g_chmod(dir.file("maptree.xml").c_str(), 0444); }, 2},
+             {"folder in the way", [&] { dir.make_dir("map2.xml"); }, 1},
+         }) {
+        SCOPED_TRACE(what);
+        spoil();
+        size_t failed = 99;
+        EXPECT_THROW(atomic_file::replace_all(files, &failed), Glib::FileError);
+        EXPECT_EQ(failed, index);
+        EXPECT_EQ(dir.read("map1.xml"), "old 1");
+        EXPECT_EQ(dir.read("maptree.xml"), "old tree");
+        g_chmod(dir.file("maptree.xml").c_str(), 0644);
+        g_rmdir(dir.file("map2.xml").c_str());
+        EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "maptree.xml"}));
+    }
+    atomic_file::replace_all(files);
+    EXPECT_EQ(dir.read("map1.xml"), "new 1");
+    EXPECT_EQ(dir.read("map2.xml"), "new 2");
+    EXPECT_EQ(dir.read("maptree.xml"), "new tree");
 }
 
 TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {

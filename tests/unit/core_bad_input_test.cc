@@ -80,7 +80,7 @@ std::vector<BadFile> bad_documents() {
         {"an overlong UTF-8 form", text("<map><name>\xc0\xaf</name></map>")},
         {"an undefined entity", text("<map><name>&eacute;</name></map>")},
         {"a character reference to nothing", text("<map><name>&#0;</name></map>")},
-        {"two top-level elements", text("<map></map><map></map>")},
+        {"a second top-level element cut off", text("<map></map><map>")},
         {"a NUL byte before the element", text(std::string("\0<map/>", 7))},
         {"a doctype with entities", text("<!DOCTYPE m [<!ENTITY a \"aaaa\">]><map>&a;</map>")},
     };

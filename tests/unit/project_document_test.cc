@@ -215,6 +215,30 @@ TEST_F(ProjectDocumentTest, SaveFailureNamesTheMapAndKeepsItChanged) {
     EXPECT_TRUE(document.has_unsaved_changes());
 }
 
+// A name of 12 Mi apostrophes makes a map file of 72 MiB, which the reader would refuse: Save
+// writes none of the files then, so the project opens as it was.
+TEST_F(ProjectDocumentTest, SaveWritesNothingWhenAFileWouldBeTooLargeToReadBack) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    Map renamed = *document.map(3);
+    renamed.set_name(std::string(12 * 1024 * 1024, '\''));
+    ASSERT_TRUE(document.set_map_properties(3, renamed));
+    const std::string map1 = read("data/maps/map1.xml"), tree = read("data/maps/maptree.xml");
+    const DocumentResult result = document.save();
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_THAT(result.messages[0], testing::StartsWith("The map “"));
+    EXPECT_THAT(result.messages[0],
+                testing::HasSubstr("map3.xml” would be 72.0 MiB, more than the 64 MiB the editor "
+                                   "reads back, and was not written."));
+    EXPECT_TRUE(document.has_unsaved_changes());
+    EXPECT_EQ(read("data/maps/map1.xml"), map1);
+    EXPECT_EQ(read("data/maps/maptree.xml"), tree);
+    ProjectDocument reopened;
+    ASSERT_TRUE(reopened.open(file("game.rproject")).ok);
+    EXPECT_EQ(reopened.get_maps().ids().size(), 3u);
+}
+
 TEST_F(ProjectDocumentTest, SaveWritesTheCurrentMapLayerAndZoomIntoTheProjectFile) {
     write("game.rproject",
           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project>\n"

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "temp_dir.h"
 
 namespace {
@@ -91,6 +93,94 @@ TEST_F(ProjectLockTest, ReleaseLeavesALockTakenOverByAnother) {
     write_lock(other);
     lock.release();
     EXPECT_EQ(ProjectLock::parse(read(".game.rproject.lock")), other);
+}
+
+// Editors started at the same instant, on a stale lock or none: exactly one takes it, and every
+// other one finds it held.
+TEST_F(ProjectLockTest, OfEditorsStartingAtOnceExactlyOneTakesTheLock) {
+    constexpr int kEditors = 4;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        g_remove(lock_path().c_str());
+        if (round % 2 == 0) write_lock({ended_pid(), self.host, self.boot_id});
+        int start[2], done[2];
+        ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(done), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kEditors; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                char go;
+                close(start[1]);
+                close(done[1]);
+                if (::read(start[0], &go, 1) != 1) _exit(3);
+                ProjectLock lock;
+                const ProjectLock::Result result = lock.acquire(lock_path());
+                // Held until every editor has tried.
+                if (::read(done[0], &go, 1) < 0) _exit(3);
+                _exit(result == ProjectLock::Result::ACQUIRED ? 1
+                      : result == ProjectLock::Result::HELD   ? 2
+                                                              : 3);
+            }
+            children.push_back(child);
+        }
+        close(start[0]);
+        close(done[0]);
+        // One write wakes them all together.
+        ASSERT_EQ(::write(start[1], std::string(kEditors, 'g').data(), kEditors), kEditors);
+        close(start[1]);
+        usleep(300 * 1000);
+        close(done[1]);
+        int acquired = 0, held = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            acquired += WEXITSTATUS(status) == 1;
+            held += WEXITSTATUS(status) == 2;
+        }
+        EXPECT_EQ(acquired, 1);
+        EXPECT_EQ(held, kEditors - 1);
+    }
+}
+
+TEST_F(ProjectLockTest, TheHeartbeatIsWrittenAndRenewed) {
+    ProjectLock lock;
+    ASSERT_EQ(lock.acquire(lock_path()), ProjectLock::Result::ACQUIRED);
+    const gint64 now = g_get_real_time() / G_USEC_PER_SEC;
+    const auto written = ProjectLock::parse(read(".game.rproject.lock"));
+    ASSERT_TRUE(written);
+    EXPECT_NEAR(written->heartbeat, now, 5);
+    EXPECT_TRUE(ProjectLock::is_renewed(*written, now));
+    // Another host's lock not renewed for longer than the limit, or never, is not renewed.
+    ProjectLock::Owner other{4, "another-host", "x", now - ProjectLock::STALE_SECONDS - 1};
+    EXPECT_FALSE(ProjectLock::is_renewed(other, now));
+    other.heartbeat = 0;
+    EXPECT_FALSE(ProjectLock::is_renewed(other, now));
+    other.heartbeat = now - ProjectLock::STALE_SECONDS + 5;
+    EXPECT_TRUE(ProjectLock::is_renewed(other, now));
+    // An old lock without the line reads with no heartbeat.
+    EXPECT_EQ(ProjectLock::parse("12\nhost\nboot\n")->heartbeat, 0);
+
+    write(".game.rproject.lock", ProjectLock::to_text({self.pid, self.host, self.boot_id, 5}));
+    EXPECT_TRUE(lock.renew());
+    EXPECT_NEAR(ProjectLock::parse(read(".game.rproject.lock"))->heartbeat, now, 5);
+    // Taken over by another editor: not renewed, and no longer held.
+    write_lock({static_cast<long>(getppid()), "another-host", "x", 7});
+    EXPECT_FALSE(lock.renew());
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(ProjectLock::parse(read(".game.rproject.lock"))->heartbeat, 7);
+}
+
+TEST_F(ProjectLockTest, TakingOverReplacesTheLockOfAnotherHost) {
+    const ProjectLock::Owner other{ended_pid(), "another-host", "x", 100};
+    write_lock(other);
+    ProjectLock lock;
+    ASSERT_EQ(lock.acquire(lock_path()), ProjectLock::Result::HELD);
+    ASSERT_EQ(lock.take_over(lock_path()), ProjectLock::Result::ACQUIRED);
+    EXPECT_EQ(ProjectLock::parse(read(".game.rproject.lock")), self);
+    lock.release();
+    EXPECT_FALSE(exists(".game.rproject.lock"));
 }
 
 TEST_F(ProjectLockTest, AFolderThatCannotTakeItFails) {

@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "<a><!-- inner --><b/><?pi x?></a><!-- after -->",
                  "a[b]"},
         ReadCase{"cdata_text_lost", "<a><t><![CDATA[kept?]]></t></a>", "a[t]"},
-        ReadCase{"empty_element_and_pair_alike", "<a><b></b><c/></a>", "a[b c]"}),
+        ReadCase{"empty_element_and_pair_alike", "<a><b></b><c/></a>", "a[b c]"},
+        // A stray second top-level element changes nothing of the first one's tree.
+        ReadCase{"second_top_level_element_ignored", "<a><b>1</b></a><c x='2'><b>3</b>t</c><d/>",
+                 "a[b\"1\"]"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.label; });
 
 struct ErrorCase {
@@ -91,9 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"mismatched_end", "<a><b></c></a>", Glib::MarkupError::PARSE, "a[b]"},
         ErrorCase{"undefined_entity", "<a><b>&nbsp;</b></a>", Glib::MarkupError::PARSE, "a[b]"},
         ErrorCase{"invalid_utf8", "<a><b>\xff\xfe</b></a>", Glib::MarkupError::BAD_UTF8, "a[b]"},
-        // A second top-level element is refused, and nothing of it reaches the tree.
-        ErrorCase{"two_top_level_elements", "<a><b/></a><c><d/></c>",
-                  Glib::MarkupError::INVALID_CONTENT, "a[b]"},
+        // A stray second top-level element is ignored, but one cut off still fails the document.
+        ErrorCase{"second_top_level_element_cut_off", "<a><b/></a><c><d>", Glib::MarkupError::PARSE,
+                  "a[b]"},
+        ErrorCase{"second_top_level_element_broken", "<a><b/></a><c></d>", Glib::MarkupError::PARSE,
+                  "a[b]"},
         // The line feed between a name and an attribute vanishes and joins them.
         ErrorCase{"line_feed_as_only_separator", "<a><b\nx=\"1\"/></a>", Glib::MarkupError::PARSE,
                   "a"},

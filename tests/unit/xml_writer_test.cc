@@ -147,6 +147,24 @@ TEST(XmlWriterTest, DeepAndWideTreesAreIndentedAndClosedInOrder) {
     EXPECT_EQ(XmlWriter::to_text(wide).size(), kDeclaration.size() + 4 + kWidth * 7 + 5);
 }
 
+TEST(XmlWriterTest, TreeDeeperThanTheReaderTakesIsRefused) {
+    TempDir dir;
+    XmlNode deep("e");
+    XmlNode* node = &deep;
+    for (int i = 1; i < XmlReader::MAX_DEPTH; ++i) node = &node->add_child("e");
+    EXPECT_NO_THROW(XmlWriter::to_text(deep));
+    node->add_child("too-deep");
+    try {
+        XmlWriter::write_file(deep, dir.file("map1.xml"));
+        ADD_FAILURE() << "written";
+    } catch (const Glib::MarkupError& error) {
+        EXPECT_NE(error.what().raw().find("“too-deep” lies more than 1000 levels deep"),
+                  std::string::npos)
+            << error.what().raw();
+    }
+    EXPECT_FALSE(Glib::file_test(dir.file("map1.xml"), Glib::FILE_TEST_EXISTS));
+}
+
 TEST(XmlWriterTest, TextThatIsNotUtf8IsRefusedBeforeAnythingIsWritten) {
     TempDir dir;
     XmlNode good("a", "old");
