@@ -6,6 +6,8 @@
 #include "render/canvas_composer.h"
 #include "render/tileset.h"
 
+#include <gtkmm/scrolledwindow.h>
+
 namespace {
 
 constexpr int kEmptyPaletteWidth = Tileset::SHEET_COLUMNS * PALETTE_TILE_SIZE;
@@ -38,6 +40,7 @@ TilePaletteDrawingArea::TilePaletteDrawingArea() {
     add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON1_MOTION_MASK);
     set_size_request(kEmptyPaletteWidth, -1);
     get_accessible()->set_name("Tile palette");
+    get_accessible()->set_description(describe_selection());
 }
 
 void TilePaletteDrawingArea::load_tiles(LayerType layer) {
@@ -57,11 +60,15 @@ void TilePaletteDrawingArea::enable_tile_selection() {
     if (!motion_connection_.connected())
         motion_connection_ = signal_motion_notify_event().connect(
             sigc::mem_fun(*this, &TilePaletteDrawingArea::on_selection_motion), false);
+    if (!key_connection_.connected())
+        key_connection_ = signal_key_press_event().connect(
+            sigc::mem_fun(*this, &TilePaletteDrawingArea::on_key), false);
 }
 
 void TilePaletteDrawingArea::disable_tile_selection() {
     press_connection_.disconnect();
     motion_connection_.disconnect();
+    key_connection_.disconnect();
     dragging_ = false;
     clear_selector();
 }
@@ -71,6 +78,74 @@ void TilePaletteDrawingArea::set_tile_selector(const Rect& selector) {
     queue_selector_redraw(*this, tile_selector_, PALETTE_TILE_SIZE);
     tile_selector_ = selector;
     queue_selector_redraw(*this, tile_selector_, PALETTE_TILE_SIZE);
+    get_accessible()->set_description(describe_selection());
+}
+
+std::string TilePaletteDrawingArea::describe_selection() const {
+    if (tile_selector_ == Rect{}) return "No tile selected";
+    Rect block = tile_selector_;
+    block.normalize();
+    const int first = Tileset::get_tile_id(block.x, block.y);
+    if (block.width == 1 && block.height == 1) return "Tile " + std::to_string(first);
+    const int last = Tileset::get_tile_id(block.x + block.width - 1, block.y + block.height - 1);
+    return "Tiles " + std::to_string(first) + " to " + std::to_string(last) + ", " +
+           std::to_string(block.width) + " × " + std::to_string(block.height);
+}
+
+bool TilePaletteDrawingArea::on_key(GdkEventKey* event) {
+    int dx = 0, dy = 0;
+    switch (event->keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            dx = -1;
+            break;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            dx = 1;
+            break;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            dy = -1;
+            break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            dy = 1;
+            break;
+        default:
+            return false;
+    }
+    const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    if ((modifiers & ~GDK_SHIFT_MASK) != 0 || sheet_columns() == 0) return false;
+    if (tile_selector_ == Rect{}) {
+        set_tile_selector(Rect{0, 0, 1, 1});
+        scroll_to_cell(0, 0);
+        return true;
+    }
+    const int last_x = sheet_columns() - 1, last_y = sheet_rows() - 1;
+    if (modifiers & GDK_SHIFT_MASK) {
+        // The corner opposite the anchor moves; the anchor stays.
+        const int ax = tile_selector_.x, ay = tile_selector_.y;
+        const int cx = std::clamp(
+            ax + tile_selector_.width + (tile_selector_.width < 0 ? 1 : -1) + dx, 0, last_x);
+        const int cy = std::clamp(
+            ay + tile_selector_.height + (tile_selector_.height < 0 ? 1 : -1) + dy, 0, last_y);
+        const int w = std::abs(cx - ax) + 1, h = std::abs(cy - ay) + 1;
+        set_tile_selector(Rect{ax, ay, cx < ax ? -w : w, cy < ay ? -h : h});
+        scroll_to_cell(cx, cy);
+    } else {
+        const int x = std::clamp(tile_selector_.x + dx, 0, last_x);
+        const int y = std::clamp(tile_selector_.y + dy, 0, last_y);
+        set_tile_selector(Rect{x, y, 1, 1});
+        scroll_to_cell(x, y);
+    }
+    return true;
+}
+
+void TilePaletteDrawingArea::scroll_to_cell(int x, int y) {
+    auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    if (!scroller) return;
+    scroller->get_vadjustment()->clamp_page(y * PALETTE_TILE_SIZE, (y + 1) * PALETTE_TILE_SIZE);
+    scroller->get_hadjustment()->clamp_page(x * PALETTE_TILE_SIZE, (x + 1) * PALETTE_TILE_SIZE);
 }
 
 void TilePaletteDrawingArea::clear() {

@@ -39,12 +39,22 @@ class TilePaletteDrawingArea : public TiledDrawingArea, public ISelectTiles {
     // Drops the tileset and asks for the empty palette's size (192 pixels wide) again.
     void clear() override;
 
+    // The keyboard, while tile selection is enabled: an arrow key moves the selection by one
+    // tile (a single tile at the anchor moved), Shift with an arrow grows or shrinks the block
+    // from its anchor; both stay on the sheet, and the palette scrolls to keep the moved corner
+    // in view. True when the key was taken.
+    bool on_key(GdkEventKey* event);
+    // What assistive technology reads of the selection: "Tile 19", "Tiles 19 to 33, 3 × 3"
+    // (sheet ids of the block's first and last tile), or "No tile selected".
+    std::string describe_selection() const;
+
   protected:
     bool draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) override;
 
   private:
     bool on_selection_press(GdkEventButton* event);
     bool on_selection_motion(GdkEventMotion* event);
+    void scroll_to_cell(int x, int y);
     // Size of the sheet shown, in cells (0 × 0 without a sheet).
     int sheet_columns() const;
     int sheet_rows() const;
@@ -55,4 +65,5 @@ class TilePaletteDrawingArea : public TiledDrawingArea, public ISelectTiles {
     bool dragging_ = false;
     sigc::connection press_connection_;
     sigc::connection motion_connection_;
+    sigc::connection key_connection_;
 };

@@ -22,6 +22,49 @@ TEST_F(TilePaletteTest, NamedForAssistiveTechnology) {
     EXPECT_EQ(palette.get_accessible()->get_name(), "Tile palette");
 }
 
+// Arrow keys move the selected tile and Shift+arrows grow the block from its anchor, always on
+// the sheet; assistive technology reads what is selected.
+TEST_F(TilePaletteTest, KeysMoveAndGrowTheSelectionOnTheSheet) {
+    const auto key = [&](guint keyval, guint state = 0) {
+        GdkEventKey event{};
+        event.type = GDK_KEY_PRESS;
+        event.keyval = keyval;
+        event.state = state;
+        return palette.on_key(&event);
+    };
+    EXPECT_EQ(palette.get_accessible()->get_description(), "No tile selected");
+    EXPECT_TRUE(key(GDK_KEY_Down));  // nothing selected yet: the first tile
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{0, 0, 1, 1}));
+    key(GDK_KEY_Right);
+    key(GDK_KEY_Down);
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{1, 1, 1, 1}));
+    EXPECT_EQ(palette.get_accessible()->get_description(), "Tile 8");
+    key(GDK_KEY_Right, GDK_SHIFT_MASK);
+    key(GDK_KEY_Right, GDK_SHIFT_MASK);
+    key(GDK_KEY_Down, GDK_SHIFT_MASK);
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{1, 1, 3, 2}));
+    EXPECT_EQ(palette.get_accessible()->get_description(), "Tiles 8 to 16, 3 × 2");
+    // Back past the anchor: the block turns, the anchor staying.
+    for (int i = 0; i < 3; ++i) key(GDK_KEY_Left, GDK_SHIFT_MASK);
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{1, 1, -2, 2}));
+    // A plain arrow makes a single tile again, next to the anchor; the sheet's edge holds it.
+    key(GDK_KEY_Left);
+    key(GDK_KEY_Left);
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{0, 1, 1, 1}));
+    for (int i = 0; i < 40; ++i) key(GDK_KEY_Down);
+    EXPECT_EQ(palette.get_tile_selector(), (Rect{0, 26, 1, 1}));
+    EXPECT_FALSE(key(GDK_KEY_Down, GDK_CONTROL_MASK));
+    EXPECT_FALSE(key(GDK_KEY_a));
+    // Without tile selection (the event layer) the keys are not taken.
+    palette.disable_tile_selection();
+    GdkEventKey down{};
+    down.type = GDK_KEY_PRESS;
+    down.keyval = GDK_KEY_Down;
+    gboolean taken = FALSE;
+    g_signal_emit_by_name(palette.gobj(), "key-press-event", &down, &taken);
+    EXPECT_FALSE(taken);
+}
+
 TEST_F(TilePaletteTest, AsksForTwiceTheSheetOfTheLayer) {
     TilePaletteDrawingArea fresh;
     int w = 0, h = 0;
