@@ -31,9 +31,13 @@ void write_file(const std::string& path, const std::string& text) {
     Glib::file_set_contents(path, text);
 }
 
-// Events of every look: markers, tiles and characters, most with a command or two.
-MapEvent make_event(int id, int x, int y) {
+enum class Events { NONE, BARE, FULL };
+
+// Events of every look: markers, tiles and characters, each with a message and some with a
+// Teleport; bare, one empty page each.
+MapEvent make_event(int id, int x, int y, Events kind) {
     MapEvent event = MapEvent::make(id, x, y);
+    if (kind == Events::BARE) return event;
     EventPage& page = event.pages[0];
     switch (id % 3) {
         case 0:
@@ -60,9 +64,9 @@ MapEvent make_event(int id, int x, int y) {
     return event;
 }
 
-// A project of one map, both layers full of varied tile ids; with `events`, 10,000 of them
-// spread over the map.
-std::string make_project(const std::string& folder, bool events) {
+// A project of one map, both layers full of varied tile ids, with 10,000 events spread over
+// the map unless `events` is NONE.
+std::string make_project(const std::string& folder, Events events) {
     g_mkdir_with_parents((folder + "/data/maps").c_str(), 0755);
     g_mkdir_with_parents((folder + "/graphics/charsets").c_str(), 0755);
     Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, charset::WIDTH, charset::HEIGHT)
@@ -80,12 +84,12 @@ std::string make_project(const std::string& folder, bool events) {
     }
     map.set_lower_layer(lower);
     map.set_upper_layer(upper);
-    if (events) {
+    if (events != Events::NONE) {
         // Every 25th cell: spread evenly, four in each visible 40 x 30 frame's hundred cells.
         for (int id = 1; id <= EVENTS; ++id) {
             const long cell = static_cast<long>(id - 1) * 24 + (id % 7);
             map.put_event(make_event(id, static_cast<int>(cell % MAP_SIDE),
-                                     static_cast<int>(cell / MAP_SIDE)));
+                                     static_cast<int>(cell / MAP_SIDE), events));
         }
     }
     map.save_to_file(folder + "/data/maps/map1.xml");
@@ -104,7 +108,8 @@ double best_of_five(const std::function<void()>& step) {
 }
 
 struct Figures {
-    double open = 0, frame = 0, save = 0;
+    double open = 0, frame = 0, save = 0, text = 0;
+    size_t file_size = 0;
 };
 
 Figures measure(const std::string& project_file) {
@@ -115,13 +120,12 @@ Figures measure(const std::string& project_file) {
 
     // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
     // the canvas draws on an expose.
-    auto tileset = std::make_shared<Tileset>(
-        Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
+    auto tileset =
+        std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
     MapRenderer renderer;
     renderer.set_tileset(tileset);
     renderer.load_layer_schemes(map.get_lower_layer(), map.get_upper_layer());
-    const ViewportGeometry view{6400,          6400,         VIEW_WIDTH, VIEW_HEIGHT,
-                                MAP_SIDE * 32, MAP_SIDE * 32};
+    const ViewportGeometry view{6400, 6400, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
     renderer.set_scale(SCALE_1_1, view);
     renderer.render(renderer.visible_rect(view));
     EventPainter painter(document.get_project_path(), tileset);
@@ -130,15 +134,20 @@ Figures measure(const std::string& project_file) {
     const Rect visible = renderer.last_visible_rect();
     ctx->translate(-visible.x * 32, -visible.y * 32);
     figures.frame = best_of_five([&] {
-        for (int i = 0; i < 20; ++i) {
-            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
-            painter.draw_events(ctx, map.get_events(), visible, 32);
-            canvas->flush();
-        }
-    }) / 20;
+                        for (int i = 0; i < 20; ++i) {
+                            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
+                            painter.draw_events(ctx, map.get_events(), visible, 32);
+                            canvas->flush();
+                        }
+                    }) /
+                    20;
 
+    std::string text;
+    figures.text = best_of_five([&] { text = document.map(1)->save_to_text(); });
+    figures.file_size = text.size();
     figures.save = best_of_five([&] {
-        document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
+        document.paint(1, LAYER_TYPE_LOWER, 0, 0,
+                       TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
         document.save();
     });
     return figures;
@@ -148,21 +157,30 @@ Figures measure(const std::string& project_file) {
 
 int main() {
     BenchFolder plain_folder("orv-events-bench-XXXXXX");
+    BenchFolder bare_folder("orv-events-bench-XXXXXX");
     BenchFolder events_folder("orv-events-bench-XXXXXX");
-    const Figures plain = measure(make_project(plain_folder.path(), false));
-    const Figures events = measure(make_project(events_folder.path(), true));
+    const Figures plain = measure(make_project(plain_folder.path(), Events::NONE));
+    const Figures bare = measure(make_project(bare_folder.path(), Events::BARE));
+    const Figures events = measure(make_project(events_folder.path(), Events::FULL));
 
     bool ok = true;
-    const auto line = [&ok](const char* what, double without, double with) {
-        const double ratio = with / without;
-        const bool met = ratio <= 1.5;
-        ok = ok && met;
-        std::printf("%-44s %9.2f ms without events, %9.2f ms with %d: %.2f x (target 1.5 x)%s\n",
-                    what, without * 1e3, with * 1e3, EVENTS, ratio, met ? "" : "  MISSED");
-    };
-    line("open the project (499 x 499, both layers)", plain.open, events.open);
-    line("draw a 1280 x 960 event-layer frame at 1/1", plain.frame, events.frame);
-    line("save after one painting", plain.save, events.save);
+    for (const auto& [with, what] : {std::pair{&bare, "bare events (one empty page)"},
+                                     std::pair{&events, "events with graphics and commands"}}) {
+        std::printf("%d %s, map file %.1f MB (without events %.1f MB):\n", EVENTS, what,
+                    with->file_size / 1e6, plain.file_size / 1e6);
+        const auto line = [&ok](const char* step, double without, double time) {
+            const double ratio = time / without;
+            const bool met = ratio <= 1.5;
+            ok = ok && met;
+            std::printf("  %-42s %8.2f ms without, %8.2f ms with: %.2f x (target 1.5 x)%s\n", step,
+                        without * 1e3, time * 1e3, ratio, met ? "" : "  MISSED");
+        };
+        line("open the project (499 x 499, both layers)", plain.open, with->open);
+        line("draw a 1280 x 960 event-layer frame at 1/1", plain.frame, with->frame);
+        line("save after one painting", plain.save, with->save);
+        std::printf("  %-42s %8.2f ms without, %8.2f ms with\n", "of which the map file's text",
+                    plain.text * 1e3, with->text * 1e3);
+    }
 
     // One event moved and the move undone: the document names exactly the cells to redraw.
     ProjectDocument document;
@@ -173,9 +191,10 @@ int main() {
     const MapEvent& first = document.map(1)->get_events().front();
     const int id = first.id, x = first.x, y = first.y;
     const double move = best_of_five([&] {
-        document.move_event(1, id, x + 1, y);
-        document.undo(1);
-    }) / 2;
+                            document.move_event(1, id, x + 1, y);
+                            document.undo(1);
+                        }) /
+                        2;
     bool two_cells = !announced.empty();
     for (size_t count : announced) two_cells = two_cells && count == 2;
     ok = ok && two_cells;

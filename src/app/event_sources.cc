@@ -38,10 +38,10 @@ EventDialogSources event_dialog_sources(const ProjectDocument& document,
         if (map == nullptr) return Cairo::RefPtr<Cairo::ImageSurface>();
         const std::string file = document.tileset_file(map_id);
         auto& tileset = (*tilesets)[file];
-        if (!tileset) tileset = file.empty() ? std::make_shared<Tileset>()
-                                             : std::make_shared<Tileset>(file);
-        return map_image::render(map->get_lower_layer(), map->get_upper_layer(), tileset,
-                                 SCALE_1_8, map_image::Layers::BOTH);
+        if (!tileset)
+            tileset = file.empty() ? std::make_shared<Tileset>() : std::make_shared<Tileset>(file);
+        return map_image::render(map->get_lower_layer(), map->get_upper_layer(), tileset, SCALE_1_8,
+                                 map_image::Layers::BOTH);
     };
     sources.charsets = files_of(sources.project_path, resource_kinds::Kind::CHARSET);
     sources.sounds = files_of(sources.project_path, resource_kinds::Kind::SOUND);

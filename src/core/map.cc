@@ -217,6 +217,22 @@ bool Map::put_event(MapEvent event) {
     return true;
 }
 
+bool Map::adopt_events(std::vector<MapEvent> events) {
+    std::vector<bool> taken(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    int last_id = 0;
+    for (const MapEvent& event : events) {
+        if (event.id <= last_id || event.x < 0 || event.y < 0 || event.x >= width_ ||
+            event.y >= height_ || event.pages.empty())
+            return false;
+        last_id = event.id;
+        const size_t cell = static_cast<size_t>(event.y) * width_ + static_cast<size_t>(event.x);
+        if (taken[cell]) return false;
+        taken[cell] = true;
+    }
+    events_ = std::move(events);
+    return true;
+}
+
 bool Map::remove_event(int id) {
     auto it = std::lower_bound(events_.begin(), events_.end(), id, by_id);
     if (it == events_.end() || it->id != id) return false;

@@ -116,6 +116,9 @@ class Map : public Model {
     // false when the map has no event of that id.
     bool remove_event(int id);
     void clear_events() { events_.clear(); }
+    // Takes `events` (in id order, each with a positive id and a cell of the map, no two sharing
+    // either) as the map's events; false, changing nothing, when they are not so.
+    bool adopt_events(std::vector<MapEvent> events);
 
     // Changes the size (cells, each from 2 to 499) keeping the top-left tiles and the events on
     // them; a size outside that range is refused with a critical log. Returns whether the size
@@ -155,6 +158,7 @@ class Map : public Model {
   private:
     bool set_layer(TileGrid& target, TileGrid&& layer, const char* which);
     void shift_events(Direction direction, int32_t amount);
+    std::unique_ptr<XmlNode> save_tree(bool with_events) const;
 
     std::string name_;
     int32_t width_ = DEFAULT_WIDTH;

@@ -15,8 +15,10 @@ class XmlNode;
 //   	<event id="3" name="Door" x="4" y="7">
 //   		<page priority="same" trigger="action_key">
 //   			<condition switch="12" />
-//   			<graphic character="0" facing="2" frame="1" sheet="graphics/charsets/people.png"
-//   /> 			<commands> 				<show_message> 					<text> 						<line>Welcome!</line>
+//   			<graphic character="0" facing="2" frame="1"
+//   sheet="graphics/charsets/people.png"
+//   /> 			<commands> 				<show_message> 					<text>
+//   <line>Welcome!</line>
 //   					</text>
 //   				</show_message>
 //   				<teleport facing="2" map="2" x="3" y="4" />

@@ -5,7 +5,10 @@
 #include <charconv>
 
 #include "core/map.h"
+
+#include "core/atomic_file.h"
 #include "core/map_events_file.h"
+#include "core/map_events_text.h"
 #include "core/map_tile_list.h"
 #include "core/utils.h"
 #include "core/xml_node.h"
@@ -209,7 +212,9 @@ bool Map::states_loadable_size(const XmlNode& data) {
     return in_range(width) && in_range(height);
 }
 
-std::unique_ptr<XmlNode> Map::save_data() const {
+std::unique_ptr<XmlNode> Map::save_data() const { return save_tree(true); }
+
+std::unique_ptr<XmlNode> Map::save_tree(bool with_events) const {
     auto map = std::make_unique<XmlNode>("map");
     map->add_child("name", name_);
     map->add_child("width", decimal(width_));
@@ -235,6 +240,7 @@ std::unique_ptr<XmlNode> Map::save_data() const {
     layers.add_child("upper", tile_list(upper_layer_));
     map->add_child("enemy_encounter_steps", decimal(enemy_encounter_steps_));
     map->add_child("save_time", decimal(save_time_));
+    if (!with_events) return map;
     if (auto events = map_events_file::to_node(events_)) map->add_child(std::move(events));
     return map;
 }
@@ -253,6 +259,14 @@ bool Map::load_from_file(const std::string& path) {
     return reader.get_root() != nullptr;
 }
 
-std::string Map::save_to_text() const { return XmlWriter::to_text(*save_data()); }
+std::string Map::save_to_text() const {
+    // The events are written straight as text: as an element tree they would cost many times
+    // the tiles. The text is the same either way.
+    std::string text = XmlWriter::to_text(*save_tree(false));
+    if (!events_.empty()) map_events_text::put_back(text, map_events_text::format(events_));
+    return text;
+}
 
-void Map::save_to_file(const std::string& path) const { XmlWriter::write_file(*save_data(), path); }
+void Map::save_to_file(const std::string& path) const {
+    atomic_file::replace(path, save_to_text());
+}

@@ -11,6 +11,7 @@
 #include "core/file_limits.h"
 #include "core/map.h"
 #include "core/map_events_file.h"
+#include "core/map_events_text.h"
 #include "core/maptree_file.h"
 #include "core/ordered_parallel.h"
 #include "core/project_layout.h"
@@ -119,9 +120,18 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     // stamp recent enough to be hashed, so it still counts as a change later.
     MapFileRead read;
     XmlReadResult document;
+    std::optional<std::string> events_section;
+    std::vector<MapEvent> fast_events;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
         read.identity = FileIdentity::of(path, content);
+        // The events the writer wrote are read straight from the text; anything else about
+        // them goes through the element tree below.
+        events_section = map_events_text::cut_events(content);
+        if (events_section && !map_events_text::parse(*events_section, fast_events)) {
+            map_events_text::put_back(content, *events_section);
+            events_section.reset();
+        }
         document = XmlReader::read_file_content(std::move(content));
     } catch (const Glib::FileError& error) {
         read.identity = FileIdentity::of(path);
@@ -141,8 +151,18 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
         // Loading a record from an element warns about nothing, so it may run on any thread.
         read.map = std::make_shared<Map>("");
         read.map->load_data(document.root.get(), &read.events_mending);
+        if (events_section && !read.map->adopt_events(std::move(fast_events)))
+            read_events_slowly(*read.map, *events_section, read.events_mending);
     }
     return read;
+}
+
+void ProjectDocument::read_events_slowly(Map& map, const std::string& section,
+                                         map_events_file::Mending& mending) {
+    // What the file said, with the mending the element tree gives.
+    XmlReadResult events = XmlReader::read_text(section);
+    if (events.root) map.adopt_events(map_events_file::read(*events.root, map.get_width(),
+                                                            map.get_height(), &mending));
 }
 
 void ProjectDocument::read_map(int map_id) {
@@ -247,9 +267,9 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
-            auto node = map.save_data();
-            if (!node) continue;
-            add("The map “" + utils_shortened(map.get_name()) + "”", path, *node);
+            // A map's events are written straight as text (see Map::save_to_text).
+            whats.push_back("The map “" + utils_shortened(map.get_name()) + "”");
+            files.push_back({path, map.save_to_text(), file_limits::XML_FILE});
             written_maps.push_back(map_id);
         }
         if (game_changed_) {

@@ -24,6 +24,9 @@
 
 class Map;
 struct MapEvent;
+namespace map_events_file {
+struct Mending;
+}
 class XmlNode;
 
 // What opening or saving came to: success, or failure with the messages to show. A success may
@@ -270,6 +273,10 @@ class ProjectDocument {
     // `keep_other` gets the files to leave alone.
     bool resolve_conflicts(const ConflictResolver& resolve, int shown_map,
                            std::vector<std::string>* messages, std::set<std::string>* keep_other);
+    // The events of a map file's events element that reading straight from the text left to the
+    // element tree, with its mending.
+    static void read_events_slowly(Map& map, const std::string& section,
+                                   map_events_file::Mending& mending);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);

@@ -79,9 +79,8 @@ void EventCommandDialog::build_fields(const EventCommand& command) {
     box_.pack_start(*fields_, true, true);
 }
 
-Gtk::Widget* EventCommandDialog::make_field(const CommandParam& param,
-                                            const EventCommand& command, size_t index,
-                                            Field& field) {
+Gtk::Widget* EventCommandDialog::make_field(const CommandParam& param, const EventCommand& command,
+                                            size_t index, Field& field) {
     switch (param.type) {
         case ParamType::TEXT: {
             auto* view = Gtk::make_managed<Gtk::TextView>();

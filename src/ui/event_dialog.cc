@@ -54,16 +54,11 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     show_all_children();
 }
 
-EventDialog::~EventDialog() {
-    // The editors are the notebook's pages: take them out before they go.
-    while (notebook_.get_n_pages() > 0) notebook_.remove_page(-1);
-}
-
 void EventDialog::add_page(const EventPage& page, int position) {
-    auto editor = std::make_unique<EventPageEditor>(this, page, sources_);
+    auto* editor = Gtk::make_managed<EventPageEditor>(this, page, sources_);
     editor->show_all();
-    notebook_.insert_page(*editor, "", position);
-    editors_.insert(editors_.begin() + position, std::move(editor));
+    editors_.insert(editors_.begin() + position, editor);
+    notebook_.insert_page(*editor, "Page " + std::to_string(position + 1), position);
     renumber_tabs();
     update_buttons();
 }
@@ -73,15 +68,13 @@ void EventDialog::renumber_tabs() {
         notebook_.set_tab_label_text(page(i), "Page " + std::to_string(i + 1));
 }
 
-void EventDialog::update_buttons() {
-    delete_page_.set_sensitive(notebook_.get_current_page() > 0);
-}
+void EventDialog::update_buttons() { delete_page_.set_sensitive(notebook_.get_current_page() > 0); }
 
 void EventDialog::on_delete_page() {
     const int shown = notebook_.get_current_page();
     if (shown <= 0) return;
-    notebook_.remove_page(shown);
     editors_.erase(editors_.begin() + shown);
+    notebook_.remove_page(shown);
     renumber_tabs();
     notebook_.set_current_page(std::min(shown, page_count() - 1));
     update_buttons();
@@ -91,6 +84,6 @@ MapEvent EventDialog::get_event() const {
     MapEvent event = event_;
     event.name = name_.get_text().raw();
     event.pages.clear();
-    for (const auto& editor : editors_) event.pages.push_back(editor->get_page());
+    for (const EventPageEditor* editor : editors_) event.pages.push_back(editor->get_page());
     return event;
 }

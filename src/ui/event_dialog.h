@@ -18,7 +18,6 @@ class EventDialog : public Gtk::Dialog {
     // `is_new`: titled "New Event" instead of "Event". `parent` may be null.
     EventDialog(Gtk::Window* parent, const MapEvent& event, const EventDialogSources& sources,
                 bool is_new);
-    ~EventDialog() override;
 
     // The event as the dialog says: the id and cell it was opened with.
     MapEvent get_event() const;
@@ -42,7 +41,8 @@ class EventDialog : public Gtk::Dialog {
     const EventDialogSources& sources_;
     Gtk::Entry name_;
     Gtk::Notebook notebook_;
-    std::vector<std::unique_ptr<EventPageEditor>> editors_;
+    // The notebook's pages, managed by it.
+    std::vector<EventPageEditor*> editors_;
     Gtk::Button new_page_{"_New Page", true};
     Gtk::Button copy_page_{"_Copy Page", true};
     Gtk::Button delete_page_{"De_lete Page", true};

@@ -38,7 +38,8 @@ EventGraphicPicker::EventGraphicPicker(const EventGraphic& graphic,
                                                : none_)
         .set_active(true);
     for (Gtk::RadioButton* button : {&none_, &tile_, &character_})
-        button->signal_toggled().connect(sigc::mem_fun(*this, &EventGraphicPicker::on_kind_toggled));
+        button->signal_toggled().connect(
+            sigc::mem_fun(*this, &EventGraphicPicker::on_kind_toggled));
     sheet_.signal_changed().connect(sigc::mem_fun(*this, &EventGraphicPicker::on_sheet_changed));
     on_sheet_changed();
     on_kind_toggled();

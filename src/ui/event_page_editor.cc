@@ -27,8 +27,7 @@ EventPageEditor::EventPageEditor(Gtk::Window* parent, const EventPage& page,
     switch_.get_accessible()->set_name("Condition switch");
     condition_.set_active(page.condition_switch != 0);
     switch_.set_sensitive(condition_.get_active());
-    condition_.signal_toggled().connect(
-        [this] { switch_.set_sensitive(condition_.get_active()); });
+    condition_.signal_toggled().connect([this] { switch_.set_sensitive(condition_.get_active()); });
     auto* condition_row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     condition_row->pack_start(*label("Condition:"), false, false);
     condition_row->pack_start(condition_, false, false);

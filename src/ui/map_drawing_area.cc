@@ -357,7 +357,8 @@ bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
     const bool hovered = hover_at(event->x, event->y);
-    if (get_current_layer() == LAYER_TYPE_EVENT) return event_input_.motion(cell, on_map) || hovered;
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.motion(cell, on_map) || hovered;
     return tools_.motion(cell, on_map) || hovered;
 }
 
@@ -401,7 +402,8 @@ bool MapDrawingArea::on_button_press(GdkEventButton* event) {
 bool MapDrawingArea::on_button_release(GdkEventButton* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
-    if (get_current_layer() == LAYER_TYPE_EVENT) return event_input_.release(event->button, cell, on_map);
+    if (get_current_layer() == LAYER_TYPE_EVENT)
+        return event_input_.release(event->button, cell, on_map);
     if (tools_.release(event->button, cell, on_map)) {
         if (on_map) hover_at(event->x, event->y);
         return true;

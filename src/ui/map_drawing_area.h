@@ -72,9 +72,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     EventLayerInput& get_event_input() { return event_input_; }
     // A double-click, or New Event… and Edit Event… of the menu, asks for the Event dialog at
     // `cell` (map cells).
-    sigc::signal<void(Point cell)>& signal_open_event() {
-        return event_input_.signal_open_event();
-    }
+    sigc::signal<void(Point cell)>& signal_open_event() { return event_input_.signal_open_event(); }
 
     // What the tools paint: the block picked from the map, or else the palette's selection
     // (tile ids of the current layer's sheet); no cells when there is neither.

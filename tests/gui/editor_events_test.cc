@@ -154,13 +154,15 @@ TEST_F(EditorEventsTest, TheMenuOfTheRightButtonActsAtTheCellClicked) {
     const auto items = [&input] {
         std::vector<std::pair<std::string, bool>> found;
         for (Gtk::Widget* child : input.get_menu().get_children())
-            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && !item->get_label().empty())
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+                item && !item->get_label().empty())
                 found.push_back({item->get_label(), item->get_sensitive()});
         return found;
     };
     const auto activate = [&input](const std::string& label) {
         for (Gtk::Widget* child : input.get_menu().get_children())
-            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child); item && item->get_label() == label)
+            if (auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+                item && item->get_label() == label)
                 item->activate();
     };
     input.prepare_menu({2, 2});

@@ -5,8 +5,12 @@
 #include "core/map.h"
 #include "core/map_event.h"
 #include "core/map_events_file.h"
+#include "core/map_events_text.h"
+#include "core/project_document.h"
+#include "core/xml_writer.h"
 #include "core/xml_reader.h"
 #include "model_test_support.h"
+#include "temp_dir.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -294,6 +298,107 @@ TEST(EventCommand, TextsLoseWhatTheMapFileCannotKeep) {
     EXPECT_EQ(command.text("text"), "a b\nc\nd");
     EXPECT_EQ(command.summary(), "Show Message: a b …");
     EXPECT_EQ(teleport(2, 3, 4, 1).summary(), "Teleport: map 2, (3, 4), facing right");
+}
+
+}  // namespace
+
+namespace {
+
+// Events of every form the writer has: each graphic, every command kind, empty and multi-line
+// texts (empty lines among them), and every character the writer escapes.
+std::vector<MapEvent> varied_events() {
+    std::vector<MapEvent> events;
+    MapEvent full = chest();
+    full.name = "A & B <\"quoted\"> 'x'";
+    events.push_back(full);
+    MapEvent plain = MapEvent::make(5, 0, 3);
+    events.push_back(plain);
+    MapEvent texts = MapEvent::make(9, 5, 0);
+    for (const char* text : {"", "\n", "one", "a\n\nb\n", "ünïcødé & <tags>"}) {
+        texts.pages[0].commands.push_back(message(text));
+        EventCommand comment(CommandKind::COMMENT);
+        comment.set_text("text", text);
+        texts.pages[0].commands.push_back(comment);
+    }
+    texts.pages[0].condition_switch = -3;
+    texts.pages.emplace_back();
+    texts.pages.back().graphic.kind = EventGraphic::TILE;
+    texts.pages.back().graphic.tile = -1;
+    events.push_back(texts);
+    return events;
+}
+
+Map map_of(const std::vector<MapEvent>& events) {
+    Map map = small_map();
+    for (const MapEvent& event : events) EXPECT_TRUE(map.put_event(event));
+    return map;
+}
+
+TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
+    const Map map = map_of(varied_events());
+    EXPECT_EQ(map.save_to_text(), XmlWriter::to_text(*map.save_data()));
+    EXPECT_EQ(small_map().save_to_text(), XmlWriter::to_text(*small_map().save_data()));
+}
+
+TEST(MapEventsText, ReadsBackWhatItWrote) {
+    const std::vector<MapEvent> events = varied_events();
+    std::string content = map_of(events).save_to_text();
+    auto section = map_events_text::cut_events(content);
+    ASSERT_TRUE(section);
+    EXPECT_EQ(content, small_map().save_to_text());
+    std::vector<MapEvent> read;
+    ASSERT_TRUE(map_events_text::parse(*section, read));
+    EXPECT_EQ(read, map_of(events).get_events());
+    std::string without = small_map().save_to_text();
+    EXPECT_FALSE(map_events_text::cut_events(without));
+}
+
+// Whatever a text holds, reading it straight either gives up or gives what the element tree
+// reads from it.
+TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
+    const std::string good = map_of(varied_events()).save_to_text();
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        {"<event id=\"5\"", "<event  id=\"5\""},
+        {"<event id=\"5\"", "<event id=\"05\""},
+        {"name=\"Event 5\" x", "x=\"0\" name=\"Event 5\" z"},
+        {"&amp;", "&#38;"},
+        {"<line>one</line>", "<line>o\tne</line>"},
+        {"<line>one</line>", "<line></line>"},
+        {"<teleport facing", "<jump facing"},
+        {"trigger=\"action_key\"", "trigger=\"jump\""},
+        {"<page priority=\"below\" trigger=\"action_key\" />", ""},
+        {"\t\t</event>\n", "\t\t</event>\r\n"},
+        {"<condition switch=\"-3\" />", "<condition switch=\"0\" />"},
+        {"on=\"true\"", "on=\"yes\""},
+        {"tenths=\"15\"", "tenths=\"+15\""},
+        {"<event id=\"9\" name=\"Event 9\" x=\"5\" y=\"0\">",
+         "<event id=\"3\" name=\"Event 9\" x=\"5\" y=\"0\">"},
+        {"x=\"5\" y=\"0\"", "x=\"4\" y=\"2\""},
+        {"x=\"5\" y=\"0\"", "x=\"6\" y=\"0\""},
+    };
+    for (const auto& [from, to] : edits) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        // The element tree's reading of the whole text.
+        XmlReadResult tree = XmlReader::read_text(text);
+        ASSERT_TRUE(tree.ok()) << to;
+        Map slow;
+        map_events_file::Mending slow_mending;
+        slow.load_data(tree.root.get(), &slow_mending);
+        // Opening's: straight when it can.
+        TempDir project;
+        project.write("data/maps/map1.xml", text);
+        project.write("game.rproject", "<project/>");
+        project.write("data/game.xml", "<game><title>T</title></game>");
+        project.write("data/maps/maptree.xml", "<maptree><map id=\"1\" name=\"Town\"/></maptree>");
+        ProjectDocument document;
+        ASSERT_TRUE(document.open(project.file("game.rproject")).ok) << to;
+        ASSERT_TRUE(document.map(1)) << to;
+        EXPECT_EQ(document.map(1)->get_events(), slow.get_events()) << to;
+        EXPECT_EQ(document.events_mending(1), slow_mending.message("The map “Town”")) << to;
+    }
 }
 
 }  // namespace
