@@ -165,7 +165,10 @@ void Editor::open_project(const std::string& project_file) {
     report(result);
     if (const std::string database = document.database_report(); !database.empty())
         prompts->show_error(database);
-    guard->opened();
+    if (!guard->opened()) {
+        discard_project();
+        return;
+    }
     // Back where the user was when the project was last saved.
     show_map_in_tree(settings.current_map);
 }

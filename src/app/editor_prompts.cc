@@ -9,6 +9,22 @@ namespace {
 constexpr int kResponseCloseWithoutSaving = 1;
 constexpr int kResponseKeepOther = 2;
 constexpr int kResponseDiscard = 3;
+constexpr int kResponseTakeOver = 4;
+
+// "12/25/26 08:01:00": an ISO 8601 time as the user's locale writes it; the text itself when it
+// is no time.
+std::string local_time(const std::string& iso8601) {
+    std::string when = iso8601;
+    if (GDateTime* time = g_date_time_new_from_iso8601(iso8601.c_str(), nullptr)) {
+        GDateTime* local = g_date_time_to_local(time);
+        gchar* text = g_date_time_format(local, "%x %X");
+        when = text ? text : iso8601;
+        g_free(text);
+        g_date_time_unref(local);
+        g_date_time_unref(time);
+    }
+    return when;
+}
 }  // namespace
 
 void EditorPrompts::show_error(const std::string& message, Gtk::Window* parent) {
@@ -98,19 +114,35 @@ ProjectDocument::ConflictAnswer EditorPrompts::ask_changed_on_disk(const std::st
     }
 }
 
-bool EditorPrompts::ask_open_locked(long pid, const std::string& host) {
+EditorPrompts::LockAnswer EditorPrompts::ask_open_locked(
+    long pid, const std::string& host, const std::optional<std::string>& stale_since) {
     Gtk::MessageDialog dialog(
         parent_,
         Glib::ustring::compose("The project is open in another editor (process %1 on %2). "
                                "Open it anyway?",
                                pid, Glib::ustring(host)),
         false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
-    dialog.set_secondary_text(
-        "Both editors would change the same files. This one keeps no recovery copies then.");
+    std::string secondary =
+        "Both editors would change the same files; each keeps its own recovery copies.";
+    if (stale_since) {
+        secondary +=
+            " That editor has not renewed its lock " +
+            (stale_since->empty() ? std::string("at all") : "since " + local_time(*stale_since)) +
+            ": if it no longer runs, take the project over.";
+    }
+    dialog.set_secondary_text(secondary);
     dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    if (stale_since) dialog.add_button("_Take Over", kResponseTakeOver);
     dialog.add_button("Open _Anyway", Gtk::RESPONSE_ACCEPT);
     dialog.set_default_response(Gtk::RESPONSE_CANCEL);
-    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+    switch (runner_.run(dialog)) {
+        case Gtk::RESPONSE_ACCEPT:
+            return LockAnswer::OPEN_ANYWAY;
+        case kResponseTakeOver:
+            return LockAnswer::TAKE_OVER;
+        default:
+            return LockAnswer::CANCEL;
+    }
 }
 
 bool EditorPrompts::ask_restore(const std::string& written_at) {
@@ -118,15 +150,7 @@ bool EditorPrompts::ask_restore(const std::string& written_at) {
                               "The editor did not end normally the last time this project was "
                               "open. Restore the unsaved changes it kept?",
                               false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    std::string when = written_at;
-    if (GDateTime* time = g_date_time_new_from_iso8601(written_at.c_str(), nullptr)) {
-        GDateTime* local = g_date_time_to_local(time);
-        gchar* text = g_date_time_format(local, "%x %X");
-        when = text ? text : written_at;
-        g_free(text);
-        g_date_time_unref(local);
-        g_date_time_unref(time);
-    }
+    const std::string when = local_time(written_at);
     dialog.set_secondary_text(
         "They were kept at " + when +
         ". Restored, they show as unsaved changes, and Save writes them. Discarded, they are "

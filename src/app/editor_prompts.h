@@ -2,6 +2,7 @@
 
 #include <gtkmm/window.h>
 
+#include <optional>
 #include <string>
 
 #include "core/map_cut.h"
@@ -28,8 +29,12 @@ class EditorPrompts {
     // "<subject> was changed by another program. Overwrite it, or keep the other version?"
     // `has_edits`: whether keeping the other version drops unsaved changes.
     ProjectDocument::ConflictAnswer ask_changed_on_disk(const std::string& subject, bool has_edits);
-    // "The project is open in another editor ... Open it anyway?" — true for Open Anyway.
-    bool ask_open_locked(long pid, const std::string& host);
+    enum class LockAnswer { CANCEL, OPEN_ANYWAY, TAKE_OVER };
+    // "The project is open in another editor ... Open it anyway?" With `stale_since` (a lock of
+    // another host that was not renewed since then, ISO 8601; "" for never) the dialog also
+    // offers Take Over.
+    LockAnswer ask_open_locked(long pid, const std::string& host,
+                               const std::optional<std::string>& stale_since = std::nullopt);
     // "... Restore the unsaved changes it kept?" — false only for Discard; closing the
     // question restores, so that nothing is lost by it. `written_at` is ISO 8601.
     bool ask_restore(const std::string& written_at);

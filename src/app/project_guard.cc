@@ -1,6 +1,9 @@
 #include "app/project_guard.h"
 
 #include <giomm/file.h>
+#include <glibmm/datetime.h>
+
+#include <algorithm>
 
 #include "app/editor_prompts.h"
 #include "core/project_layout.h"
@@ -15,6 +18,7 @@ ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
     : document_(document),
       prompts_(prompts),
       statusbar_(statusbar),
+      recovery_dir_(recovery_dir),
       keeper_(document, std::move(recovery_dir)) {
     keeper_.signal_write_failed().connect(sigc::mem_fun(*this, &ProjectGuard::show_notice));
 }
@@ -22,57 +26,121 @@ ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
 ProjectGuard::~ProjectGuard() { closing(); }
 
 bool ProjectGuard::may_open(const std::string& project_file) {
-    shared_ = false;
+    lock_answer_.reset();
     const auto holder = ProjectLock::holder(ProjectLock::path_for(project_file));
     if (!holder) return true;
-    if (!prompts_.ask_open_locked(holder->pid, holder->host)) return false;
-    shared_ = true;
+    lock_answer_ = ask_about(*holder);
+    return *lock_answer_ != EditorPrompts::LockAnswer::CANCEL;
+}
+
+EditorPrompts::LockAnswer ProjectGuard::ask_about(const ProjectLock::Owner& holder) {
+    std::optional<std::string> stale_since;
+    const gint64 now = g_get_real_time() / G_USEC_PER_SEC;
+    if (holder.host != ProjectLock::current_process().host &&
+        !ProjectLock::is_renewed(holder, now)) {
+        stale_since =
+            holder.heartbeat > 0
+                ? std::string(Glib::DateTime::create_now_utc(holder.heartbeat).format_iso8601())
+                : std::string();
+    }
+    return prompts_.ask_open_locked(holder.pid, holder.host, stale_since);
+}
+
+bool ProjectGuard::opened() {
+    if (!document_.is_open()) return true;
+    const std::string project_file =
+        document_.get_project_path() + document_.get_project_filename();
+    const std::string lock_path = ProjectLock::path_for(project_file);
+    using LockAnswer = EditorPrompts::LockAnswer;
+    if (lock_answer_ == LockAnswer::TAKE_OVER) {
+        lock_.take_over(lock_path);
+    } else if (lock_answer_ != LockAnswer::OPEN_ANYWAY &&
+               lock_.acquire(lock_path) == ProjectLock::Result::HELD) {
+        // Another editor took it since the question, or at the same instant as this one.
+        const auto holder = ProjectLock::holder(lock_path);
+        lock_answer_ = holder ? ask_about(*holder) : LockAnswer::OPEN_ANYWAY;
+        if (lock_answer_ == LockAnswer::CANCEL) return false;
+        if (lock_answer_ == LockAnswer::TAKE_OVER) lock_.take_over(lock_path);
+    }
+    // A folder that cannot hold the lock (read-only) is opened without one.
+    if (lock_.held()) {
+        renewal_ = Glib::signal_timeout().connect_seconds(
+            [this] {
+                lock_.renew();
+                return lock_.held();
+            },
+            ProjectLock::RENEW_SECONDS);
+    }
+    watch_files();
+    // With another editor on the project its copies are its own; this one keeps its own too.
+    if (lock_answer_ != LockAnswer::OPEN_ANYWAY) offer_restore();
+    keeper_.start();
+    if (!restored_from_.empty()) {
+        // The restored work is in this session's copies first, then the old ones may go.
+        keeper_.write_now();
+        if (keeper_.store() && keeper_.store()->has_copies()) {
+            for (RecoveryStore& store : restored_from_) store.remove();
+        }
+        restored_from_.clear();
+    }
     return true;
 }
 
-void ProjectGuard::opened() {
-    if (!document_.is_open()) return;
-    const std::string project_file =
-        document_.get_project_path() + document_.get_project_filename();
-    // Another editor may have taken it since the question; a folder that cannot hold the lock
-    // (read-only) is opened without one.
-    if (!shared_ &&
-        lock_.acquire(ProjectLock::path_for(project_file)) == ProjectLock::Result::HELD) {
-        shared_ = true;
-    }
-    watch_files();
-    if (shared_) return;
-    offer_restore();
-    keeper_.start();
-}
-
 void ProjectGuard::offer_restore() {
-    std::optional<RecoveryStore> store = keeper_.store();
-    if (!store || !store->has_copies()) return;
-    RecoveryStore::Contents contents = store->read();
-    if (contents.empty() && contents.problems.empty()) {
-        store->remove();
+    std::vector<RecoveryStore> stores = RecoveryStore::left_behind(
+        recovery_dir_, document_.get_project_path() + document_.get_project_filename());
+    if (stores.empty()) return;
+    // Several sessions may have crashed (two editors opened in spite of the lock): their work
+    // comes back together, a map kept by several as the latest kept it.
+    std::vector<std::pair<RecoveryStore*, RecoveryStore::Contents>> found;
+    for (RecoveryStore& store : stores) found.emplace_back(&store, store.read());
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.second.written_at < b.second.written_at;
+    });
+    RecoveryStore::Contents all;
+    std::vector<RecoveryStore*> readable, damaged;
+    for (auto& [store, contents] : found) {
+        // A folder of another project under the same name holds nothing of this one.
+        if (contents.project_file.empty()) continue;
+        if (contents.tree) all.tree = std::move(contents.tree);
+        if (contents.database) all.database = std::move(contents.database);
+        for (auto& [map_id, map] : contents.maps) all.maps[map_id] = std::move(map);
+        for (std::string& problem : contents.problems) all.problems.push_back(std::move(problem));
+        all.written_at = std::max(all.written_at, contents.written_at);
+        (contents.problems.empty() ? readable : damaged).push_back(store);
+    }
+    if (all.empty() && all.problems.empty()) {
+        // Indexes without copies: nothing is lost by removing them.
+        for (RecoveryStore* store : readable) store->remove();
         return;
     }
-    if (!prompts_.ask_restore(contents.written_at)) {
-        store->remove();
+    if (!prompts_.ask_restore(all.written_at)) {
+        for (RecoveryStore* store : readable) store->remove();
+        for (RecoveryStore* store : damaged) store->remove();
         return;
     }
-    if (!contents.problems.empty()) {
-        std::string list;
-        for (const std::string& problem : contents.problems) {
+    if (!all.problems.empty()) {
+        std::string list, folders;
+        for (const std::string& problem : all.problems) {
             list += (list.empty() ? "" : ", ") + problem;
         }
-        prompts_.show_info("Some kept changes could not be read and were left out: " + list + ".");
+        for (RecoveryStore* store : damaged) {
+            folders += (folders.empty() ? "“" : ", “") + store->dir() + "”";
+        }
+        prompts_.show_info("Some kept changes could not be read and were left out: " + list +
+                           ". They stay in " + folders + ".");
     }
-    document_.restore_unsaved(std::move(contents.tree), std::move(contents.maps));
-    if (contents.database) document_.restore_unsaved_database(*contents.database);
+    document_.restore_unsaved(std::move(all.tree), std::move(all.maps));
+    if (all.database) document_.restore_unsaved_database(*all.database);
+    for (RecoveryStore* store : readable) restored_from_.push_back(*store);
 }
 
 void ProjectGuard::closing() {
     keeper_.stop(true);
+    renewal_.disconnect();
     lock_.release();
-    shared_ = false;
+    // The answer of may_open() stays: closing the project before opening another runs between.
+    restored_from_.clear();
     if (monitor_) monitor_->cancel();
     monitor_.reset();
     noticed_.clear();

@@ -6,11 +6,10 @@
 #include <set>
 #include <string>
 
+#include "app/editor_prompts.h"
 #include "core/project_document.h"
 #include "core/project_lock.h"
 #include "core/recovery_keeper.h"
-
-class EditorPrompts;
 
 // Keeps the open project's work safe from other programs and from crashes: the project lock
 // (and the question when another editor has the project open), the watch on the map files
@@ -29,12 +28,15 @@ class ProjectGuard {
     ProjectGuard& operator=(const ProjectGuard&) = delete;
 
     // Before `project_file` is opened: when another running editor has it open, asks whether
-    // to open it anyway; false when the user declines.
+    // to open it anyway (or to take it over, when that editor's host stopped renewing its lock);
+    // false when the user declines.
     bool may_open(const std::string& project_file);
-    // After the document opened the project: takes the lock, watches the map files, offers to
-    // restore the copies a session that did not end normally left, and keeps copies from now on.
-    // With another editor on the project, neither its lock nor its copies are touched.
-    void opened();
+    // After the document opened the project: takes the lock (asking, as may_open() does, when
+    // another editor took it in the meantime), renews it while the project is open, watches the
+    // map files, offers to restore the copies sessions that did not end normally left, and keeps
+    // copies from now on. With another editor on the project, neither its lock nor its copies
+    // are touched, and this one keeps copies of its own. False when the user declined to open.
+    bool opened();
     // The project closes normally (Close, Quit, Revert, another project): its copies go, the
     // lock is released and the watch ends.
     void closing();
@@ -47,6 +49,7 @@ class ProjectGuard {
     const ProjectLock& lock() const { return lock_; }
 
   private:
+    EditorPrompts::LockAnswer ask_about(const ProjectLock::Owner& holder);
     void offer_restore();
     void watch_files();
     void on_file_event(const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other,
@@ -56,10 +59,15 @@ class ProjectGuard {
     ProjectDocument& document_;
     EditorPrompts& prompts_;
     Gtk::Statusbar& statusbar_;
+    std::string recovery_dir_;
     RecoveryKeeper keeper_;
     ProjectLock lock_;
-    // The project opened while another editor had it (its answer to may_open()).
-    bool shared_ = false;
+    sigc::connection renewal_;
+    // The user's answer about another editor's lock, when there was one.
+    std::optional<EditorPrompts::LockAnswer> lock_answer_;
+    // The stores of crashed sessions whose work was restored, removed once this session's copies
+    // hold it.
+    std::vector<RecoveryStore> restored_from_;
     Glib::RefPtr<Gio::FileMonitor> monitor_;
     // Files whose change the status bar told of.
     std::set<std::string> noticed_;

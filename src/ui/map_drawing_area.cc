@@ -144,7 +144,7 @@ void MapDrawingArea::update_cells(LayerType layer, const Rect& cells, const Tile
         std::copy_n(row, area.width, block.cells.data() + block.index(0, r));
     }
     renderer_.write_cells(layer, area.x, area.y, block);
-    queue_selector_redraw(*this, area, get_tile_size());
+    queue_written_redraw(layer, area);
 }
 
 Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {
@@ -318,7 +318,8 @@ void MapDrawingArea::show_preview(LayerType layer, const CellBlock& block) {
     const Rect changed{left, top, right - left + 1, bottom - top + 1};
     renderer_.write_cells(layer, all.x + changed.x, all.y + changed.y,
                           tool_edits::copy(target, changed));
-    queue_cells_redraw(Rect{all.x + changed.x, all.y + changed.y, changed.width, changed.height});
+    queue_written_redraw(layer,
+                         Rect{all.x + changed.x, all.y + changed.y, changed.width, changed.height});
 }
 
 void MapDrawingArea::drop_preview() {
@@ -327,7 +328,7 @@ void MapDrawingArea::drop_preview() {
     if (area.width > 0) {
         renderer_.write_cells(preview_.layer, area.x, area.y,
                               tool_edits::copy(preview_.original, area));
-        queue_cells_redraw(area);
+        queue_written_redraw(preview_.layer, area);
     }
     preview_ = Preview{};
 }
@@ -351,6 +352,13 @@ bool MapDrawingArea::start_paste(const TileGrid& ids) {
 
 void MapDrawingArea::queue_cells_redraw(const Rect& cells) {
     queue_selector_redraw(*this, cells, get_tile_size());
+}
+
+void MapDrawingArea::queue_written_redraw(LayerType layer, const Rect& cells) {
+    // Terrain around written lower cells may join them or part from them.
+    queue_cells_redraw(layer == LAYER_TYPE_LOWER
+                           ? Rect{cells.x - 1, cells.y - 1, cells.width + 2, cells.height + 2}
+                           : cells);
 }
 
 bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {

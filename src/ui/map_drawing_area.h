@@ -96,6 +96,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool start_paste(const TileGrid& ids);
     // Redraws the cells of `cells` (map cells) and the frame around them.
     void queue_cells_redraw(const Rect& cells);
+    // The same for cells written on `layer`: on the lower layer with the cells around them.
+    void queue_written_redraw(LayerType layer, const Rect& cells);
 
     // Shows the cells of `cells` (map cells) of `layer` as `source`, a whole layer of the map's
     // size, now holds them: they are rendered again and only they are redrawn.

@@ -24,7 +24,7 @@ before = map_layer(project_dir, map_id)
 # A palette tile that none of the target cells holds yet.
 tile = next(t for t in range(1, 12) if all(before[y][x] != t for x, y in TARGETS))
 sheet = ((tile - 1) % 6, (tile - 1) // 6)
-index_files = os.path.join(os.environ['XDG_STATE_HOME'], 'orvendel-editor', 'recovery', '*',
+index_files = os.path.join(os.environ['XDG_STATE_HOME'], 'orvendel-editor', 'recovery', '*', '*',
                            'recovery.xml')
 
 editor = Editor(project_file)

@@ -40,15 +40,22 @@ class EditorRecoveryTest : public testing::Test, protected EditorHarness {
     int cell(int map_id, int x, int y) {
         return editor.get_document().map(map_id)->get_lower_layer().at(x, y);
     }
+    // The editor's own store (it runs in this process).
     RecoveryStore store() const {
         return RecoveryStore(RecoveryStore::default_base_dir(), project.project_file());
+    }
+    // The store of an editor process that crashed.
+    RecoveryStore crashed_store() const {
+        const ProjectLock::Owner self = ProjectLock::current_process();
+        return RecoveryStore(RecoveryStore::default_base_dir(), project.project_file(),
+                             {999999999, self.host, self.boot_id});
     }
     // Copies as a session that crashed after painting map 2 at (0, 0) would have left them.
     void leave_copies_of_a_crashed_session() {
         ProjectDocument crashed;
         ASSERT_TRUE(crashed.open(project.project_file()).ok);
         ASSERT_TRUE(crashed.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 77)));
-        store().write(crashed, {2});
+        crashed_store().write(crashed, {2});
     }
     // Another program writes map 1 as a map named `name`.
     void other_program_writes_map1(const std::string& name) {
@@ -75,17 +82,49 @@ TEST_F(EditorRecoveryTest, AnotherEditorsLockAsksBeforeOpening) {
                                         "). Open it anyway?");
     EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "Open _Anyway"}));
 
-    // Opened anyway: the other editor's lock and copies are left alone, and none are written.
+    // Opened anyway: the other editor's lock and the crashed session's copies are left alone,
+    // and this editor keeps copies of its own.
     runner.then_answer(Gtk::RESPONSE_ACCEPT);
     editor.open_project(project.project_file());
     ASSERT_TRUE(editor.is_project_open());
     EXPECT_TRUE(runner.all_answered());  // no restore offer
     EXPECT_EQ(ProjectLock::parse(project.read(".game.rproject.lock")), other);
     EXPECT_EQ(cell(2, 0, 0), 1);
-    const std::string index_before = Glib::file_get_contents(store().index_file());
+    const std::string index_before = Glib::file_get_contents(crashed_store().index_file());
     paint(1, 0, 0);
-    pump_until([] { return false; }, std::chrono::milliseconds(3500));
-    EXPECT_EQ(Glib::file_get_contents(store().index_file()), index_before);
+    ASSERT_TRUE(pump_until([&] { return store().has_copies(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(store().read().maps.count(1), 1u);
+    EXPECT_EQ(Glib::file_get_contents(crashed_store().index_file()), index_before);
+}
+
+// A lock of another host that was not renewed for long may be taken over; one renewed lately
+// may not.
+TEST_F(EditorRecoveryTest, AnotherHostsLockNotRenewedCanBeTakenOver) {
+    const gint64 now = g_get_real_time() / G_USEC_PER_SEC;
+    for (const auto& [heartbeat, offered] : std::vector<std::pair<gint64, bool>>{
+             {now - 60, false}, {now - ProjectLock::STALE_SECONDS - 60, true}, {0, true}}) {
+        SCOPED_TRACE(heartbeat);
+        project.write(".game.rproject.lock",
+                      ProjectLock::to_text({4242, "far-away-host", "b", heartbeat}));
+        std::vector<std::string> buttons;
+        runner.then([&](Gtk::Dialog& dialog) {
+            buttons = button_labels(dialog);
+            return offered ? 4 /* Take Over */ : Gtk::RESPONSE_CANCEL;
+        });
+        editor.open_project(project.project_file());
+        ASSERT_TRUE(runner.all_answered());
+        if (!offered) {
+            EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "Open _Anyway"}));
+            EXPECT_FALSE(editor.is_project_open());
+            continue;
+        }
+        EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "_Take Over", "Open _Anyway"}));
+        ASSERT_TRUE(editor.is_project_open());
+        EXPECT_EQ(ProjectLock::parse(project.read(".game.rproject.lock")),
+                  ProjectLock::current_process());
+        editor.close_project();
+        EXPECT_FALSE(project.exists(".game.rproject.lock"));
+    }
 }
 
 TEST_F(EditorRecoveryTest, OwnLockIsTakenAndGoesWithTheProject) {
@@ -124,7 +163,9 @@ TEST_P(EditorRestoreTest, OfferAtOpen) {
     EXPECT_EQ(snapshot(project.path()), before);
     EXPECT_EQ(editor.has_unsaved_changes(), GetParam().restored);
     EXPECT_EQ(cell(2, 0, 0), GetParam().restored ? 77 : 1);
+    // Restored, the work is in this editor's copies; either way the crashed session's are gone.
     EXPECT_EQ(store().has_copies(), GetParam().restored);
+    EXPECT_FALSE(crashed_store().has_copies());
     if (!GetParam().restored) return;
 
     // The restored map shows the recovered cell, and Save writes it and ends the copies.
@@ -144,31 +185,62 @@ INSTANTIATE_TEST_SUITE_P(Answers, EditorRestoreTest,
                                          // Closing the question loses nothing.
                                          RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}));
 
+// Two editors opened in spite of the lock painted different maps and both crashed: the work of
+// both comes back in one offer.
+TEST_F(EditorRecoveryTest, TheWorkOfEveryCrashedSessionIsOffered) {
+    const ProjectLock::Owner self = ProjectLock::current_process();
+    for (const auto& [pid, map_id] : {std::pair{999999991, 1}, std::pair{999999992, 2}}) {
+        ProjectDocument crashed;
+        ASSERT_TRUE(crashed.open(project.project_file()).ok);
+        ASSERT_TRUE(crashed.paint(map_id, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 70 + map_id)));
+        RecoveryStore(RecoveryStore::default_base_dir(), project.project_file(),
+                      {pid, self.host, self.boot_id})
+            .write(crashed, {map_id});
+    }
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Restore
+    open();
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(cell(1, 0, 0), 71);
+    EXPECT_EQ(cell(2, 0, 0), 72);
+    EXPECT_TRUE(
+        RecoveryStore::left_behind(RecoveryStore::default_base_dir(), project.project_file())
+            .empty());
+}
+
 TEST_F(EditorRecoveryTest, DamagedCopiesAreLeftOutAndSaid) {
     // The tree's copy is named by the index but cannot be read; map 2's is fine.
     ProjectDocument crashed;
     ASSERT_TRUE(crashed.open(project.project_file()).ok);
     ASSERT_TRUE(crashed.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 77)));
     ASSERT_TRUE(crashed.move_map(2, 0, 0));
-    store().write(crashed, {2});
-    Glib::file_set_contents(store().dir() + "/maptree.xml", "<maptree><map id=");
+    crashed_store().write(crashed, {2});
+    Glib::file_set_contents(crashed_store().dir() + "/maptree.xml", "<maptree><map id=");
     runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Restore
     runner.then_answer(Gtk::RESPONSE_OK);      // what was left out
     open();
     ASSERT_EQ(runner.messages().size(), 2u);
     EXPECT_EQ(runner.messages()[1],
-              "Some kept changes could not be read and were left out: the map tree.");
+              "Some kept changes could not be read and were left out: the map tree. They stay "
+              "in “" +
+                  crashed_store().dir() + "”.");
     EXPECT_EQ(cell(2, 0, 0), 77);
     EXPECT_EQ(tree_rows(editor)[1].id, 1);  // the tree as the project's file has it
+    EXPECT_TRUE(crashed_store().has_copies());
 
-    // An index that is no index is removed without a question.
+    // An index that is no index loses nothing: the copy of map 2 names its map itself.
     runner.then_answer(1);  // Close without Saving
     editor.close_project();
+    crashed_store().remove();
     leave_copies_of_a_crashed_session();
-    Glib::file_set_contents(store().index_file(), "not an index");
+    Glib::file_set_contents(crashed_store().index_file(), "not an index");
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Restore
     open();
-    EXPECT_EQ(runner.messages().size(), 3u);
-    EXPECT_FALSE(store().has_copies());
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(runner.messages().size(), 4u);
+    EXPECT_EQ(cell(2, 0, 0), 77);
+    EXPECT_FALSE(crashed_store().has_copies());
+    EXPECT_TRUE(store().has_copies());
 }
 
 TEST_F(EditorRecoveryTest, PaintingsAreCopiedAfterAPauseAndCloseRemovesThem) {

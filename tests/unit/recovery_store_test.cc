@@ -3,7 +3,12 @@
 #include <glib/gstdio.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
+#include <set>
 
 #include "core/map.h"
 #include "core/project_creation.h"
@@ -13,6 +18,14 @@
 using testing::ElementsAre;
 
 namespace {
+
+// The id of a process that has just ended.
+long ended_pid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
 
 // A project of maps 1 "Town" (sub-map 2 "Inn") and 3 "Field", and a separate base folder for
 // the copies, as the user's state directory would be.
@@ -44,7 +57,8 @@ class RecoveryStoreTest : public testing::Test, public ProjectDirFixture {
 
 TEST_F(RecoveryStoreTest, OneFolderPerProjectOutsideIt) {
     const RecoveryStore one = store();
-    EXPECT_EQ(Glib::path_get_dirname(one.dir()), base.path());
+    EXPECT_EQ(Glib::path_get_dirname(one.dir()), one.project_dir());
+    EXPECT_EQ(Glib::path_get_dirname(one.project_dir()), base.path());
     // The same project file by another path is the same project.
     ASSERT_EQ(symlink(path().c_str(), (base.path() + "/link").c_str()), 0);
     EXPECT_EQ(RecoveryStore(base.path(), base.path() + "/link/game.rproject").dir(), one.dir());
@@ -128,6 +142,83 @@ TEST_F(RecoveryStoreTest, OnlyChangedMapsAreKeptAndRewrittenWhenDirty) {
     EXPECT_FALSE(copies.has_copies());
     EXPECT_FALSE(Glib::file_test(copies.dir(), Glib::FILE_TEST_EXISTS));
     EXPECT_TRUE(store().read().empty());
+}
+
+// Whatever became of the index after a crash, every copy that can be read is offered.
+TEST_F(RecoveryStoreTest, ADamagedIndexLosesNoCopy) {
+    paint(1, 0, 5);
+    paint(3, 1, 6);
+    ASSERT_TRUE(document.move_map(3, 0, 0));
+    for (const auto& [what, spoil] :
+         std::vector<std::pair<const char*, std::function<void(const std::string&)>>>{
+             {"cut off",
+              [](const std::string& index) {
+                  const std::string text = Glib::file_get_contents(index);
+                  Glib::file_set_contents(index, text.substr(0, text.size() / 2));
+              }},
+             {"emptied", [](const std::string& index) { Glib::file_set_contents(index, ""); }},
+             {"gone", [](const std::string& index) { g_remove(index.c_str()); }},
+             {"a pipe",
+              [](const std::string& index) {
+                  g_remove(index.c_str());
+                  ASSERT_EQ(mkfifo(index.c_str(), 0600), 0);
+              }},
+             {"a link to an endless device",
+              [](const std::string& index) {
+                  g_remove(index.c_str());
+                  ASSERT_EQ(symlink("/dev/zero", index.c_str()), 0);
+              }},
+         }) {
+        SCOPED_TRACE(what);
+        RecoveryStore copies = store();
+        copies.write(document, {1, 3});
+        spoil(copies.index_file());
+        EXPECT_TRUE(copies.has_copies());
+        RecoveryStore::Contents contents = store().read();
+        EXPECT_TRUE(contents.problems.empty());
+        EXPECT_FALSE(contents.written_at.empty());
+        ASSERT_EQ(contents.maps.size(), 2u);
+        EXPECT_EQ(*contents.maps.at(1), *document.map(1));
+        EXPECT_EQ(*contents.maps.at(3), *document.map(3));
+        ASSERT_TRUE(contents.tree);
+        EXPECT_EQ(contents.tree->front().id, 3);
+        copies.remove();
+        EXPECT_FALSE(Glib::file_test(copies.dir(), Glib::FILE_TEST_EXISTS));
+    }
+}
+
+// Each editor process keeps a store of its own; the stores of processes that ended (and the
+// copies an earlier version kept in the project's folder) are what a new session is offered.
+TEST_F(RecoveryStoreTest, EachSessionHasItsOwnStore) {
+    paint(1, 0, 5);
+    const ProjectLock::Owner self = ProjectLock::current_process();
+    const ProjectLock::Owner ended{ended_pid(), self.host, self.boot_id};
+    const ProjectLock::Owner living{static_cast<long>(getppid()), self.host, self.boot_id};
+    RecoveryStore own = store();
+    RecoveryStore crashed(base.path(), project_file(), ended);
+    RecoveryStore running(base.path(), project_file(), living);
+    EXPECT_NE(own.dir(), crashed.dir());
+    EXPECT_EQ(own.project_dir(), crashed.project_dir());
+    for (RecoveryStore* each : {&own, &crashed, &running}) each->write(document, {1});
+    // A folder of an earlier version, with its copies directly in the project's folder.
+    Glib::file_set_contents(own.project_dir() + "/map1.xml",
+                            Glib::file_get_contents(own.dir() + "/map1.xml"));
+    Glib::file_set_contents(
+        own.project_dir() + "/recovery.xml",
+        "<recovery><project>" + own.project_file() + "</project><map id=\"1\" /></recovery>");
+
+    std::vector<RecoveryStore> found = RecoveryStore::left_behind(base.path(), project_file());
+    std::set<std::string> dirs;
+    for (const RecoveryStore& each : found) dirs.insert(each.dir());
+    EXPECT_EQ(dirs, (std::set<std::string>{crashed.dir(), own.project_dir()}));
+    for (RecoveryStore& each : found) {
+        EXPECT_EQ(each.read().maps.size(), 1u) << each.dir();
+        each.remove();
+    }
+    EXPECT_TRUE(own.has_copies());
+    EXPECT_TRUE(running.has_copies());
+    EXPECT_FALSE(crashed.has_copies());
+    EXPECT_TRUE(RecoveryStore::left_behind(base.path(), project_file()).empty());
 }
 
 TEST_F(RecoveryStoreTest, AnIndexOfAnotherProjectIsNotOffered) {
