@@ -7,6 +7,7 @@
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 #include "terrain_fixture.h"
 
 using namespace terrain_fixture;
@@ -57,6 +58,19 @@ TEST_P(TerrainRender, EveryQuarterOfTheMapImageComesFromItsBlock) {
         auto image = map_image::render(map_, TileGrid(map_.rows, map_.columns), tileset_,
                                        GetParam(), layers);
         EXPECT_TRUE(shows_terrain(image, map_, cell_size(GetParam())));
+    }
+}
+
+TEST_P(TerrainRender, ThePngWrittenInBandsJoinsTerrainAcrossTheBands) {
+    // One row of cells per band: every cell's neighbours above and below lie in other bands.
+    TempDir dir("orv-terrain-XXXXXX");
+    const std::string file = dir.file("map.png");
+    const int size = cell_size(GetParam());
+    for (map_image::Layers layers : {map_image::Layers::LOWER, map_image::Layers::GAME}) {
+        map_image::write_png_in_bands(map_, TileGrid(map_.rows, map_.columns), tileset_, GetParam(),
+                                      layers, file, {},
+                                      static_cast<long long>(map_.columns) * size * size);
+        EXPECT_TRUE(shows_terrain(Cairo::ImageSurface::create_from_png(file), map_, size));
     }
 }
 
