@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/accellabel.h>
+#include <gtkmm/separatormenuitem.h>
 
 #include "core/map_session.h"
 
