@@ -1,10 +1,11 @@
-// How often the map canvas is drawn after one edit, in the running editor on a real X server
-// (run under xvfb-run): a Fill of a 20 × 10 region (press and release), its Undo, and the same
-// pair again, on a 499 × 499 map with its view 1280 × 960 pixels, the pointer resting over the
-// clicked cell. Each edit must settle in one repaint, and that repaint must stay within the
-// changed cells (with the hover frame's margin); the program prints each count and area beside
-// its target and exits with status 1 when one is missed. The canvas is watched for a second
-// after each edit, so that late repaints (an animation, a relayout, a surface built on an
+// How often the map area is repainted after one change, in the running editor on a real X
+// server (run under xvfb-run): a Fill of a 20 × 10 region (press and release), its Undo, and the
+// same pair again, on a 499 × 499 map with its view 1280 × 960 pixels, the pointer resting over
+// the clicked cell; then the pointer moving by one cell. Each change must settle in one repaint
+// of the map area (the canvas with the scroll bars, as the window repaints it) and one draw of
+// the canvas, within the changed cells and the hover frame's margin. The program prints each
+// count and area beside its target and exits with status 1 when one is missed. Each change is
+// watched for a second, so that late repaints (an animation, a relayout, a surface built on an
 // idle) count too.
 #include <gtkmm.h>
 
@@ -108,7 +109,17 @@ int main(int argc, char* argv[]) {
     Editor editor;
     MainWindow& window = editor.get_main_window();
     MapDrawingArea& canvas = window.drawingarea;
-    DrawLog log;
+    // The map area as the window repaints it (the canvas with the scrolled window's scroll
+    // bars over it), and the canvas's own drawing; the area's repaints are what the user sees.
+    DrawLog area, log;
+    auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(canvas.get_parent()->get_parent());
+    if (!scroll) throw std::runtime_error("the canvas is not in a scrolled window");
+    scroll->signal_draw().connect(
+        [&area](const Cairo::RefPtr<Cairo::Context>& ctx) {
+            area.add(ctx);
+            return false;
+        },
+        false);
     canvas.signal_draw().connect(
         [&log](const Cairo::RefPtr<Cairo::Context>& ctx) {
             log.add(ctx);
@@ -118,7 +129,6 @@ int main(int argc, char* argv[]) {
     window.show_all();
     run_for(300);
     {
-        auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(canvas.get_parent()->get_parent());
         int width = 0, height = 0;
         window.get_size(width, height);
         window.resize(width + VIEW_WIDTH - scroll->get_allocated_width(),
@@ -141,7 +151,7 @@ int main(int argc, char* argv[]) {
         int origin_x = 0, origin_y = 0;
         canvas.get_window()->get_origin(origin_x, origin_y);
         synthetic::motion(canvas, origin_x + x, origin_y + y, 0);
-        run_for(1000);
+        run_for(3000);
     }
     // A click as a person makes it: the button is held for about a tenth of a second, so the
     // press and the release fall into different frames.
@@ -151,27 +161,37 @@ int main(int argc, char* argv[]) {
         synthetic::button(canvas, GDK_BUTTON_RELEASE, 1, x, y);
     };
     const auto undo = [&] { editor.on_undo(); };
+    // The pointer moving on by one cell: the hover frame follows it.
+    int origin_x = 0, origin_y = 0;
+    canvas.get_window()->get_origin(origin_x, origin_y);
+    const auto move = [&] { synthetic::motion(canvas, origin_x + x + size, origin_y + y, 0); };
     struct Step {
         const char* name;
         std::function<void()> act;
     };
-    const Step steps[] = {
-        {"first Fill", fill}, {"first Undo", undo}, {"second Fill", fill}, {"second Undo", undo}};
+    const Step steps[] = {{"first Fill", fill},
+                          {"first Undo", undo},
+                          {"second Fill", fill},
+                          {"second Undo", undo},
+                          {"pointer move", move}};
     bool all_within = true;
     for (const Step& step : steps) {
+        area.reset();
         log.reset();
         step.act();
         run_for(1000);
-        const int repaints = static_cast<int>(log.clips.size());
+        const int repaints = static_cast<int>(area.clips.size());
         const bool in_area = within(log.clips, REGION, size);
-        const bool ok = repaints == 1 && in_area;
+        const bool ok = repaints == 1 && log.clips.size() == 1 && in_area;
         all_within = all_within && ok;
-        std::printf("%-12s %3d repaints (target 1) over %6.1f ms, %s%s\n", step.name, repaints,
-                    log.last_ms < 0 ? 0.0 : log.last_ms - log.first_ms,
-                    in_area ? "within the changed cells" : "beyond the changed cells",
-                    ok ? "" : "  OVER");
+        std::printf(
+            "%-12s %3d repaints of the map area (target 1) over %6.1f ms, %d of the "
+            "canvas (target 1), %s%s\n",
+            step.name, repaints, area.last_ms < 0 ? 0.0 : area.last_ms - area.first_ms,
+            static_cast<int>(log.clips.size()),
+            in_area ? "within the changed cells" : "beyond the changed cells", ok ? "" : "  OVER");
         for (const auto& clip : log.clips) {
-            std::printf("    at %7.1f %7.1f  %6.0f × %-6.0f\n", clip.x, clip.y, clip.width,
+            std::printf("    canvas at %7.1f %7.1f  %6.0f × %-6.0f\n", clip.x, clip.y, clip.width,
                         clip.height);
         }
     }

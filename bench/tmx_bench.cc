@@ -114,6 +114,11 @@ long peak_memory_kib(const std::vector<std::string>& argv) {
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
+        // Tiled's programs as run() runs them: no display, a private runtime folder.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", runtime_dir.c_str(), 1);
         const int null = open("/dev/null", O_WRONLY);
         if (null < 0 || chdir(scratch_dir.c_str()) != 0) _exit(127);
         dup2(null, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/map.h"
+#include "core/utils.h"
 
 namespace {
 
@@ -26,6 +27,25 @@ long long tiles_outside(const Map& map, int keep_x0, int keep_x1, int keep_y0, i
     return tiles;
 }
 
+// "the event “Door”", "the events “A”, “B” and “C”", "the events “A”, …, “E” and 3 more".
+std::string named_events(const std::vector<std::string>& names) {
+    constexpr size_t NAMED = 5;
+    std::string text = names.size() == 1 ? "the event " : "the events ";
+    const size_t shown = std::min(names.size(), NAMED);
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0) text += i + 1 == shown && names.size() <= NAMED ? " and " : ", ";
+        text += "“" + utils_shortened(names[i], 40) + "”";
+    }
+    if (names.size() > NAMED) text += " and " + std::to_string(names.size() - NAMED) + " more";
+    return text;
+}
+
+std::vector<std::string> names_of(const std::vector<const MapEvent*>& events) {
+    std::vector<std::string> names;
+    for (const MapEvent* event : events) names.push_back(event->name);
+    return names;
+}
+
 }  // namespace
 
 std::string MapCut::describe() const {
@@ -33,7 +53,9 @@ std::string MapCut::describe() const {
     if (columns > 0) what = counted(columns, "column", "columns");
     if (rows > 0) what += (what.empty() ? "" : " and ") + counted(rows, "row", "rows");
     if (what.empty()) return "";
-    return what + " with " + counted(tiles, "tile", "tiles") + " will be cut off";
+    std::string lost = tiles > 0 || events.empty() ? counted(tiles, "tile", "tiles") : "";
+    if (!events.empty()) lost += (lost.empty() ? "" : " and ") + named_events(events);
+    return what + " with " + lost + " will be cut off";
 }
 
 MapCut cut_by_resize(const Map& map, int width, int height) {
@@ -44,6 +66,7 @@ MapCut cut_by_resize(const Map& map, int width, int height) {
     if (cut.columns > 0 || cut.rows > 0)
         cut.tiles =
             tiles_outside(map, 0, std::min(width, old_width), 0, std::min(height, old_height));
+    cut.events = names_of(map.events_outside(width, height));
     return cut;
 }
 
@@ -72,5 +95,6 @@ MapCut cut_by_shift(const Map& map, Direction direction, int amount) {
         case DIRECTION_NONE:
             break;
     }
+    cut.events = names_of(map.events_shifted_off(direction, amount));
     return cut;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/enums.h"
 
@@ -9,14 +10,16 @@ class Map;
 // What a smaller size or a shift would take off a map, so that the user can be asked before
 // anything is lost. Counts whole columns and rows (in cells) and the tiles in them.
 struct MapCut {
-    int columns = 0;      // whole columns that leave the map
-    int rows = 0;         // whole rows that leave the map
-    long long tiles = 0;  // non-empty cells of both layers among them
+    int columns = 0;                  // whole columns that leave the map
+    int rows = 0;                     // whole rows that leave the map
+    long long tiles = 0;              // non-empty cells of both layers among them
+    std::vector<std::string> events;  // the names of the events standing there, in id order
 
     // Whether anything that is there would be lost; empty columns and rows are not.
-    bool loses_anything() const { return tiles > 0; }
+    bool loses_anything() const { return tiles > 0 || !events.empty(); }
     // For the question: "6 columns with 84 tiles will be cut off", "1 row with 3 tiles will be
-    // cut off", "2 columns and 1 row with 9 tiles will be cut off".
+    // cut off", "2 columns and 1 row with 9 tiles will be cut off", "1 column with 3 tiles and
+    // the events “Door” and “Sign” will be cut off" (five events named at most).
     std::string describe() const;
 };
 

@@ -107,6 +107,7 @@ bool ActorGraphics::choose(Kind kind, std::string& stored, int& index) {
     if (Gtk::Window* parent = parent_window()) chooser.set_transient_for(*parent);
     chooser.add_button(Gtk::Stock::CANCEL, Gtk::RESPONSE_CANCEL);
     chooser.add_button(Gtk::Stock::OPEN, Gtk::RESPONSE_ACCEPT);
+    chooser.set_default_response(Gtk::RESPONSE_ACCEPT);
     auto filter = Gtk::FileFilter::create();
     filter->set_name("PNG images");
     filter->add_mime_type("image/png");

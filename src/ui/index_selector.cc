@@ -21,10 +21,10 @@ IndexSelector::IndexSelector(const Glib::ustring& title)
 void IndexSelector::set_child(Gtk::Widget& child) { hbox.pack_start(child, false, true, 0); }
 
 void IndexSelector::set_entries(const std::vector<Glib::ustring>& texts) {
-    // Detached while filled, so that thousands of rows do not each update the view.
-    tree_view.unset_model();
-    list_store->clear();
-    for (const Glib::ustring& text : texts) (*list_store->append())[columns.name] = text;
+    // Filled before the view shows it, so that thousands of rows do not each update the view.
+    auto filled = Gtk::ListStore::create(columns);
+    for (const Glib::ustring& text : texts) (*filled->append())[columns.name] = text;
+    list_store = filled;
     tree_view.set_model(list_store);
 }
 

@@ -137,6 +137,26 @@ class TiledRoundTrip(SampleCopyTest):
                         self.fail(f"map {map_id}: pixel ({x}, {y}) of cell ({x // 16}, "
                                   f"{y // 16}) is {ours[y][x][:3]}, Tiled draws {(r, g, b)}")
 
+    def test_tiled_reads_the_map_images_as_written(self):
+        """The image of map 1 (640 × 480 pixels: written in two parts compressed apart) shown
+        by Tiled as an image layer at its own size comes out with the same pixels."""
+        image = os.path.join(self.out, "map1.png")
+        self.assertEqual(run("render", "--map=1", self.project_file, image)[0], 0)
+        width, height, ours = png_pixels(image)
+        tmx = os.path.join(self.out, "picture.tmx")
+        with open(tmx, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                    f'<map version="1.8" orientation="orthogonal" renderorder="right-down" '
+                    f'width="{width // 16}" height="{height // 16}" tilewidth="16" '
+                    f'tileheight="16" infinite="0" nextlayerid="2" nextobjectid="1">\n'
+                    f' <imagelayer id="1" name="picture">\n'
+                    f'  <image source="map1.png" width="{width}" height="{height}"/>\n'
+                    f' </imagelayer>\n</map>\n')
+        shown = os.path.join(self.out, "shown.png")
+        done = run_tiled(shutil.which("tmxrasterizer"), "--no-smoothing", tmx, shown)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(png_pixels(shown), (width, height, ours))
+
 
 if __name__ == "__main__":
     if TILED is None:

@@ -38,7 +38,7 @@ def region_on_screen(canvas):
 def rendered(project_file, out):
     """The render command's image of the map as the lower-layer view shows it."""
     done = subprocess.run([os.environ['ORV_BINARY'], 'render', f'--map={MAP_ID}', '--zoom=32',
-                           project_file, out], capture_output=True, text=True)
+                           '--layers=both', project_file, out], capture_output=True, text=True)
     assert done.returncode == 0, done.stderr
     return region_of_png(out)
 

@@ -11,6 +11,7 @@
 #include "ui/event_dialog.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
+#include "ui/map_shift_dialog.h"
 
 namespace {
 
@@ -218,6 +219,28 @@ TEST_F(EditorEventsTest, EventsAndStartFlagsAreDrawnAndNamedInTheStatusBar) {
     motion(canvas(), at(1), at(2));
     EXPECT_EQ(window.get_pointer_status().text_at(at(1), at(2)), "x 1, y 2 · Door (event 3)");
     EXPECT_EQ(window.get_pointer_status().text_at(at(2), at(2)), "x 2, y 2");
+}
+
+TEST_F(EditorEventsTest, AShiftThatWouldDropAnEventAsksFirst) {
+    ProjectDocument& document = editor.get_document();
+    MapEvent well = MapEvent::make(1, 5, 1);  // in the last column of the 6 × 5 map
+    well.name = "Well";
+    ASSERT_TRUE(document.add_event(1, well));
+    for (int answer : {int(Gtk::RESPONSE_CANCEL), int(Gtk::RESPONSE_ACCEPT)}) {
+        runner.then([](Gtk::Dialog& dialog) {
+            dynamic_cast<MapShiftDialog&>(dialog).updateDirection(DIRECTION_RIGHT);
+            return int(Gtk::RESPONSE_OK);
+        });
+        runner.then_answer(answer);
+        editor.on_map_shift(1);
+    }
+    const std::vector<std::string> asked = runner.messages();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].find("and the event “Well” will be cut off the map “One”"),
+              std::string::npos)
+        << asked[0];
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(editor.get_map()->get_lower_layer().at(1, 0), 1) << "the tiles moved right";
 }
 
 }  // namespace

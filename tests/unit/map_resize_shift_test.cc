@@ -272,6 +272,24 @@ TEST(MapCut, CountsTheColumnsRowsAndTilesThatWouldBeLost) {
         EXPECT_EQ(c.cut.loses_anything(), c.tiles > 0) << c.what;
         EXPECT_EQ(c.cut.describe(), c.text) << c.what;
     }
+    // The events standing on what goes are named; they alone are worth the question.
+    map.put_event(MapEvent::make(1, 3, 0));
+    MapEvent door = MapEvent::make(2, 2, 2);
+    door.name = "Door";
+    map.put_event(door);
+    EXPECT_EQ(cut_by_resize(map, 3, 3).describe(),
+              "1 column with 3 tiles and the event “Event 1” will be cut off");
+    EXPECT_EQ(cut_by_shift(map, DIRECTION_RIGHT, 2).describe(),
+              "2 columns with 3 tiles and the events “Event 1” and “Door” will be cut off");
+    Map empty("e");
+    empty.set_size(4, 3);
+    for (int i = 1; i <= 7; ++i) empty.put_event(MapEvent::make(i, i % 4, i / 4 + 1));
+    const MapCut all = cut_by_shift(empty, DIRECTION_DOWN, 3);
+    EXPECT_TRUE(all.loses_anything());
+    EXPECT_EQ(all.describe(),
+              "3 rows with the events “Event 1”, “Event 2”, “Event 3”, “Event 4”, “Event 5” and "
+              "2 more will be cut off");
+    EXPECT_FALSE(cut_by_shift(empty, DIRECTION_UP, 1).loses_anything());
     // Only empty cells leave: nothing is lost, so nothing needs asking.
     Map blank("b");
     EXPECT_FALSE(cut_by_resize(blank, 2, 2).loses_anything());

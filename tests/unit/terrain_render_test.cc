@@ -7,6 +7,7 @@
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 #include "terrain_fixture.h"
 
 using namespace terrain_fixture;
@@ -37,17 +38,19 @@ class TerrainRender : public ::testing::TestWithParam<Scale> {
         tileset_ = std::make_shared<Tileset>(make_quarter_image());
         map_ = mixed_map();
         renderer_.set_tileset(tileset_);
-        renderer_.load_layer_schemes(map_, TileGrid(map_.rows, map_.columns));
+        renderer_.set_map_size(map_.columns, map_.rows);
     }
     Rect whole() const { return Rect{0, 0, map_.columns, map_.rows}; }
+    MapCellView view() const { return MapCellView(map_, empty_); }
     std::shared_ptr<Tileset> tileset_;
     TileGrid map_;
+    TileGrid empty_ = TileGrid(mixed_map().rows, mixed_map().columns);
     MapRenderer renderer_;
 };
 
 TEST_P(TerrainRender, EveryQuarterOfTheLayerSurfaceComesFromItsBlock) {
     renderer_.set_scale(GetParam(), whole());
-    renderer_.render(whole());
+    renderer_.render(whole(), view());
     EXPECT_TRUE(
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
@@ -60,17 +63,48 @@ TEST_P(TerrainRender, EveryQuarterOfTheMapImageComesFromItsBlock) {
     }
 }
 
+TEST_P(TerrainRender, ThePngWrittenInBandsJoinsTerrainAcrossTheBands) {
+    // One row of cells per band: every cell's neighbours above and below lie in other bands.
+    TempDir dir("orv-terrain-XXXXXX");
+    const std::string file = dir.file("map.png");
+    const int size = cell_size(GetParam());
+    for (map_image::Layers layers : {map_image::Layers::LOWER, map_image::Layers::GAME}) {
+        map_image::write_png_in_bands(map_, TileGrid(map_.rows, map_.columns), tileset_, GetParam(),
+                                      layers, file, {},
+                                      static_cast<long long>(map_.columns) * size * size);
+        EXPECT_TRUE(shows_terrain(Cairo::ImageSurface::create_from_png(file), map_, size));
+    }
+}
+
 TEST_P(TerrainRender, WritingACellDrawsItsNeighboursJoinedToIt) {
     renderer_.set_scale(GetParam(), whole());
-    renderer_.render(whole());
+    renderer_.render(whole(), view());
     // Cell (2, 3) becomes the ring's terrain, closing it; then back.
     for (int id : {9, 7}) {
-        renderer_.write_cells(LAYER_TYPE_LOWER, 2, 3, TileGrid(1, 1, id));
         map_.at(2, 3) = id;
+        renderer_.redraw_cells(Rect{2, 3, 1, 1}, view());
         EXPECT_TRUE(shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_,
                                   cell_size(GetParam())))
             << id;
     }
+}
+
+// A tool's preview of terrain joins the record's terrain around it, and the record's cells
+// around the preview take their look from it, as they will once it is written.
+TEST_P(TerrainRender, APreviewJoinsTheTerrainAroundIt) {
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    const TileGrid record = map_;
+    const CellPreview preview{CellPreview::CELLS, LAYER_TYPE_LOWER,
+                              CellBlock{2, 3, TileGrid(1, 1, 9)}};
+    renderer_.redraw_cells(preview.area(), MapCellView(map_, empty_, &preview));
+    map_.at(2, 3) = 9;
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+    map_ = record;
+    renderer_.redraw_cells(preview.area(), view());
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2));
