@@ -30,7 +30,7 @@ Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const Til
                               Scale scale) {
     const int tile_size = cell_size(scale);
     if (!tileset.get_layer_tiles(layer) || tile_size == 0 || ids.rows <= 0 || ids.columns <= 0 ||
-        ids.cells.size() != ids.size())
+        !ids.well_formed())
         return {};
     Painting painting;
     painting.tile_size = tile_size;
