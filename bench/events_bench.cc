@@ -124,10 +124,11 @@ Figures measure(const std::string& project_file) {
         std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
     MapRenderer renderer;
     renderer.set_tileset(tileset);
-    renderer.load_layer_schemes(map.get_lower_layer(), map.get_upper_layer());
+    renderer.set_map_size(map.get_width(), map.get_height());
     const ViewportGeometry view{6400, 6400, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
     renderer.set_scale(SCALE_1_1, view);
-    renderer.render(renderer.visible_rect(view));
+    renderer.render(renderer.visible_rect(view),
+                    MapCellView(map.get_lower_layer(), map.get_upper_layer()));
     EventPainter painter(document.get_project_path(), tileset);
     auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
     auto ctx = Cairo::Context::create(canvas);

@@ -58,10 +58,11 @@ const Rect WHOLE_MAP{0, 0, MAP_SIDE, MAP_SIDE};
 void BM_FullRender_1_8(benchmark::State& state) {
     MapRenderer renderer;
     renderer.set_tileset(fixture().tileset);
-    renderer.load_layer_schemes(fixture().lower, fixture().upper);
+    renderer.set_map_size(MAP_SIDE, MAP_SIDE);
+    const MapCellView cells(fixture().lower, fixture().upper);
     for (auto _ : state) {
         renderer.set_scale(SCALE_1_8, WHOLE_MAP);
-        renderer.render(WHOLE_MAP);
+        renderer.render(WHOLE_MAP, cells);
         benchmark::DoNotOptimize(renderer.get_layer_surface(LAYER_TYPE_UPPER)->get_data());
     }
 }
@@ -111,31 +112,44 @@ void BM_FillSurfaces_1_8(benchmark::State& state) {
 void BM_ScrollOneColumn_1_1(benchmark::State& state) {
     MapRenderer renderer;
     renderer.set_tileset(fixture().tileset);
-    renderer.load_layer_schemes(fixture().lower, fixture().upper);
+    renderer.set_map_size(MAP_SIDE, MAP_SIDE);
+    const MapCellView cells(fixture().lower, fixture().upper);
     ViewportGeometry view{0, 0, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
     renderer.set_scale(SCALE_1_1, view);
-    renderer.render(renderer.visible_rect(view));
+    renderer.render(renderer.visible_rect(view), cells);
     const int last_column = MAP_SIDE - VIEW_WIDTH / 32 - 1;
     int column = 0, step = 1;
     for (auto _ : state) {
         if (column + step < 0 || column + step > last_column) step = -step;
         column += step;
         view.hvalue = column * 32;
-        renderer.render(renderer.visible_rect(view));
+        renderer.render(renderer.visible_rect(view), cells);
     }
 }
 
+// A view at 1/1 of the record's cells, which the benchmarks write as the document does.
 struct PaintedView {
     MapRenderer renderer;
     Painting painting;
+    TileGrid lower = fixture().lower;
     PaintedView() {
         renderer.set_tileset(fixture().tileset);
-        renderer.load_layer_schemes(fixture().lower, fixture().upper);
+        renderer.set_map_size(MAP_SIDE, MAP_SIDE);
         const ViewportGeometry view{3200,        3200,          VIEW_WIDTH,
                                     VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
         renderer.set_scale(SCALE_1_1, view);
-        renderer.render(renderer.visible_rect(view));
+        renderer.render(renderer.visible_rect(view), cells());
         painting = make_painting(*fixture().tileset, LAYER_TYPE_LOWER, Rect{0, 3, 6, 6}, SCALE_1_1);
+    }
+    MapCellView cells(const CellPreview* preview = nullptr) const {
+        return MapCellView(lower, fixture().upper, preview);
+    }
+    // Writes `ids` at (x, y) into the lower layer and renders the written cells again.
+    void write(int x, int y, const TileGrid& ids) {
+        for (int r = 0; r < ids.rows; ++r)
+            std::copy_n(ids.cells.data() + ids.index(0, r), ids.columns,
+                        lower.cells.data() + lower.index(x, y + r));
+        renderer.redraw_cells(Rect{x, y, ids.columns, ids.rows}, cells());
     }
 };
 
@@ -143,22 +157,38 @@ void BM_ApplyPainting6x6_1_1(benchmark::State& state) {
     PaintedView v;
     int i = 0;
     for (auto _ : state) {
-        const Rect hover{110 + i % 20, 110 + i / 20 % 15, 6, 6};
-        benchmark::DoNotOptimize(v.renderer.apply_painting(LAYER_TYPE_LOWER, v.painting, hover));
+        v.write(110 + i % 20, 110 + i / 20 % 15, v.painting.tiles);
+        benchmark::DoNotOptimize(v.lower.cells.data());
         ++i;
     }
 }
 
 void BM_UndoPainting6x6_1_1(benchmark::State& state) {
     PaintedView v;
-    const LayerEdit edit =
-        v.renderer.apply_painting(LAYER_TYPE_LOWER, v.painting, Rect{112, 112, 6, 6});
+    TileGrid before(6, 6);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c) before.at(c, r) = v.lower.at(112 + c, 112 + r);
+    const TileGrid after = v.painting.tiles;
+    v.write(112, 112, after);
     bool undone = false;
     for (auto _ : state) {
-        const TileGrid& ids = undone ? edit.after : edit.before;
-        benchmark::DoNotOptimize(
-            v.renderer.write_cells(LAYER_TYPE_LOWER, edit.area.x, edit.area.y, ids));
+        v.write(112, 112, undone ? after : before);
+        benchmark::DoNotOptimize(v.lower.cells.data());
         undone = !undone;
+    }
+}
+
+// A Rectangle drag growing by one column at 1/1: the preview's new column is rendered, over
+// the record's cells, and nothing else.
+void BM_PreviewDragColumn_1_1(benchmark::State& state) {
+    PaintedView v;
+    CellPreview preview{CellPreview::CELLS, LAYER_TYPE_LOWER, CellBlock{105, 105, {}}};
+    int width = 1;
+    for (auto _ : state) {
+        width = width % 30 + 1;
+        preview.block.ids = TileGrid(20, width, 7);
+        v.renderer.redraw_cells(Rect{105 + width - 1, 105, 1, 20}, v.cells(&preview));
+        benchmark::DoNotOptimize(v.lower.cells.data());
     }
 }
 
@@ -189,6 +219,7 @@ BENCHMARK(BM_FillSurfaces_1_8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollOneColumn_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyPainting6x6_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UndoPainting6x6_1_1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewDragColumn_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MakePainting6x6_1_1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeView_1_1)
     ->Unit(benchmark::kMicrosecond)

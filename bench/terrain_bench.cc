@@ -65,10 +65,11 @@ const TileGrid& lower_of(const benchmark::State& state) {
 void BM_LayerSurfaces_1_8(benchmark::State& state) {
     MapRenderer renderer;
     renderer.set_tileset(fixture().tileset);
-    renderer.load_layer_schemes(lower_of(state), fixture().upper);
+    renderer.set_map_size(MAP_SIDE, MAP_SIDE);
+    const MapCellView cells(lower_of(state), fixture().upper);
     for (auto _ : state) {
         renderer.set_scale(SCALE_1_8, WHOLE_MAP);
-        renderer.render(WHOLE_MAP);
+        renderer.render(WHOLE_MAP, cells);
         benchmark::DoNotOptimize(renderer.get_layer_surface(LAYER_TYPE_LOWER)->get_data());
     }
 }
@@ -103,15 +104,19 @@ BENCHMARK(BM_MapImage)
 uint64_t most_cells_rendered_by_one_painting() {
     MapRenderer renderer;
     renderer.set_tileset(fixture().tileset);
-    renderer.load_layer_schemes(fixture().terrain, fixture().upper);
+    TileGrid lower = fixture().terrain;
+    renderer.set_map_size(MAP_SIDE, MAP_SIDE);
+    const MapCellView cells(lower, fixture().upper);
     const Rect view{200, 200, 40, 30};
     renderer.set_scale(SCALE_1_1, view);
-    renderer.render(view);
+    renderer.render(view, cells);
     uint64_t most = 0;
     for (int i = 0; i < 100; ++i) {
         const int x = 201 + i % 38, y = 201 + i / 38 * 9;
         const uint64_t before = renderer.rendered_cell_count();
-        renderer.write_cells(LAYER_TYPE_LOWER, x, y, TileGrid(1, 1, TERRAIN[i % 3]));
+        // As the document writes a cell and announces it.
+        lower.at(x, y) = TERRAIN[i % 3];
+        renderer.redraw_cells(Rect{x, y, 1, 1}, cells);
         most = std::max(most, renderer.rendered_cell_count() - before);
     }
     return most;

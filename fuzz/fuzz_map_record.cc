@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/map.h"
+#include "core/map_events_text.h"
 #include "core/map_tile_list.h"
 #include "core/utils.h"
 #include "fuzz_support.h"
@@ -50,13 +51,44 @@ Map reloaded(const Map& map, std::string& text) {
 
 // Reading removes tabs and line feeds and turns carriage returns into line feeds, so texts with
 // those characters settle only after a second round.
+bool has_removed_characters(const std::string& text) {
+    return text.find_first_of("\t\n\r") != std::string::npos;
+}
+
+bool has_removed_characters(const MapEvent& event) {
+    if (has_removed_characters(event.name)) return true;
+    for (const EventPage& page : event.pages) {
+        if (has_removed_characters(page.graphic.sheet)) return true;
+        // Texts of several lines keep their line breaks; one kept in an attribute does not.
+        for (const EventCommand& command : page.commands) {
+            const auto& params = command.info().params;
+            for (size_t i = 0; i < params.size(); ++i)
+                if (params[i].type == ParamType::SOUND_FILE &&
+                    has_removed_characters(command.text_at(i)))
+                    return true;
+        }
+    }
+    return false;
+}
+
 bool has_removed_characters(const Map& map) {
     for (const std::string* text :
          {&map.get_name(), &map.get_tileset(), &map.get_panorama_filename(),
           &map.get_bgm_filename(), &map.get_backdrop_filename()}) {
-        if (text->find_first_of("\t\n\r") != std::string::npos) return true;
+        if (has_removed_characters(*text)) return true;
     }
+    for (const MapEvent& event : map.get_events())
+        if (has_removed_characters(event)) return true;
     return false;
+}
+
+// Reading the events straight from the text, where it can, gives what the element tree gives.
+void check_events_text(std::string text, const Map& map) {
+    const auto section = map_events_text::cut_events(text);
+    std::vector<MapEvent> events;
+    if (!section || !map_events_text::parse(*section, events)) return;
+    Map straight = map;
+    if (straight.adopt_events(events)) FUZZ_CHECK(straight.get_events() == map.get_events());
 }
 
 }  // namespace
@@ -78,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     check_shape(map);
     std::string first_text, second_text, third_text;
+    if (loaded) check_events_text(std::string(fuzz_text(data, size)), map);
     Map second = reloaded(map, first_text);
     if (loaded && !has_removed_characters(map)) {
         FUZZ_CHECK(second == map);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!map.apply_to(record).empty()) return 0;
     FUZZ_CHECK(record.get_width() == map.width && record.get_height() == map.height);
     // Properties may hold text that is not valid UTF-8 only if the parser let it through.
-    const std::string text = tmx_writer::to_text(TmxMap::from_map(record), {"a.png", "b.png", ""});
+    const std::string text =
+        tmx_writer::to_text(TmxMap::from_map(record), {"a.png", "b.png", "c.png", ""});
     const tmx_reader::Result again = tmx_reader::read_text(text);
     FUZZ_CHECK(again.ok());
     Map reread;

@@ -2,7 +2,7 @@
 
 // `orvendel-editor check PROJECT`: reads the project as opening it in the window does — the
 // project file, the game file, the map tree, every map file and every tileset image a map
-// names — and prints one line "FILE: message" per problem, then a summary line. Writes nothing.
+// names, the database and the face and character sheets its characters name — and prints one line "FILE: message" per problem, then a summary line. Writes nothing.
 // Exit status 0 without problems, 1 with some, 2 for a usage error or a project file that
 // cannot be read.
 #include <cstddef>

@@ -106,8 +106,6 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
         std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
 
     session.signal_shown_map_changed().connect(sigc::mem_fun(*this, &Editor::on_shown_map_changed));
-    main_window->drawingarea.signal_cells_painted().connect(
-        sigc::mem_fun(*this, &Editor::on_cells_painted));
     main_window->drawingarea.signal_open_event().connect(
         sigc::mem_fun(*this, &Editor::on_open_event));
     document.signal_history_changed().connect(
@@ -357,10 +355,6 @@ void Editor::update_undo_redo_buttons() {
 
 void Editor::on_map_selected(int map_id) {
     if (map_id >= 0 && map_id != session.shown_map()) open_map(map_id);
-}
-
-void Editor::on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) {
-    document.paint(session.shown_map(), layer, x, y, ids);
 }
 
 void Editor::on_map_replaced(int map_id, ProjectDocument::MapChange change) {

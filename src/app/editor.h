@@ -116,7 +116,6 @@ class Editor : public EditorCommands {
     void on_shown_map_changed(int previous);
     void reload_map();
     void update_undo_redo_buttons();
-    void on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids);
     void on_map_replaced(int map_id, ProjectDocument::MapChange change);
     // Opens the Event dialog for the event at `cell` of the shown map, or a new one there, and
     // puts what it leaves into the document.

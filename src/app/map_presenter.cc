@@ -10,8 +10,6 @@
 MapPresenter::MapPresenter(MapSession& session, TilePaletteDrawingArea& palette,
                            MapDrawingArea& canvas)
     : session_(session), palette_(palette), canvas_(canvas) {
-    cells_connection_ = session_.document().signal_cells_changed().connect(
-        sigc::mem_fun(*this, &MapPresenter::on_cells_changed));
     events_connection_ = session_.document().signal_events_changed().connect(
         [this](int map_id, const std::vector<Point>& cells) {
             if (map_id == 0 || map_id != session_.shown_map()) return;
@@ -28,7 +26,6 @@ MapPresenter::MapPresenter(MapSession& session, TilePaletteDrawingArea& palette,
 }
 
 MapPresenter::~MapPresenter() {
-    cells_connection_.disconnect();
     events_connection_.disconnect();
     start_connection_.disconnect();
 }
@@ -44,10 +41,7 @@ std::string MapPresenter::show(const std::string& tileset_file) {
     if (layer != LAYER_TYPE_EVENT) palette_.enable_tile_selection();
 
     canvas_.set_tileset(tileset);
-    canvas_.load_layer_schemes(map->get_lower_layer(), map->get_upper_layer());
-    canvas_.set_current_layer(layer);
-    canvas_.set_current_scale(session_.zoom());
-    canvas_.set_current_drawing_tool(session_.tool());
+    canvas_.show_map();
     canvas_.enable_draw();
     // The event layer takes the pointer too: its events are placed, moved and opened there.
     canvas_.enable_tile_selection();
@@ -61,11 +55,4 @@ void MapPresenter::take_away() {
     canvas_.clear();
     canvas_.disable_draw();
     canvas_.disable_tile_selection();
-}
-
-void MapPresenter::on_cells_changed(int map_id, LayerType layer, const Rect& cells) {
-    if (map_id != session_.shown_map() || map_id == 0) return;
-    const Map* map = session_.document().map(map_id);
-    if (map == nullptr) return;
-    if (const TileGrid* grid = map->layer(layer)) canvas_.update_cells(layer, cells, *grid);
 }

@@ -14,8 +14,8 @@ class TilePaletteDrawingArea;
 
 // Puts the editing session's shown map on the palette and the canvas and takes it away again.
 // The two widgets share one tileset, read through a cache so that showing a map again decodes
-// nothing. While a map is shown, the cells the document announces for it are redrawn on the
-// canvas, and so are the cells of events and start positions that change.
+// nothing. While a map is shown the canvas follows the document and the session on its own; the
+// presenter redraws the cells of events and start positions that change.
 class MapPresenter {
   public:
     MapPresenter(MapSession& session, TilePaletteDrawingArea& palette, MapDrawingArea& canvas);
@@ -31,13 +31,10 @@ class MapPresenter {
     void take_away();
 
   private:
-    void on_cells_changed(int map_id, LayerType layer, const Rect& cells);
-
     MapSession& session_;
     TilePaletteDrawingArea& palette_;
     MapDrawingArea& canvas_;
     TilesetCache tilesets_;
-    sigc::connection cells_connection_;
     sigc::connection events_connection_;
     sigc::connection start_connection_;
 };

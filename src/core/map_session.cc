@@ -1,5 +1,22 @@
 #include "core/map_session.h"
 
+#include <algorithm>
+
+#include "core/map.h"
+#include "core/map_tools.h"
+
+namespace {
+
+bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (is_empty(a)) return b;
+    if (is_empty(b)) return a;
+    return a.unite(b);
+}
+
+}  // namespace
+
 MapSession::MapSession(ProjectDocument& document) : document_(document) {
     // Connected first, before any view of the document, so that no view hears of a change to
     // a map the session is about to let go.
@@ -7,9 +24,11 @@ MapSession::MapSession(ProjectDocument& document) : document_(document) {
         sigc::hide(sigc::mem_fun(*this, &MapSession::follow_document)));
     replaced_connection_ = document_.signal_map_replaced().connect(
         sigc::hide(sigc::hide(sigc::mem_fun(*this, &MapSession::follow_document))));
+    tools_ = std::make_unique<MapTools>(*this);
 }
 
 MapSession::~MapSession() {
+    tools_.reset();
     tree_connection_.disconnect();
     replaced_connection_.disconnect();
 }
@@ -32,17 +51,21 @@ bool MapSession::show(int map_id) {
 void MapSession::set_layer(LayerType layer) {
     if (layer == layer_) return;
     layer_ = layer;
+    tools_->layer_changed();
     signal_view_changed_.emit();
 }
 
 void MapSession::set_tool(DrawingTool tool) {
     if (tool == tool_) return;
+    tools_->cancel();
+    if (tool != DRAWING_TOOL_SELECT) tools_->reset();
     tool_ = tool;
     signal_view_changed_.emit();
 }
 
 void MapSession::set_zoom(Scale zoom) {
     if (zoom == zoom_) return;
+    tools_->cancel();
     zoom_ = zoom;
     signal_view_changed_.emit();
 }
@@ -61,4 +84,43 @@ void MapSession::set_picked_stamp(TileGrid ids, const Rect& palette_selection) {
 
 project_file::Settings MapSession::place() const {
     return project_file::Settings{layer_type_to_int(layer_), shown_map_, scale_to_int(zoom_)};
+}
+
+MapCellView MapSession::cell_view() const { return view_with(&preview_); }
+
+MapCellView MapSession::view_with(const CellPreview* preview) const {
+    const Map* map = document_.map(shown_map_);
+    if (!map) return {};
+    return MapCellView(map->get_lower_layer(), map->get_upper_layer(), preview);
+}
+
+void MapSession::set_preview(CellPreview preview) {
+    if (preview == preview_) return;
+    PreviewChange change{preview_.area(), preview.area(), changed_cells(preview_, preview)};
+    preview_ = std::move(preview);
+    signal_preview_changed_.emit(change);
+}
+
+Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now) const {
+    const bool cells_before = before.kind == CellPreview::CELLS;
+    const bool cells_now = now.kind == CellPreview::CELLS;
+    if (!cells_before || !cells_now || before.layer != now.layer) {
+        return unite(cells_before ? before.area() : Rect{}, cells_now ? now.area() : Rect{});
+    }
+    // Both show cells of one layer: compare what each shows over both areas, so that a drag
+    // renders the strip it adds, not the whole shape again.
+    const Rect all = unite(before.area(), now.area());
+    const MapCellView old_view = view_with(&before), new_view = view_with(&now);
+    int left = all.x + all.width, top = all.y + all.height, right = all.x - 1, bottom = all.y - 1;
+    for (int y = all.y; y < all.y + all.height; ++y) {
+        for (int x = all.x; x < all.x + all.width; ++x) {
+            if (old_view.at(now.layer, x, y) == new_view.at(now.layer, x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < left) return Rect{};
+    return Rect{left, top, right - left + 1, bottom - top + 1};
 }

@@ -2,7 +2,11 @@
 
 #include <sigc++/sigc++.h>
 
+#include <memory>
+
+#include "core/cell_preview.h"
 #include "core/enums.h"
+#include "core/map_cell_view.h"
 #include "core/event_layer_tool.h"
 #include "core/map_copy.h"
 #include "core/project_document.h"
@@ -11,14 +15,18 @@
 #include "core/tile_grid.h"
 
 // The editing session of an open project: which map is shown, the layer, the tool and the zoom
-// the user works at, the selection, the cells kept by Copy and Cut, and the stamp picked from a
-// map. It is the one owner of all of that, beside the ProjectDocument that owns the model; the
-// window's controls, the canvas and the tools read it here and change it through it, and follow
-// its signals.
+// the user works at, the selection, the cells kept by Copy and Cut, the stamp picked from a
+// map, and the tools (MapTools) with the preview of their action in progress. It is the one
+// owner of all of that, beside the ProjectDocument that owns the model; the window's controls
+// and the canvas read it here and change it through it, and follow its signals. The canvas
+// draws the document's cells with the preview over them (cell_view()) and keeps no cells of
+// its own.
 //
 // It follows the document: when the document removes the shown map, reads it again from a file
 // that is gone, or takes another map tree without it, the session lets the map go (shown map 0),
 // so that nothing is ever shown or painted of a record that no longer exists.
+class MapTools;
+
 class MapSession {
   public:
     explicit MapSession(ProjectDocument& document);
@@ -35,8 +43,10 @@ class MapSession {
     bool show(int map_id);
     void let_go() { show(0); }
 
-    // The view: layer, tool and zoom. Each setter announces a change through
-    // signal_view_changed(); setting the value already held does nothing.
+    // The view: layer, tool and zoom. Each setter cancels what the tools have in progress
+    // (another tool than Select also forgets the selection; the Pen's stamp goes to another
+    // layer) and announces the change through signal_view_changed(); setting the value already
+    // held does nothing.
     LayerType layer() const { return layer_; }
     void set_layer(LayerType layer);
     DrawingTool tool() const { return tool_; }
@@ -77,12 +87,36 @@ class MapSession {
     // Where the user is, for Save to record in the project file.
     project_file::Settings place() const;
 
+    // The drawing tools at work on the shown map.
+    MapTools& tools() { return *tools_; }
+    const MapTools& tools() const { return *tools_; }
+
+    // What the tools show of their action in progress; kind NONE when nothing. Only the tools
+    // set it.
+    const CellPreview& preview() const { return preview_; }
+    void set_preview(CellPreview preview);
+    void drop_preview() { set_preview(CellPreview{}); }
+    // The shown map's cells as a view draws them: the record's layers with a CELLS preview in
+    // place of the cells it covers. Empty while no map is shown. Valid until the next change.
+    MapCellView cell_view() const;
+
+    // A preview change: the map cells the preview covered before and covers now, and within
+    // them the cells whose shown id changed (a CELLS preview: only those are rendered again).
+    struct PreviewChange {
+        Rect before;
+        Rect now;
+        Rect changed_cells;
+    };
+
     // The shown map changed; its argument is the map shown before.
     sigc::signal<void(int previous)>& signal_shown_map_changed() {
         return signal_shown_map_changed_;
     }
     // The layer, the tool or the zoom changed.
     sigc::signal<void()>& signal_view_changed() { return signal_view_changed_; }
+    sigc::signal<void(const PreviewChange&)>& signal_preview_changed() {
+        return signal_preview_changed_;
+    }
     // The selection changed from `before` to `now` (map cells).
     sigc::signal<void(const Rect& before, const Rect& now)>& signal_selection_changed() {
         return signal_selection_changed_;
@@ -91,6 +125,9 @@ class MapSession {
   private:
     // Lets the shown map go when the document no longer has its record.
     void follow_document();
+    MapCellView view_with(const CellPreview* preview) const;
+    // The cells of the two previews' areas whose shown id differs between them.
+    Rect changed_cells(const CellPreview& before, const CellPreview& now) const;
 
     ProjectDocument& document_;
     int shown_map_ = 0;
@@ -102,11 +139,15 @@ class MapSession {
     map_copy::CopiedMaps map_clipboard_;
     TileGrid picked_stamp_;
     Rect picked_palette_selection_;
+    CellPreview preview_;
     EventLayerTool events_{document_};
 
     sigc::signal<void(int)> signal_shown_map_changed_;
     sigc::signal<void()> signal_view_changed_;
     sigc::signal<void(const Rect&, const Rect&)> signal_selection_changed_;
+    sigc::signal<void(const PreviewChange&)> signal_preview_changed_;
     sigc::connection tree_connection_;
     sigc::connection replaced_connection_;
+    // Last: the tools follow the signals above.
+    std::unique_ptr<MapTools> tools_;
 };

@@ -33,9 +33,17 @@ class BandDrawing {
     BandDrawing(const TileGrid& lower, const TileGrid& upper,
                 const std::shared_ptr<Tileset>& tileset, Scale scale, Layers layers,
                 long long band_pixels)
-        : scale_(scale), size_(cell_size(scale)), layers_(layers) {
+        : scale_(scale), size_(cell_size(scale)), layers_(layers), lower_(lower) {
         renderer_.set_tileset(tileset);
-        renderer_.load_layer_schemes(lower, upper);
+        renderer_.set_map_size(lower.columns, lower.rows);
+        // An upper layer of another shape is cut or padded with empty cells to the map's.
+        if (upper.rows != lower.rows || upper.columns != lower.columns) {
+            fitted_upper_ = TileGrid(lower.rows, lower.columns);
+            for (int y = 0; y < std::min(lower.rows, upper.rows); ++y)
+                for (int x = 0; x < std::min(lower.columns, upper.columns); ++x)
+                    fitted_upper_.at(x, y) = upper.at(x, y);
+        }
+        upper_ = fitted_upper_.empty() ? &upper : &fitted_upper_;
         const long long row_pixels = static_cast<long long>(renderer_.width()) * size_ * size_;
         band_rows_ = static_cast<int>(
             std::clamp(band_pixels / row_pixels, 1LL, static_cast<long long>(renderer_.height())));
@@ -57,7 +65,7 @@ class BandDrawing {
             renderer_.set_scale(scale_, cells);
             sized_ = cells.height == band_rows_;
         }
-        renderer_.render(cells);
+        renderer_.render(cells, MapCellView(lower_, *upper_));
         ctx->save();
         ctx->rectangle(0, cells.y * size_, cells.width * size_, cells.height * size_);
         ctx->clip();
@@ -89,6 +97,9 @@ class BandDrawing {
     Scale scale_;
     int size_;
     Layers layers_;
+    const TileGrid& lower_;
+    TileGrid fitted_upper_;
+    const TileGrid* upper_ = nullptr;
     int band_rows_ = 1;
     bool sized_ = false;  // the renderer's surfaces fit a full band
 };

@@ -52,21 +52,29 @@ inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, i
         clear_cell<TS>(dst, stride);
 }
 
-// The neighbour bits of lower cell (x, y) of `scheme`.
-inline uint8_t neighbours_of(const TileGrid& scheme, int x, int y) {
-    if (x <= 0 || y <= 0 || x >= scheme.columns - 1 || y >= scheme.rows - 1)
-        return autotile::neighbours(scheme, x, y);
-    const int32_t* row = scheme.cells.data() + scheme.index(0, y);
-    return autotile::neighbours_inside(row - scheme.columns, row, row + scheme.columns, x);
+// The neighbour bits of lower cell (x, y) holding `id`, as `view` shows its neighbours.
+inline uint8_t neighbours_of(const MapCellView& view, int32_t id, int x, int y) {
+    const TileGrid& record = *view.record(LAYER_TYPE_LOWER);
+    const CellPreview* preview = view.preview();
+    const bool near_preview = preview && preview->layer == LAYER_TYPE_LOWER &&
+                              preview->area().overlaps(Rect{x - 1, y - 1, 3, 3});
+    // Away from the edges and from a preview the record's rows are read directly.
+    if (!near_preview && x > 0 && y > 0 && x < record.columns - 1 && y < record.rows - 1) {
+        const int32_t* row = record.cells.data() + record.index(0, y);
+        return autotile::neighbours_inside(row - record.columns, row, row + record.columns, x);
+    }
+    const auto id_at = [&view](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
+    return autotile::neighbours(id, x, y, view.width(), view.height(), id_at);
 }
 
-// A lower cell (x, y) of `scheme`: its tile, or its terrain's look from its neighbours.
+// A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours as
+// `view` shows them.
 template <int TS>
 inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
-                           const TileGrid& scheme, int x, int y, uint8_t* dst, int stride) {
-    const int32_t id = scheme.cells[scheme.index(x, y)];
+                           const MapCellView& view, int32_t id, int x, int y, uint8_t* dst,
+                           int stride) {
     const LowerCellTile tile =
-        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours_of(scheme, x, y) : 0);
+        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours_of(view, id, x, y) : 0);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
         copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
@@ -81,18 +89,32 @@ struct SheetSet {
 
 }  // namespace
 
+// Where the ids of one layer's cells are: cell (x, y) at data[(y - y0) * stride + x - x0].
+struct CellRows {
+    const int32_t* data;
+    int stride;
+    int x0;
+    int y0;
+
+    const int32_t* row(int x, int y) const {
+        return data + static_cast<ptrdiff_t>(y - y0) * stride + (x - x0);
+    }
+};
+
 // The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
 template <int TS>
 struct CellPainter {
     // Returns how many cells it rendered.
     static uint64_t run(const Rect& rect, int column_offset, int row_offset, bool force,
-                        const TileGrid& lower_scheme, const TileGrid& upper_scheme,
-                        std::vector<uint8_t>& drawn, const SheetSet& sheets, PixelTarget lower,
-                        PixelTarget upper) {
-        const int columns = lower_scheme.columns;
+                        int columns, CellRows lower_cells, CellRows upper_cells,
+                        const MapCellView& view, std::vector<uint8_t>& drawn,
+                        const SheetSet& sheets, PixelTarget lower, PixelTarget upper) {
         uint64_t rendered = 0;
         for (int r = 0; r < rect.height; ++r) {
-            const size_t first = static_cast<size_t>(rect.y + r) * columns + rect.x;
+            const int y = rect.y + r;
+            const size_t first = static_cast<size_t>(y) * columns + rect.x;
+            const int32_t* lower_ids = lower_cells.row(rect.x, y);
+            const int32_t* upper_ids = upper_cells.row(rect.x, y);
             const ptrdiff_t py = static_cast<ptrdiff_t>(r + row_offset) * TS;
             uint8_t* lower_row = lower.data + py * lower.stride;
             uint8_t* upper_row = upper.data + py * upper.stride;
@@ -101,10 +123,9 @@ struct CellPainter {
                 if (drawn[cell] && !force) continue;
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_lower_cell<TS>(sheets.lower, sheets.terrain, lower_scheme, rect.x + c,
-                                   rect.y + r, lower_row + px, lower.stride);
-                put_upper_cell<TS>(sheets.upper, upper_scheme.cells[cell], upper_row + px,
-                                   upper.stride);
+                put_lower_cell<TS>(sheets.lower, sheets.terrain, view, lower_ids[c], rect.x + c, y,
+                                   lower_row + px, lower.stride);
+                put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
                 ++rendered;
             }
@@ -118,59 +139,12 @@ MapRenderer::~MapRenderer() = default;
 
 void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) { tileset_ = std::move(tileset); }
 
-void MapRenderer::load_layer_schemes(const TileGrid& lower, const TileGrid& upper) {
-    lower_layer_scheme_ = lower;
-    width_ = lower.columns;
-    height_ = lower.rows;
-    if (upper.rows == height_ && upper.columns == width_) {
-        upper_layer_scheme_ = upper;
-    } else {
-        upper_layer_scheme_ = TileGrid(height_, width_);
-        for (int y = 0; y < std::min(height_, upper.rows); ++y)
-            for (int x = 0; x < std::min(width_, upper.columns); ++x)
-                upper_layer_scheme_.at(x, y) = upper.at(x, y);
-    }
-    // The surfaces show the cells of the grids before; none of them may be taken as rendered.
+void MapRenderer::set_map_size(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    // The surfaces show the cells of another map; none of them may be taken as rendered.
     drawn_tiles_.assign(static_cast<size_t>(width_) * height_, 0);
     last_visible_rect_ = Rect{};
-}
-
-TileGrid& MapRenderer::scheme(LayerType layer) {
-    return layer == LAYER_TYPE_LOWER ? lower_layer_scheme_ : upper_layer_scheme_;
-}
-
-const TileGrid& MapRenderer::get_layer_scheme(LayerType layer) const {
-    static const TileGrid none;
-    switch (layer) {
-        case LAYER_TYPE_LOWER:
-            return lower_layer_scheme_;
-        case LAYER_TYPE_UPPER:
-            return upper_layer_scheme_;
-        default:
-            return none;
-    }
-}
-
-bool MapRenderer::set_layer_scheme(LayerType layer, const TileGrid& grid) {
-    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return false;
-    if (grid.rows != height_ || grid.columns != width_) return false;
-    TileGrid& target = scheme(layer);
-    const TileGrid old = target;
-    target = grid;
-    const Rect shown = last_visible_rect_.intersect(Rect{0, 0, width_, height_});
-    // A lower cell's look also changes when a neighbour's id does.
-    const int reach = layer == LAYER_TYPE_LOWER ? 1 : 0;
-    auto changed_near = [&](int x, int y) {
-        for (int ny = std::max(y - reach, 0); ny <= std::min(y + reach, height_ - 1); ++ny)
-            for (int nx = std::max(x - reach, 0); nx <= std::min(x + reach, width_ - 1); ++nx)
-                if (old.at(nx, ny) != grid.at(nx, ny)) return true;
-        return false;
-    };
-    for (int y = shown.y; y < shown.y + shown.height; ++y)
-        for (int x = shown.x; x < shown.x + shown.width; ++x)
-            if (is_drawn(x, y) && changed_near(x, y))
-                draw_cell(x, y, x - last_visible_rect_.x, y - last_visible_rect_.y);
-    return true;
 }
 
 void MapRenderer::set_scale(Scale scale, const Rect& visible) {
@@ -212,13 +186,13 @@ Rect MapRenderer::visible_rect(int width, int height, int tile_size, const Viewp
                 static_cast<int>(bottom - top + 1)};
 }
 
-bool MapRenderer::render(const Rect& visible) {
+bool MapRenderer::render(const Rect& visible, const MapCellView& cells) {
     if (!lower_layer_surface_ || tile_size_ == 0) return false;
     const Rect shown = visible.intersect(Rect{0, 0, width_, height_});
     if (shown == last_visible_rect_) return false;
     update_surfaces(shown);
     clean_surfaces(shown);
-    draw_surfaces(shown);
+    draw_surfaces(shown, cells);
     last_visible_rect_ = shown;
     return true;
 }
@@ -311,45 +285,52 @@ void MapRenderer::clean_tiles_rect(const Rect& rect) {
                     cells.width, 0);
 }
 
-void MapRenderer::draw_surfaces(const Rect& visible) {
+void MapRenderer::draw_surfaces(const Rect& visible, const MapCellView& cells) {
     const Rect& last = last_visible_rect_;
     if (last == Rect{} || !last.overlaps(visible)) {
-        draw_tiles_rect(visible, 0, 0);
+        draw_tiles_rect(visible, 0, 0, cells);
         return;
     }
     const int visible_right = visible.x + visible.width, last_right = last.x + last.width;
     const int visible_bottom = visible.y + visible.height, last_bottom = last.y + last.height;
     if (visible.x < last.x)
-        draw_tiles_rect(Rect{visible.x, visible.y, last.x - visible.x, visible.height}, 0, 0);
+        draw_tiles_rect(Rect{visible.x, visible.y, last.x - visible.x, visible.height}, 0, 0,
+                        cells);
     if (last_right < visible_right) {
         const int w = visible_right - last_right;
-        draw_tiles_rect(Rect{last_right, visible.y, w, visible.height}, visible.width - w, 0);
+        draw_tiles_rect(Rect{last_right, visible.y, w, visible.height}, visible.width - w, 0,
+                        cells);
     }
     if (visible.y < last.y)
-        draw_tiles_rect(Rect{visible.x, visible.y, visible.width, last.y - visible.y}, 0, 0);
+        draw_tiles_rect(Rect{visible.x, visible.y, visible.width, last.y - visible.y}, 0, 0, cells);
     if (last_bottom < visible_bottom) {
         const int h = visible_bottom - last_bottom;
-        draw_tiles_rect(Rect{visible.x, last_bottom, visible.width, h}, 0, visible.height - h);
+        draw_tiles_rect(Rect{visible.x, last_bottom, visible.width, h}, 0, visible.height - h,
+                        cells);
     }
 }
 
-void MapRenderer::draw_tiles_rect(const Rect& rect, int column_offset, int row_offset) {
-    paint_cells(rect, column_offset, row_offset, false);
+void MapRenderer::draw_tiles_rect(const Rect& rect, int column_offset, int row_offset,
+                                  const MapCellView& cells) {
+    paint_cells(rect, column_offset, row_offset, false, cells);
 }
 
-void MapRenderer::draw_cell(int x, int y, int surface_column, int surface_row) {
-    paint_cells(Rect{x, y, 1, 1}, surface_column, surface_row, true);
-}
-
-bool MapRenderer::schemes_consistent() const {
+bool MapRenderer::fits(const MapCellView& view) const {
     const size_t cells = static_cast<size_t>(width_) * height_;
-    return lower_layer_scheme_.size() == cells && upper_layer_scheme_.size() == cells &&
-           drawn_tiles_.size() == cells;
+    const TileGrid* lower = view.record(LAYER_TYPE_LOWER);
+    const TileGrid* upper = view.record(LAYER_TYPE_UPPER);
+    const auto fitting = [&](const TileGrid* grid) {
+        return grid && grid->columns == width_ && grid->rows == height_ &&
+               grid->cells.size() == cells;
+    };
+    return fitting(lower) && fitting(upper) && drawn_tiles_.size() == cells;
 }
 
-void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force) {
+void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force,
+                              const MapCellView& view) {
     if (!lower_layer_surface_ || !upper_layer_surface_ || tile_size_ == 0) return;
-    if (!schemes_consistent()) return;
+    // Cells of another map, or of another size, are never drawn as this one's.
+    if (!fits(view)) return;
     // Keep to cells of the map that land on the surfaces.
     const int surface_columns = lower_layer_surface_->get_width() / tile_size_;
     const int surface_rows = lower_layer_surface_->get_height() / tile_size_;
@@ -367,24 +348,46 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     upper_layer_surface_->flush();
     const PixelTarget lower{lower_layer_surface_->get_data(), lower_layer_surface_->get_stride()};
     const PixelTarget upper{upper_layer_surface_->get_data(), upper_layer_surface_->get_stride()};
-    auto run = [&](auto painter) {
-        cells_rendered_ +=
-            decltype(painter)::run(cells, column_offset, row_offset, force, lower_layer_scheme_,
-                                   upper_layer_scheme_, drawn_tiles_, sheets, lower, upper);
+    const auto rows_of = [this](const TileGrid* grid) {
+        return CellRows{grid->cells.data(), width_, 0, 0};
     };
-    switch (tile_size_) {
-        case 32:
-            run(CellPainter<32>{});
-            break;
-        case 16:
-            run(CellPainter<16>{});
-            break;
-        case 8:
-            run(CellPainter<8>{});
-            break;
-        case 4:
-            run(CellPainter<4>{});
-            break;
+    const CellRows lower_record = rows_of(view.record(LAYER_TYPE_LOWER));
+    const CellRows upper_record = rows_of(view.record(LAYER_TYPE_UPPER));
+    const auto run = [&](const Rect& area, int columns_in, int rows_in, bool again,
+                         CellRows lower_cells, CellRows upper_cells) {
+        const auto go = [&](auto painter) {
+            cells_rendered_ +=
+                decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
+                                       upper_cells, view, drawn_tiles_, sheets, lower, upper);
+        };
+        switch (tile_size_) {
+            case 32:
+                go(CellPainter<32>{});
+                break;
+            case 16:
+                go(CellPainter<16>{});
+                break;
+            case 8:
+                go(CellPainter<8>{});
+                break;
+            case 4:
+                go(CellPainter<4>{});
+                break;
+        }
+    };
+    run(cells, column_offset, row_offset, force, lower_record, upper_record);
+    // A tool's preview shows in place of the record's cells it covers, drawn over them.
+    const CellPreview* preview = view.preview();
+    if (preview && (preview->layer == LAYER_TYPE_LOWER || preview->layer == LAYER_TYPE_UPPER)) {
+        const Rect covered = cells.intersect(preview->area());
+        if (!is_empty(covered)) {
+            const CellBlock& b = preview->block;
+            const CellRows block{b.ids.cells.data(), b.ids.columns, b.x, b.y};
+            const bool lower_previewed = preview->layer == LAYER_TYPE_LOWER;
+            run(covered, column_offset + covered.x - cells.x, row_offset + covered.y - cells.y,
+                true, lower_previewed ? block : lower_record,
+                lower_previewed ? upper_record : block);
+        }
     }
     lower_layer_surface_->mark_dirty();
     upper_layer_surface_->mark_dirty();
@@ -407,51 +410,39 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
     }
 }
 
-LayerEdit MapRenderer::apply_painting(LayerType layer, const Painting& painting,
-                                      const Rect& hover) {
-    if (painting.empty()) return LayerEdit{layer, Rect{}, {}, {}};
-    return write_cells(layer, hover.x, hover.y, painting.tiles);
+Rect MapRenderer::affected_cells(const Rect& cells, const MapCellView& view) {
+    const Rect map{0, 0, view.width(), view.height()};
+    Rect affected = cells.intersect(map);
+    if (is_empty(affected)) return Rect{};
+    // A lower cell holding terrain takes its look from its neighbours: around the changed
+    // cells, those join them or part from them.
+    int left = affected.x, top = affected.y;
+    int right = affected.x + affected.width - 1, bottom = affected.y + affected.height - 1;
+    const Rect ring = grown_by_one(affected).intersect(map);
+    for (int y = ring.y; y < ring.y + ring.height; ++y)
+        for (int x = ring.x; x < ring.x + ring.width; ++x) {
+            if (affected.contains(Point{x, y})) continue;
+            if (!autotile::is_autotile(view.at(LAYER_TYPE_LOWER, x, y))) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-LayerEdit MapRenderer::write_cells(LayerType layer, int x, int y, const TileGrid& ids) {
-    LayerEdit edit{layer, Rect{}, {}, {}};
-    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return edit;
-    TileGrid& grid = scheme(layer);
-    if (grid.size() != static_cast<size_t>(width_) * height_) return edit;
-    const Rect block{x, y, ids.columns, ids.rows};
-    edit.area = block.intersect(Rect{0, 0, width_, height_});
-    if (edit.empty()) {
-        edit.area = Rect{};
-        return edit;
-    }
-    edit.before = TileGrid(edit.area.height, edit.area.width);
-    edit.after = TileGrid(edit.area.height, edit.area.width);
-    for (int r = 0; r < edit.area.height; ++r) {
-        for (int c = 0; c < edit.area.width; ++c) {
-            const int cx = edit.area.x + c, cy = edit.area.y + r;
-            edit.before.at(c, r) = grid.at(cx, cy);
-            edit.after.at(c, r) = ids.at(cx - block.x, cy - block.y);
-            grid.at(cx, cy) = edit.after.at(c, r);
-        }
-    }
-    // Cells on the surfaces get the new tiles' pixels now; the others when they come into view.
-    // Every cell of the last visible rectangle is on the surfaces once render() has run. On the
-    // lower layer the written cells' neighbours may join them or part from them: they are
-    // drawn again too.
-    const Rect redrawn = layer == LAYER_TYPE_LOWER ? grown_by_one(edit.area) : edit.area;
-    const Rect shown = redrawn.intersect(last_visible_rect_);
+Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
+    const Rect affected = affected_cells(cells, view);
+    // Cells on the surfaces get their pixels now; the others when they come into view. Every
+    // cell of the last visible rectangle is on the surfaces once render() has run.
+    const Rect shown = affected.intersect(last_visible_rect_);
     if (!is_empty(shown))
-        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true);
-    return edit;
+        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
+                    view);
+    return affected;
 }
 
 void MapRenderer::clear_surfaces() {
     lower_layer_surface_.clear();
     upper_layer_surface_.clear();
-}
-
-void MapRenderer::clear_schemes() {
-    lower_layer_scheme_ = TileGrid();
-    upper_layer_scheme_ = TileGrid();
-    drawn_tiles_.clear();
 }

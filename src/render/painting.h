@@ -9,9 +9,9 @@
 #include "core/tile_grid.h"
 #include "render/tileset.h"
 
-// A pending painting: a block of sheet tiles picked in the palette, as an image at the canvas's
-// cell size and as the grid of the tiles' ids. The map canvas shows it under the pointer until
-// it is applied to a layer (MapRenderer::apply_painting).
+// A pending painting: a block of tiles (the Pen's stamp, or copied cells waiting to be pasted),
+// as an image at the canvas's cell size and as the grid of the tiles' ids. The map canvas shows
+// it under the pointer until the tools write it through the document or drop it.
 struct Painting {
     // ARGB32, (tiles.columns * tile_size) x (tiles.rows * tile_size) pixels: the block of the
     // sheet, each tile scaled to the canvas's cell size. Null when nothing is pending.

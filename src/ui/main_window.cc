@@ -402,19 +402,13 @@ void MainWindow::on_layer_change() {
         palette.disable_tile_selection();
     else
         palette.enable_tile_selection();
-    drawingarea.set_current_layer(layer);
 }
 
-void MainWindow::on_scale_change() {
-    editor.get_session().set_zoom(get_current_scale());
-    if (editor.get_current_map_id() == 0) return;
-    drawingarea.set_current_scale(get_current_scale());
-}
+// The canvas follows the session's zoom and tool on its own.
+void MainWindow::on_scale_change() { editor.get_session().set_zoom(get_current_scale()); }
 
 void MainWindow::on_drawing_tool_change() {
     editor.get_session().set_tool(get_current_drawing_tool());
-    if (editor.get_current_map_id() == 0) return;
-    drawingarea.set_current_drawing_tool(get_current_drawing_tool());
 }
 
 void MainWindow::menu_item_select_cb(const Glib::RefPtr<Gtk::Action>& action) {

@@ -6,8 +6,7 @@
 #include <cmath>
 
 #include "core/map.h"
-#include "core/map_session.h"
-#include "core/tool_edits.h"
+#include "core/map_tools.h"
 #include "render/canvas_composer.h"
 #include "render/event_painter.h"
 #include "render/tile_drawing.h"
@@ -17,20 +16,38 @@
 MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
                                TilePaletteDrawingArea& palette, MapSession& session)
     : TiledMapDrawingArea(scrolled_window), palette_(palette), session_(session) {
-    session_.signal_selection_changed().connect(
-        sigc::mem_fun(*this, &MapDrawingArea::on_selection_changed));
-    session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
-        for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
-    });
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON3_MOTION_MASK |
                Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::LEAVE_NOTIFY_MASK |
                Gdk::KEY_PRESS_MASK);
     set_can_focus(true);
     signal_key_press_event().connect(sigc::mem_fun(*this, &MapDrawingArea::on_key_press), false);
     get_accessible()->set_name("Map");
+    followed_ = {
+        session_.signal_selection_changed().connect([this](const Rect& before, const Rect& now) {
+            queue_cells_redraw(before);
+            queue_cells_redraw(now);
+        }),
+        session_.signal_view_changed().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::on_view_changed)),
+        session_.signal_preview_changed().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::on_preview_changed)),
+        session_.document().signal_cells_changed().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::on_cells_changed)),
+        session_.tools().signal_pick_changed().connect([this](const Rect& before, const Rect& now) {
+            queue_cells_redraw(before);
+            queue_cells_redraw(now);
+        }),
+        session_.tools().signal_stamp_picked().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::pick_stamp)),
+        session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
+            for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
+        }),
+    };
 }
 
-MapDrawingArea::~MapDrawingArea() = default;
+MapDrawingArea::~MapDrawingArea() {
+    for (sigc::connection& connection : followed_) connection.disconnect();
+}
 
 void MapDrawingArea::enable_tile_selection() {
     if (!motion_connection_.connected())
@@ -52,55 +69,52 @@ void MapDrawingArea::disable_tile_selection() {
     leave_connection_.disconnect();
     press_connection_.disconnect();
     release_connection_.disconnect();
-    tools_.cancel();
+    session_.tools().cancel();
     event_input_.cancel();
-    cancel_painting();
     clear_selector();
 }
 
-bool MapDrawingArea::map_shown() const {
-    return is_draw_enabled() && !get_layer_scheme(LAYER_TYPE_LOWER).empty();
+bool MapDrawingArea::map_shown() const { return is_draw_enabled() && get_map_width() > 0; }
+
+void MapDrawingArea::show_map() {
+    const Map* map = session_.document().map(session_.shown_map());
+    renderer_.clear_surfaces();
+    renderer_.set_map_size(map ? map->get_width() : 0, map ? map->get_height() : 0);
+    const Scale scale = session_.zoom();
+    TiledMapDrawingArea::set_current_scale(scale);
+    const int size = cell_size(scale);
+    if (size == 0 || get_map_width() == 0) return;
+    renderer_.set_scale(scale, visible_rect_at(size));
+    set_size_request(get_map_width() * size, get_map_height() * size);
+    update_painting();
+    queue_draw();
 }
 
-void MapDrawingArea::set_current_layer(LayerType layer) {
-    tools_.cancel();
+void MapDrawingArea::on_view_changed() {
+    if (session_.zoom() != get_current_scale()) {
+        if (get_map_width() > 0) {
+            show_map();
+        } else {
+            TiledMapDrawingArea::set_current_scale(session_.zoom());
+        }
+    }
+    // A drag of an event ends with the layer or the tool it began with.
     event_input_.cancel();
-    TiledMapDrawingArea::set_current_layer(layer);
     if (map_shown()) enable_tile_selection();
+    // The hover rectangle takes the new tool's size at the next motion.
     queue_draw();
 }
 
 void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
     event_painter_.reset();
     TiledMapDrawingArea::set_tileset(std::move(tileset));
-}
-
-void MapDrawingArea::set_current_scale(Scale scale) {
-    tools_.cancel();
-    TiledMapDrawingArea::set_current_scale(scale);
-    cancel_painting();
-    int size = cell_size(scale);
-    renderer_.clear_surfaces();
-    if (size == 0 || get_layer_scheme(LAYER_TYPE_LOWER).empty()) return;
-    renderer_.set_scale(scale, visible_rect_at(size));
-    set_size_request(get_map_width() * size, get_map_height() * size);
-    queue_draw();
-}
-
-void MapDrawingArea::set_current_drawing_tool(DrawingTool tool) {
-    tools_.cancel();
-    event_input_.cancel();
-    cancel_painting();
-    if (tool != DRAWING_TOOL_SELECT) tools_.reset();
-    TiledMapDrawingArea::set_current_drawing_tool(tool);
-    // The hover rectangle takes the new tool's size at the next motion.
+    update_painting();
 }
 
 void MapDrawingArea::clear() {
-    tools_.reset();
+    session_.tools().cancel();
     event_input_.cancel();
     event_painter_.reset();
-    cancel_painting();
     clear_selector();
     TiledMapDrawingArea::clear();
     painting_ = Painting();
@@ -117,34 +131,50 @@ void MapDrawingArea::set_tile_selector(const Rect& selector) {
     queue_selector_redraw(*this, painting_cells(), get_tile_size());
 }
 
-void MapDrawingArea::set_painting(Painting painting) {
-    queue_selector_redraw(*this, painting_cells(), get_tile_size());
-    painting_ = std::move(painting);
-    queue_selector_redraw(*this, painting_cells(), get_tile_size());
-}
-
 Rect MapDrawingArea::painting_cells() const {
-    if (!is_painting_pending() || tile_selector_ == Rect{}) return Rect{};
-    return Rect{tile_selector_.x, tile_selector_.y, painting_.tiles.columns, painting_.tiles.rows};
+    if (!is_painting_pending()) return Rect{};
+    return session_.preview().area();
 }
 
-void MapDrawingArea::on_cells_painted(LayerType layer, int x, int y, const TileGrid& ids) {
-    signal_cells_painted_.emit(layer, x, y, ids);
-}
-
-void MapDrawingArea::update_cells(LayerType layer, const Rect& cells, const TileGrid& source) {
-    // The map changed under an action in progress (an undo while dragging): the action would
-    // no longer write what it previews.
-    tools_.cancel();
-    const Rect area = cells.intersect(Rect{0, 0, source.columns, source.rows});
-    if (area.width <= 0 || area.height <= 0) return;
-    TileGrid block(area.height, area.width);
-    for (int r = 0; r < area.height; ++r) {
-        const int32_t* row = source.cells.data() + source.index(area.x, area.y + r);
-        std::copy_n(row, area.width, block.cells.data() + block.index(0, r));
+void MapDrawingArea::update_painting() {
+    const CellPreview& preview = session_.preview();
+    const auto& tileset = get_tileset();
+    if (preview.kind != CellPreview::STAMP || !tileset) {
+        painting_.surface.clear();
+        return;
     }
-    renderer_.write_cells(layer, area.x, area.y, block);
-    queue_written_redraw(layer, area);
+    const int size = cell_size(get_current_scale());
+    if (painting_.surface && painting_.tiles == preview.block.ids && painting_.tile_size == size &&
+        painting_layer_ == preview.layer)
+        return;
+    painting_ =
+        make_painting_of_ids(*tileset, preview.layer, preview.block.ids, get_current_scale());
+    painting_layer_ = preview.layer;
+}
+
+void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {
+    update_painting();
+    const MapCellView view = session_.cell_view();
+    if (change.changed_cells.width > 0)
+        queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
+    if (session_.preview().kind == CellPreview::STAMP || !(change.before == change.now)) {
+        // A floating stamp is drawn over the surfaces where it is.
+        queue_cells_redraw(change.before);
+        queue_cells_redraw(change.now);
+    }
+}
+
+void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& cells) {
+    if (map_id != session_.shown_map() || get_map_width() == 0) return;
+    const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
+    if (area.width <= 0 || area.height <= 0) return;
+    // Only the changed cells are rendered again, with the terrain around them that follows
+    // them; on the lower layer the cells around them are redrawn on screen, as any of them
+    // may be terrain that joins them or parts from them.
+    renderer_.redraw_cells(area, session_.cell_view());
+    queue_cells_redraw(layer == LAYER_TYPE_LOWER
+                           ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
+                           : area);
 }
 
 Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) const {
@@ -175,10 +205,9 @@ Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) c
 
 bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
     if (!renderer_.get_layer_surface(LAYER_TYPE_LOWER) || get_tile_size() <= 0) return false;
-    renderer_.render(cells_to_render(ctx));
-    // A pending painting shows only where the hover rectangle is: not while the pointer is off
-    // the map.
-    bool show_painting = is_painting_pending() && !(tile_selector_ == Rect{});
+    renderer_.render(cells_to_render(ctx), session_.cell_view());
+    // A pending painting shows only where the pointer is: not while it is off the map.
+    const bool show_painting = is_painting_pending() && !(tile_selector_ == Rect{});
     if (!compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,
                         show_painting ? &painting_ : nullptr))
         return false;
@@ -186,8 +215,8 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
         draw_events(ctx);
         return true;
     }
-    draw_selection_frame(ctx, tools_.selection(), get_tile_size());
-    draw_selection_frame(ctx, tools_.pick_rect(), get_tile_size());
+    draw_selection_frame(ctx, session_.selection(), get_tile_size());
+    draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
     return true;
 }
 
@@ -236,8 +265,8 @@ bool MapDrawingArea::hover_at(double x, double y) {
 }
 
 Rect MapDrawingArea::hover_block() const {
-    if (tools_.is_paste_pending()) return Rect{0, 0, painting_.tiles.columns, painting_.tiles.rows};
-    const DrawingTool tool = get_current_drawing_tool();
+    const Rect floating = session_.tools().floating_size();
+    if (floating.width > 0) return floating;
     if (has_picked_stamp()) {
         const TileGrid& picked = session_.picked_stamp();
         return Rect{0, 0, picked.columns, picked.rows};
@@ -245,18 +274,14 @@ Rect MapDrawingArea::hover_block() const {
     Rect block = palette_.get_tile_selector();
     block.normalize();
     // The eraser needs no tiles: without a palette block it erases one cell at a time.
-    if (tool == DRAWING_TOOL_ERASER && (block.width == 0 || block.height == 0))
+    if (get_current_drawing_tool() == DRAWING_TOOL_ERASER &&
+        (block.width == 0 || block.height == 0))
         return Rect{0, 0, 1, 1};
     return block;
 }
 
 bool MapDrawingArea::has_picked_stamp() const {
     return session_.has_picked_stamp(palette_.get_tile_selector());
-}
-
-void MapDrawingArea::on_selection_changed(const Rect& before, const Rect& now) {
-    queue_cells_redraw(before);
-    queue_cells_redraw(now);
 }
 
 TileGrid MapDrawingArea::stamp() const {
@@ -277,88 +302,30 @@ void MapDrawingArea::pick_stamp(const TileGrid& ids) {
         set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
 }
 
-const TileGrid& MapDrawingArea::unpreviewed_layer(LayerType layer) const {
-    return preview_.active && preview_.layer == layer ? preview_.original : get_layer_scheme(layer);
-}
-
-void MapDrawingArea::show_preview(LayerType layer, const CellBlock& block) {
-    if (preview_.active && preview_.layer != layer) drop_preview();
-    if (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER) return;
-    if (!preview_.active) preview_ = Preview{true, layer, Rect{}, get_layer_scheme(layer)};
-    const TileGrid& original = preview_.original;
-    const TileGrid& current = get_layer_scheme(layer);
-    Rect shown;
-    if (!block.empty())
-        shown = Rect{block.x, block.y, block.ids.columns, block.ids.rows}.intersect(
-            Rect{0, 0, current.columns, current.rows});
-    const Rect& old = preview_.area;
-    const Rect all = old.width <= 0 ? shown : shown.width <= 0 ? old : old.unite(shown);
-    // What each cell of both blocks shows from now on; only the cells that change are
-    // written, so that a drag renders the strip it adds, not the whole shape again.
-    TileGrid target(all.height, all.width);
-    int left = all.width, top = all.height, right = -1, bottom = -1;
-    for (int r = 0; r < all.height; ++r) {
-        const int y = all.y + r;
-        for (int c = 0; c < all.width; ++c) {
-            const int x = all.x + c;
-            const bool in_block = x >= shown.x && x < shown.x + shown.width && y >= shown.y &&
-                                  y < shown.y + shown.height;
-            const int32_t id =
-                in_block ? block.ids.at(x - block.x, y - block.y) : original.at(x, y);
-            target.at(c, r) = id;
-            if (id == current.at(x, y)) continue;
-            left = std::min(left, c);
-            right = std::max(right, c);
-            top = std::min(top, r);
-            bottom = std::max(bottom, r);
-        }
-    }
-    preview_.area = shown;
-    if (right < 0) return;
-    const Rect changed{left, top, right - left + 1, bottom - top + 1};
-    renderer_.write_cells(layer, all.x + changed.x, all.y + changed.y,
-                          tool_edits::copy(target, changed));
-    queue_written_redraw(layer,
-                         Rect{all.x + changed.x, all.y + changed.y, changed.width, changed.height});
-}
-
-void MapDrawingArea::drop_preview() {
-    if (!preview_.active) return;
-    const Rect area = preview_.area;
-    if (area.width > 0) {
-        renderer_.write_cells(preview_.layer, area.x, area.y,
-                              tool_edits::copy(preview_.original, area));
-        queue_written_redraw(preview_.layer, area);
-    }
-    preview_ = Preview{};
-}
-
-void MapDrawingArea::emit_cells(LayerType layer, const CellBlock& block) {
-    if (block.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return;
-    signal_cells_painted_.emit(layer, block.x, block.y, block.ids);
-}
-
-bool MapDrawingArea::start_paste(const TileGrid& ids) {
-    const auto& tileset = get_tileset();
-    if (!tileset || ids.empty()) return false;
-    Painting painting =
-        make_painting_of_ids(*tileset, get_current_layer(), ids, get_current_scale());
-    if (painting.empty()) return false;
-    set_painting(std::move(painting));
-    if (tile_selector_ != Rect{})
-        set_tile_selector(Rect{tile_selector_.x, tile_selector_.y, ids.columns, ids.rows});
-    return true;
-}
-
 void MapDrawingArea::queue_cells_redraw(const Rect& cells) {
     queue_selector_redraw(*this, cells, get_tile_size());
 }
 
-void MapDrawingArea::queue_written_redraw(LayerType layer, const Rect& cells) {
-    // Terrain around written lower cells may join them or part from them.
-    queue_cells_redraw(layer == LAYER_TYPE_LOWER
-                           ? Rect{cells.x - 1, cells.y - 1, cells.width + 2, cells.height + 2}
-                           : cells);
+void MapDrawingArea::paint_with_pencil(Rect selector) {
+    selector.normalize();
+    const LayerType layer = get_current_layer();
+    selector =
+        selector.intersect(Rect{0, 0, Tileset::SHEET_COLUMNS, Tileset::get_sheet_rows(layer)});
+    TileGrid ids;
+    if (selector.width > 0 && selector.height > 0) ids = Tileset::get_tiles_ids(selector);
+    session_.tools().cancel();
+    const bool on_map = !(tile_selector_ == Rect{});
+    session_.tools().press(1, Point{tile_selector_.x, tile_selector_.y}, on_map, ids);
+}
+
+void MapDrawingArea::apply_painted_tiles(LayerType layer) {
+    if (!is_painting_pending() || layer != session_.preview().layer) return;
+    const bool on_map = !(tile_selector_ == Rect{});
+    session_.tools().release(1, Point{tile_selector_.x, tile_selector_.y}, on_map);
+}
+
+void MapDrawingArea::cancel_painting() {
+    if (is_painting_pending()) session_.tools().cancel();
 }
 
 bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
@@ -367,11 +334,12 @@ bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     const bool hovered = hover_at(event->x, event->y);
     if (get_current_layer() == LAYER_TYPE_EVENT)
         return event_input_.motion(cell, on_map) || hovered;
-    return tools_.motion(cell, on_map) || hovered;
+    return session_.tools().move(cell, on_map) || hovered;
 }
 
 bool MapDrawingArea::on_pointer_leave(GdkEventCrossing*) {
     clear_selector();
+    session_.tools().pointer_left();
     return true;
 }
 
@@ -389,22 +357,24 @@ bool MapDrawingArea::on_button_press(GdkEventButton* event) {
     const bool on_map = cell_at(event->x, event->y, cell);
     // The press itself places the hover rectangle, in case no motion came before it.
     if (on_map) hover_at(event->x, event->y);
-    if (get_current_drawing_tool() != DRAWING_TOOL_PEN || tools_.is_paste_pending() ||
-        event->button == 3)
-        return tools_.press(event->button, cell, on_map, event);
-    if (event->button != 1 || !on_map) return false;
-    if (get_current_layer() == LAYER_TYPE_EVENT) return false;
-    if (has_picked_stamp()) {
-        const auto& tileset = get_tileset();
-        if (!tileset) return false;
-        set_painting(make_painting_of_ids(*tileset, get_current_layer(), session_.picked_stamp(),
-                                          get_current_scale()));
-        return is_painting_pending();
+    switch (session_.tools().press(event->button, cell, on_map, stamp())) {
+        case MapTools::Response::IGNORED:
+            return false;
+        case MapTools::Response::USED:
+            // The stamp that now follows the pointer sizes the hover rectangle.
+            if (on_map) hover_at(event->x, event->y);
+            return true;
+        case MapTools::Response::ZOOM_IN:
+            signal_zoom_requested_.emit(+1, event->x, event->y);
+            return true;
+        case MapTools::Response::ZOOM_OUT:
+            signal_zoom_requested_.emit(-1, event->x, event->y);
+            return true;
+        case MapTools::Response::MENU:
+            tools_.popup_menu(event);
+            return true;
     }
-    Rect block = palette_.get_tile_selector();
-    if (block.width == 0 || block.height == 0) return false;
-    paint_with_pencil(block);
-    return true;
+    return false;
 }
 
 bool MapDrawingArea::on_button_release(GdkEventButton* event) {
@@ -412,18 +382,8 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
     const bool on_map = cell_at(event->x, event->y, cell);
     if (get_current_layer() == LAYER_TYPE_EVENT)
         return event_input_.release(event->button, cell, on_map);
-    if (tools_.release(event->button, cell, on_map)) {
-        if (on_map) hover_at(event->x, event->y);
-        return true;
-    }
-    if (event->button != 1) return false;
-    if (!is_painting_pending() || tools_.is_paste_pending()) return false;
-    // The painting goes where the button is released; off the map it is dropped.
-    if (!hover_at(event->x, event->y)) {
-        cancel_painting();
-        return true;
-    }
-    apply_painted_tiles(get_current_layer());
+    if (!session_.tools().release(event->button, cell, on_map)) return false;
+    if (on_map) hover_at(event->x, event->y);
     return true;
 }
 
@@ -432,10 +392,5 @@ bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (get_current_layer() == LAYER_TYPE_EVENT)
         return event_input_.key(event, Point{tile_selector_.x, tile_selector_.y},
                                 tile_selector_ != Rect{});
-    // Escape also drops the Pen's painting while its button is held.
-    if (event->keyval == GDK_KEY_Escape && is_painting_pending() && !tools_.is_paste_pending()) {
-        cancel_painting();
-        return true;
-    }
     return tools_.key(event);
 }

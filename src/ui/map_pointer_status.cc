@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "ui/tiled_map_drawing_area.h"
+#include "ui/map_drawing_area.h"
 
-MapPointerStatus::MapPointerStatus(TiledMapDrawingArea& canvas,
-                                   Gtk::ScrolledWindow& scrolled_window, Gtk::Statusbar& statusbar)
+MapPointerStatus::MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
+                                   Gtk::Statusbar& statusbar)
     : canvas(canvas),
       statusbar(statusbar),
       hadjustment(scrolled_window.get_hadjustment()),
@@ -57,9 +57,10 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
         const Glib::ustring event = event_label ? event_label(cell_x, cell_y) : Glib::ustring();
         return event.empty() ? text : text + " · " + event;
     }
-    const TileGrid& tiles = canvas.get_layer_scheme(layer);
-    if (cell_x >= tiles.columns || cell_y >= tiles.rows) return text;
-    return text + Glib::ustring::compose(" · tile %1", tiles.at(cell_x, cell_y));
+    // The tile as the canvas shows it: the record's, or a tool's preview in its place.
+    const MapCellView cells = canvas.session().cell_view();
+    if (cell_x >= cells.width() || cell_y >= cells.height()) return text;
+    return text + Glib::ustring::compose(" · tile %1", cells.at(layer, cell_x, cell_y));
 }
 
 void MapPointerStatus::on_scrolled() {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class TiledMapDrawingArea;
+class MapDrawingArea;
 
 // Shows in a status bar the map cell under the pointer and its tile id on the current layer
 // ("x 12, y 7 · tile 19"; on the event layer the cell and the event there, "x 4, y 7 · Door
@@ -15,7 +15,7 @@ class TiledMapDrawingArea;
 class MapPointerStatus {
   public:
     // `scrolled_window` shows `canvas`; all must outlive this object.
-    MapPointerStatus(TiledMapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
+    MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& scrolled_window,
                      Gtk::Statusbar& statusbar);
 
     // On the event layer, what stands at map cell (x, y) ("Door (event 3)"; "" for nothing),
@@ -37,7 +37,7 @@ class MapPointerStatus {
     // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
     void on_scrolled();
 
-    TiledMapDrawingArea& canvas;
+    MapDrawingArea& canvas;
     Gtk::Statusbar& statusbar;
     bool inside = false;
     double pointer_x = 0.0, pointer_y = 0.0;  // canvas pixels

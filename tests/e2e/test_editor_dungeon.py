@@ -9,8 +9,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dogtail import rawinput  # noqa
-from editor_support import (Editor, copy_sample, map_record, maptree_maps, sample_title,  # noqa
-                            wait_for)
+from editor_support import (Editor, copy_sample, map_layer, map_record, maptree_maps,  # noqa
+                            sample_title, wait_for)
 
 
 def key(*keys):
@@ -77,7 +77,25 @@ try:
     wait_for(lambda: not editor.frame.name.startswith('*'), 10, 'saved')
     pasted = [m for m in maptree_maps(project_dir) if m[0] > largest]
     assert pasted and pasted[0][1:] == (name, 1), maptree_maps(project_dir)
-    assert map_file(project_dir, pasted[0][0]) == map_file(project_dir, map_id)
+    # The copy holds the same tiles; its events' Teleports to the copied sub-maps lead to their
+    # copies.
+    for layer in ('lower', 'upper'):
+        assert map_layer(project_dir, pasted[0][0], layer) == map_layer(project_dir, map_id, layer)
+    # The copied map and its sub-maps, in tree order, and their copies.
+    start = [m[0] for m in maps].index(map_id)
+    subtree = [maps[start]]
+    for entry in maps[start + 1:]:
+        if entry[2] <= maps[start][2]:
+            break
+        subtree.append(entry)
+    assert len(pasted) == len(subtree), (subtree, pasted)
+    copies = {old[0]: new[0] for old, new in zip(subtree, pasted)}
+    original = map_record(project_dir, map_id).findall('.//commands/teleport')
+    copied = map_record(project_dir, pasted[0][0]).findall('.//commands/teleport')
+    assert len(copied) == len(original)
+    for before, after in zip(original, copied):
+        target = int(before.get('map'))
+        assert int(after.get('map')) == copies.get(target, target), (before.attrib, after.attrib)
 finally:
     editor.stop()
     shutil.rmtree(os.path.dirname(project_dir))

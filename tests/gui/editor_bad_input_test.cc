@@ -7,6 +7,7 @@
 
 #include "app/editor.h"
 #include "bad_project_cases.h"
+#include "canvas_cells.h"
 #include "core/utils.h"
 #include "editor_test_support.h"
 #include "project_snapshot.h"
@@ -99,8 +100,7 @@ class EditorBadInputTest : public testing::TestWithParam<Case>, protected Editor
         }
         // Whatever map 1's record holds is what the canvas shows.
         if (const Map* map = editor.get_map()) {
-            EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER),
-                      map->get_lower_layer());
+            EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER), map->get_lower_layer());
         }
     }
 

@@ -2,6 +2,7 @@
 // user was at.
 #include <gtest/gtest.h>
 
+#include "canvas_cells.h"
 #include "editor_test_support.h"
 #include "synthetic_events.h"
 
@@ -190,7 +191,7 @@ TEST_F(EditorDesktopTest, RevertKeepsTheMapZoomAndLayerTheUserIsOn) {
     EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_UPPER);
     EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_4);
     EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_UPPER);
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_UPPER).at(0, 0), 0);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_UPPER).at(0, 0), 0);
 }
 
 TEST_F(EditorDesktopTest, ANamedMapThatIsNotLoadedLeavesNoMapShown) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "canvas_cells.h"
 #include "core/undo_stack.h"
 #include "editor_test_support.h"
 #include "maptree_test_tree.h"
@@ -285,7 +286,7 @@ TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
     // Row 0 held 2 (painted), 2, 3, 4; shifted right by 2 it holds 0, 0, 2, 2.
     const TileGrid& lower = editor.get_map()->get_lower_layer();
     EXPECT_EQ(row_0(), (std::vector<int32_t>{0, 0, 2, 2}));
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER), lower);
     EXPECT_FALSE(window.get_undo_button().get_sensitive());
     EXPECT_FALSE(window.get_redo_button().get_sensitive());
     EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),

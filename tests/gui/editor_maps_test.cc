@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "canvas_cells.h"
 #include "core/undo_stack.h"
 #include "core/xml_reader.h"
 #include "editor_test_support.h"
@@ -64,7 +65,7 @@ TEST_F(EditorMapsTest, SelectingShowsTheMapFromItsRecord) {
     EXPECT_EQ(editor.get_current_map_id(), 1);
     ASSERT_TRUE(window.drawingarea.get_tileset());
     EXPECT_EQ(window.palette.get_tileset(), window.drawingarea.get_tileset());
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER),
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER),
               editor.get_map()->get_lower_layer());
     EXPECT_EQ(sheet_alpha(window.palette), 255);
     EXPECT_TRUE(window.palette.is_tile_selection_enabled());
@@ -106,12 +107,12 @@ TEST_F(EditorMapsTest, PaintingReachesTheRecordTheButtonsAndTheFile) {
     ASSERT_EQ(editor.get_map()->get_lower_layer().at(0, 0), 2);
     editor.on_undo();
     EXPECT_EQ(editor.get_map()->get_lower_layer().at(0, 0), 1);
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).at(0, 0), 1);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER).at(0, 0), 1);
     EXPECT_FALSE(undo_sensitive());
     EXPECT_TRUE(redo_sensitive());
     editor.on_redo();
     EXPECT_EQ(editor.get_map()->get_lower_layer().at(0, 0), 2);
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).at(0, 0), 2);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER).at(0, 0), 2);
     EXPECT_TRUE(undo_sensitive());
     editor.on_undo();
     editor.save_changes();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/editor.h"
+#include "canvas_cells.h"
 #include "core/project_document.h"
 #include "core/project_lock.h"
 #include "core/recovery_store.h"
@@ -170,7 +171,7 @@ TEST_P(EditorRestoreTest, OfferAtOpen) {
 
     // The restored map shows the recovered cell, and Save writes it and ends the copies.
     editor.on_map_selected(2);
-    EXPECT_EQ(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).at(0, 0), 77);
+    EXPECT_EQ(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER).at(0, 0), 77);
     editor.save_changes();
     EXPECT_FALSE(editor.has_unsaved_changes());
     EXPECT_FALSE(store().has_copies());
@@ -287,7 +288,7 @@ TEST_F(EditorRecoveryTest, KeepingAnotherTreeWithoutTheShownMapEmptiesTheCanvas)
     EXPECT_FALSE(editor.get_document().is_loaded(2));
     EXPECT_EQ(editor.get_current_map_id(), 0);
     EXPECT_FALSE(window.drawingarea.is_draw_enabled());
-    EXPECT_TRUE(window.drawingarea.get_layer_scheme(LAYER_TYPE_LOWER).empty());
+    EXPECT_TRUE(canvas_cells(window.drawingarea, LAYER_TYPE_LOWER).empty());
     EXPECT_FALSE(window.drawingarea.is_tile_selection_enabled());
     EXPECT_FALSE(window.palette.is_tile_selection_enabled());
     EXPECT_FALSE(window.get_undo_button().get_sensitive());

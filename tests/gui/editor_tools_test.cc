@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "canvas_cells.h"
 #include "editor_test_support.h"
 #include "tile_widgets_fixture.h"
 #include "ui/main_window.h"
@@ -69,12 +70,12 @@ TEST_F(EditorToolsTest, EachToolIsOneUndoStepOnTheRecord) {
         window.set_current_drawing_tool(tool);
         drag({1, 1}, {4, 3});
         EXPECT_NE(record(1, LAYER_TYPE_LOWER), original);
-        EXPECT_EQ(canvas().get_layer_scheme(LAYER_TYPE_LOWER), record(1, LAYER_TYPE_LOWER))
+        EXPECT_EQ(canvas_cells(canvas(), LAYER_TYPE_LOWER), record(1, LAYER_TYPE_LOWER))
             << "the canvas shows the record";
         ASSERT_TRUE(document.undo(1));
         EXPECT_FALSE(document.can_undo(1)) << "one step";
         EXPECT_EQ(record(1, LAYER_TYPE_LOWER), original);
-        EXPECT_EQ(canvas().get_layer_scheme(LAYER_TYPE_LOWER), original);
+        EXPECT_EQ(canvas_cells(canvas(), LAYER_TYPE_LOWER), original);
     }
 }
 

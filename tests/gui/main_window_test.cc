@@ -142,6 +142,9 @@ class MainWindowTest : public testing::Test, SourceIcons {
 
     FakeEditorCommands editor;
     MainWindow window{editor};
+    int views_announced = 0;
+    sigc::connection counting =
+        editor.session.signal_view_changed().connect([this] { ++views_announced; });
 };
 
 TEST_F(MainWindowTest, ActionsHaveTheirLabelsTooltipsIconsAndGroups) {
@@ -327,23 +330,36 @@ TEST_F(MainWindowTest, SettersChangeTheGroupsAndRunEachHandlerOncePerChange) {
     EXPECT_EQ(window.get_current_drawing_tool(), DRAWING_TOOL_CIRCLE);
     EXPECT_TRUE(window.get_fullscreen_status());
     EXPECT_TRUE(window.get_show_title_status());
-    // Each handler asks the editor for the open map exactly once.
-    EXPECT_EQ(editor.current_map_id_queries, 3);
+    // Each handler hands its choice to the editing session exactly once.
+    EXPECT_EQ(views_announced, 3);
+    EXPECT_EQ(editor.session.layer(), LAYER_TYPE_UPPER);
+    EXPECT_EQ(editor.session.zoom(), SCALE_1_4);
+    EXPECT_EQ(editor.session.tool(), DRAWING_TOOL_CIRCLE);
 
     window.set_current_layer(LAYER_TYPE_UPPER);
     window.set_current_scale(SCALE_1_4);
     window.set_current_drawing_tool(DRAWING_TOOL_CIRCLE);
-    EXPECT_EQ(editor.current_map_id_queries, 3);
+    EXPECT_EQ(views_announced, 3);
+
+    // And the groups show what the session is given elsewhere.
+    editor.session.set_layer(LAYER_TYPE_EVENT);
+    editor.session.set_zoom(SCALE_1_8);
+    editor.session.set_tool(DRAWING_TOOL_ZOOM);
+    EXPECT_EQ(window.get_current_layer(), LAYER_TYPE_EVENT);
+    EXPECT_EQ(window.get_current_scale(), SCALE_1_8);
+    EXPECT_EQ(window.get_current_drawing_tool(), DRAWING_TOOL_ZOOM);
 }
 
-TEST_F(MainWindowTest, ChoicesReachPaletteAndCanvasOnlyWhileAMapIsOpen) {
+TEST_F(MainWindowTest, ChoicesReachThePaletteOnlyWhileAMapIsOpenAndTheCanvasAlways) {
     window.set_project_status("open");
     window.set_current_layer(LAYER_TYPE_EVENT);
     window.set_current_scale(SCALE_1_8);
     window.set_current_drawing_tool(DRAWING_TOOL_FILL);
-    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_LOWER);
-    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_1);
-    EXPECT_EQ(window.drawingarea.get_current_drawing_tool(), DRAWING_TOOL_SELECT);
+    // The canvas shows the session's view; without a map it has nothing to draw with it.
+    EXPECT_EQ(window.drawingarea.get_current_layer(), LAYER_TYPE_EVENT);
+    EXPECT_EQ(window.drawingarea.get_current_scale(), SCALE_1_8);
+    EXPECT_EQ(window.drawingarea.get_current_drawing_tool(), DRAWING_TOOL_FILL);
+    EXPECT_FALSE(window.drawingarea.is_tile_selection_enabled());
     EXPECT_FALSE(window.palette.is_tile_selection_enabled());
 
     editor.current_map_id = 3;

@@ -1,4 +1,5 @@
 #include "ui/map_drawing_area.h"
+#include "canvas_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_F(MapDrawingAreaTest, AsksForTheMapSizeAtEachZoom) {
     } cases[] = {
         {SCALE_1_1, 640, 480}, {SCALE_1_2, 320, 240}, {SCALE_1_4, 160, 120}, {SCALE_1_8, 80, 60}};
     for (const auto& c : cases) {
-        canvas.set_current_scale(c.scale);
+        canvas.session().set_zoom(c.scale);
         int w = 0, h = 0;
         canvas.get_size_request(w, h);
         EXPECT_EQ(w, c.width) << c.scale;
@@ -101,7 +102,7 @@ TEST_F(MapDrawingAreaTest, ComposesTheLayersByTheCurrentLayer) {
     };
     open();
     for (const auto& c : cases) {
-        canvas.set_current_layer(c.layer);
+        canvas.session().set_layer(c.layer);
         auto shot = snapshot(canvas);
         EXPECT_TRUE(near(at_cell(shot, 3, 2), c.with_upper)) << c.layer << at_cell(shot, 3, 2);
         EXPECT_TRUE(near(at_cell(shot, 0, 0), c.without_upper)) << c.layer << at_cell(shot, 0, 0);
@@ -136,7 +137,7 @@ TEST_F(MapDrawingAreaTest, HoverFrameHasThePaletteBlockSize) {
     leave(canvas);
     EXPECT_EQ(canvas.get_tile_selector(), Rect{});
     motion(canvas, 70, 40);
-    canvas.set_current_layer(LAYER_TYPE_EVENT);
+    canvas.session().set_layer(LAYER_TYPE_EVENT);
     EXPECT_NE(pixel(snapshot(canvas), 64, 60), white);
 }
 
@@ -176,11 +177,11 @@ TEST_F(MapDrawingAreaTest, PendingPaintingFollowsThePointer) {
     auto shot = snapshot(canvas);
     EXPECT_EQ(at_cell(shot, 5, 3), lower_colour(28));
     EXPECT_EQ(at_cell(shot, 1, 1), lower_colour(lower.at(1, 1)));
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), lower);
 
     // On the upper layer it lies on the upper layer, over the darkened lower one.
-    canvas.set_current_layer(LAYER_TYPE_UPPER);
-    canvas.set_current_layer(LAYER_TYPE_LOWER);
+    canvas.session().set_layer(LAYER_TYPE_UPPER);
+    canvas.session().set_layer(LAYER_TYPE_LOWER);
     EXPECT_TRUE(canvas.is_painting_pending());
 
     // The release writes one copy where the pointer is: none where the drag began or passed.
@@ -205,8 +206,8 @@ TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
     expected.at(11, 5) = 17;
     expected.at(10, 6) = 22;
     expected.at(11, 6) = 23;
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), expected);
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_UPPER), upper);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), expected);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_UPPER), upper);
     EXPECT_FALSE(canvas.is_painting_pending());
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].layer, LAYER_TYPE_LOWER);
@@ -234,8 +235,8 @@ TEST_F(MapDrawingAreaTest, UpperLayerPaintingLeavesTheLowerLayer) {
     click_cell(0, 0);
     TileGrid expected = upper;
     expected.at(0, 0) = 2;
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_UPPER), expected);
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_UPPER), expected);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), lower);
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].layer, LAYER_TYPE_UPPER);
     leave(canvas);
@@ -251,42 +252,46 @@ TEST_F(MapDrawingAreaTest, CellsPastTheMapEdgeAreDropped) {
     expected.at(19, 13) = 2;
     expected.at(18, 14) = 7;
     expected.at(19, 14) = 8;
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), expected);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), expected);
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0].after, expected);
 }
 
 TEST_F(MapDrawingAreaTest, PaintingTheSameTilesChangesNothingAndReportsNothing) {
     open();
-    widgets.pick(0, 0, 0, 0);
     lower.at(4, 4) = 1;
-    canvas.load_layer_schemes(lower, upper);
-    canvas.set_current_scale(SCALE_1_1);
+    open();
+    widgets.pick(0, 0, 0, 0);
     click_cell(4, 4);
     EXPECT_TRUE(painted.empty());
     EXPECT_FALSE(canvas.is_painting_pending());
 }
 
-TEST_F(MapDrawingAreaTest, ReplacedLayerRedrawsOnlyItsChangedCells) {
+TEST_F(MapDrawingAreaTest, ChangedCellsOfTheRecordRedrawOnlyThemselves) {
     open();
     snapshot(canvas);
     pending_redraw(canvas);
     TileGrid changed = lower;
     changed.at(4, 3) = 100;
     changed.at(6, 5) = 101;
-    EXPECT_TRUE(canvas.set_layer_scheme(LAYER_TYPE_LOWER, changed));
+    TileGrid block(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) block.at(c, r) = changed.at(4 + c, 3 + r);
+    EXPECT_TRUE(widgets.document.paint(1, LAYER_TYPE_LOWER, 4, 3, block));
+    // The changed cells and, on the lower layer, the cells around them whose terrain may
+    // join them, with the frame's pixel around them.
     Gdk::Rectangle area = pending_redraw(canvas);
-    EXPECT_EQ(area.get_x(), 4 * 32);
-    EXPECT_EQ(area.get_y(), 3 * 32);
-    EXPECT_EQ(area.get_width(), 3 * 32);
-    EXPECT_EQ(area.get_height(), 3 * 32);
+    EXPECT_EQ(area.get_x(), 3 * 32 - 1);
+    EXPECT_EQ(area.get_y(), 2 * 32 - 1);
+    EXPECT_EQ(area.get_width(), 5 * 32 + 2);
+    EXPECT_EQ(area.get_height(), 5 * 32 + 2);
     auto shot = snapshot(canvas);
     EXPECT_EQ(at_cell(shot, 4, 3), lower_colour(100));
     EXPECT_EQ(at_cell(shot, 6, 5), lower_colour(101));
 
-    EXPECT_FALSE(canvas.set_layer_scheme(LAYER_TYPE_LOWER, TileGrid(3, 3)));
-    EXPECT_FALSE(canvas.set_layer_scheme(LAYER_TYPE_EVENT, changed));
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), changed);
+    EXPECT_FALSE(widgets.document.paint(1, LAYER_TYPE_EVENT, 0, 0, TileGrid(3, 3)));
+    EXPECT_FALSE(widgets.document.paint(1, LAYER_TYPE_LOWER, kColumns, 0, TileGrid(3, 3)));
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), changed);
 }
 
 TEST_F(MapDrawingAreaTest, ReleaseOffTheCanvasCancelsThePainting) {
@@ -299,7 +304,7 @@ TEST_F(MapDrawingAreaTest, ReleaseOffTheCanvasCancelsThePainting) {
     EXPECT_TRUE(release(canvas, -50, -50));
     EXPECT_FALSE(canvas.is_painting_pending());
     EXPECT_TRUE(painted.empty());
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), lower);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), lower);
 
     // Back over the map nothing is applied by a release alone.
     motion(canvas, widgets.centre(3), widgets.centre(3));
@@ -323,7 +328,7 @@ TEST_F(MapDrawingAreaTest, OnlyTheLeftButtonWithAPaintingToolPaintsOnAPaintableL
     for (const auto& c : cases) {
         open(LAYER_TYPE_LOWER, SCALE_1_1, c.tool);
         widgets.pick(0, 0, 0, 0);
-        canvas.set_current_layer(c.layer);
+        canvas.session().set_layer(c.layer);
         motion(canvas, 40, 40);
         press(canvas, 40, 40, c.button);
         release(canvas, 40, 40, c.button);
@@ -338,16 +343,16 @@ TEST_F(MapDrawingAreaTest, ChoosingAPaintableLayerAfterTheEventLayerEnablesPaint
     EXPECT_FALSE(canvas.is_tile_selection_enabled());
     widgets.palette.enable_tile_selection();  // what the main window does on the layer change
     widgets.palette.load_tiles(LAYER_TYPE_LOWER);
-    canvas.set_current_layer(LAYER_TYPE_LOWER);
+    canvas.session().set_layer(LAYER_TYPE_LOWER);
     EXPECT_TRUE(canvas.is_tile_selection_enabled());
     widgets.pick(0, 0, 0, 0);
     click_cell(1, 1);
     ASSERT_EQ(painted.size(), 1u);
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER).at(1, 1), 1);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER).at(1, 1), 1);
 
     // Without a map shown a layer change connects nothing.
     widgets.close();
-    canvas.set_current_layer(LAYER_TYPE_UPPER);
+    canvas.session().set_layer(LAYER_TYPE_UPPER);
     EXPECT_FALSE(canvas.is_tile_selection_enabled());
 }
 
@@ -371,7 +376,7 @@ TEST_F(MapDrawingAreaTest, ZoomChangeCancelsThePendingPainting) {
     motion(canvas, 40, 40);
     press(canvas, 40, 40);
     ASSERT_TRUE(canvas.is_painting_pending());
-    canvas.set_current_scale(SCALE_1_2);
+    canvas.session().set_zoom(SCALE_1_2);
     EXPECT_FALSE(canvas.is_painting_pending());
     EXPECT_EQ(canvas.get_tile_size(), 16);
     release(canvas, 20, 20);
@@ -463,7 +468,7 @@ TEST_F(MapScrollTest, PaintingAScrolledMapLandsUnderThePointer) {
     motion(canvas, x, y);
     press(canvas, x, y);
     release(canvas, x, y);
-    EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER).at(7, 2), 6);
+    EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER).at(7, 2), 6);
     leave(canvas);
     auto shot = snapshot_page();
     EXPECT_EQ(pixel(shot, 7 * 32 + 16, 2 * 32 + 16),
@@ -476,7 +481,7 @@ TEST_F(MapScrollTest, ZoomingInKeepsTheSurfacesToThePage) {
     snapshot_page();
     // The canvas still has its small allocation when the zoom changes: the surfaces must
     // still be bounded by the page, not cover the whole enlarged map.
-    canvas.set_current_scale(SCALE_1_1);
+    canvas.session().set_zoom(SCALE_1_1);
     auto surface = canvas.get_renderer().get_layer_surface(LAYER_TYPE_LOWER);
     ASSERT_TRUE(surface);
     EXPECT_LE(surface->get_width(), 300 + 32);
@@ -494,8 +499,17 @@ TEST(MapOnScreenTest, ScrollingShowsTilesEverywhere) {
     Gtk::ScrolledWindow scroll;
     Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
     TilePaletteDrawingArea palette;
+    TestProject project;
+    project.write_basics();
+    project.write_maptree({{1, "Map", 1}});
+    Map map("Map");
+    map.set_size(60, 60);
+    map.set_lower_layer(lower);
+    project.write_map(1, map);
     ProjectDocument document;
+    ASSERT_TRUE(document.open(project.project_file()).ok);
     MapSession session{document};
+    ASSERT_TRUE(session.show(1));
     MapDrawingArea canvas{scroll, palette, session};
     viewport.add(canvas);
     scroll.add(viewport);
@@ -503,8 +517,7 @@ TEST(MapOnScreenTest, ScrollingShowsTilesEverywhere) {
     scroll.set_size_request(320, 240);
     window.show_all();
     canvas.set_tileset(tileset);
-    canvas.load_layer_schemes(lower, TileGrid(60, 60));
-    canvas.set_current_scale(SCALE_1_1);
+    canvas.show_map();
     canvas.enable_draw();
     settle_on_screen();
     for (int step = 1; step <= 6; ++step) {

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "canvas_cells.h"
 #include "tile_widgets_fixture.h"
 #include "ui/map_drawing_area.h"
 
@@ -139,18 +140,18 @@ TEST_F(MapToolsTest, EscapeReleaseOffTheCanvasAndChangesCancelAnAction) {
              {"escape", [](MapDrawingArea& canvas) { key(canvas, GDK_KEY_Escape); }},
              {"release off the canvas", [](MapDrawingArea& canvas) { release(canvas, -50, -50); }},
              {"layer change",
-              [](MapDrawingArea& canvas) { canvas.set_current_layer(LAYER_TYPE_UPPER); }},
-             {"zoom change", [](MapDrawingArea& canvas) { canvas.set_current_scale(SCALE_1_2); }},
+              [](MapDrawingArea& canvas) { canvas.session().set_layer(LAYER_TYPE_UPPER); }},
+             {"zoom change", [](MapDrawingArea& canvas) { canvas.session().set_zoom(SCALE_1_2); }},
              {"tool change",
-              [](MapDrawingArea& canvas) { canvas.set_current_drawing_tool(DRAWING_TOOL_PEN); }},
+              [](MapDrawingArea& canvas) { canvas.session().set_tool(DRAWING_TOOL_PEN); }},
          }) {
         SCOPED_TRACE(c.name);
         open(DRAWING_TOOL_RECTANGLE);
         widgets.pick(2, 0, 2, 0);  // id 3
         drag({1, 1}, {4, 3}, 1, false);
-        ASSERT_NE(canvas.get_layer_scheme(LAYER_TYPE_LOWER), lower) << "previewed";
+        ASSERT_NE(canvas_cells(canvas, LAYER_TYPE_LOWER), lower) << "previewed";
         c.cancel(canvas);
-        EXPECT_EQ(canvas.get_layer_scheme(LAYER_TYPE_LOWER), lower) << "the preview is gone";
+        EXPECT_EQ(canvas_cells(canvas, LAYER_TYPE_LOWER), lower) << "the preview is gone";
         release(canvas, at(4), at(3));
         EXPECT_TRUE(painted.empty());
         widgets.close();
@@ -161,14 +162,14 @@ TEST_F(MapToolsTest, PensPaintingIsDroppedByEscapeAndByAnotherTool) {
     open(DRAWING_TOOL_PEN);
     widgets.pick(0, 0, 0, 0);
     for (bool by_escape : {true, false}) {
-        canvas.set_current_drawing_tool(DRAWING_TOOL_PEN);
+        canvas.session().set_tool(DRAWING_TOOL_PEN);
         motion(canvas, at(2), at(2));
         press(canvas, at(2), at(2));
         ASSERT_TRUE(canvas.is_painting_pending());
         if (by_escape)
             EXPECT_TRUE(key(canvas, GDK_KEY_Escape));
         else
-            canvas.set_current_drawing_tool(DRAWING_TOOL_FILL);
+            canvas.session().set_tool(DRAWING_TOOL_FILL);
         EXPECT_FALSE(canvas.is_painting_pending());
         release(canvas, at(2), at(2));
         EXPECT_TRUE(painted.empty());
@@ -184,7 +185,7 @@ TEST_F(MapToolsTest, SelectionCopiesCutsDeletesAndPastesOnAnotherLayer) {
     EXPECT_EQ(session.clipboard(),
               with(TileGrid(2, 2), {{0, 0, 22}, {1, 0, 23}, {0, 1, 42}, {1, 1, 43}}));
     EXPECT_TRUE(painted.empty());
-    canvas.set_current_layer(LAYER_TYPE_UPPER);
+    canvas.session().set_layer(LAYER_TYPE_UPPER);
     EXPECT_TRUE(key(canvas, GDK_KEY_v, GDK_CONTROL_MASK));
     EXPECT_TRUE(tools.is_paste_pending());
     motion(canvas, at(10), at(5));
@@ -197,8 +198,8 @@ TEST_F(MapToolsTest, SelectionCopiesCutsDeletesAndPastesOnAnotherLayer) {
     painted.clear();
 
     // Cut on the lower layer: kept, and emptied as one block; Delete empties without keeping.
-    canvas.set_current_layer(LAYER_TYPE_LOWER);
-    canvas.set_current_drawing_tool(DRAWING_TOOL_SELECT);
+    canvas.session().set_layer(LAYER_TYPE_LOWER);
+    canvas.session().set_tool(DRAWING_TOOL_SELECT);
     drag({0, 0}, {1, 0});
     EXPECT_TRUE(key(canvas, GDK_KEY_x, GDK_CONTROL_MASK));
     EXPECT_EQ(session.clipboard(), with(TileGrid(1, 2), {{0, 0, 1}, {1, 0, 2}}));
@@ -253,7 +254,7 @@ TEST_F(MapToolsTest, RightButtonMenuOffersOnlyWhatCanAct) {
     EXPECT_TRUE(sensitivity()[2].second);
     // On the event layer the right button opens the events' menu instead: nothing of the
     // selection acts there.
-    canvas.set_current_layer(LAYER_TYPE_EVENT);
+    canvas.session().set_layer(LAYER_TYPE_EVENT);
     press(canvas, at(2), at(2), 3);
     EXPECT_FALSE(tools.get_menu().get_visible());
     EXPECT_TRUE(canvas.get_event_input().get_menu().get_visible());

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/map.h"
 #include "core/map_session.h"
 #include "core/project_document.h"
 #include "core/tile_grid.h"
 #include "dialog_test_util.h"
 #include "render/tileset.h"
+#include "test_project.h"
 #include "ui/map_drawing_area.h"
 #include "ui/tile_palette_drawing_area.h"
 
@@ -179,29 +181,25 @@ inline TileGrid numbered_grid(int rows, int columns, int modulo, int first = 1) 
     return grid;
 }
 
-// The palette in its own window, and the canvas in a viewport in a scrolled window of a given
-// page size, opened the way the editor shows a map.
-// A painting that reached the stand-in record: its layer, whole, before and after.
+// A painting that reached the map's record: its layer, whole, before and after.
 struct PaintedLayer {
     LayerType layer;
     TileGrid before;
     TileGrid after;
 };
 
+// The palette in its own window, and the canvas in a viewport in a scrolled window of a given
+// page size, over a project document of one map (id 1) and its editing session, opened the way
+// the editor shows a map.
 class TileWidgets {
   public:
     explicit TileWidgets(int page_width = 640, int page_height = 480) {
-        // What the editor and the project document do with a painting: the record takes the
-        // block, and the canvas shows the cells the record then holds.
-        canvas.signal_cells_painted().connect(
-            [this](LayerType layer, int x, int y, const TileGrid& ids) {
-                const TileGrid before = canvas.get_layer_scheme(layer);
-                TileGrid record = before;
-                for (int r = 0; r < ids.rows; ++r)
-                    for (int c = 0; c < ids.columns; ++c) record.at(x + c, y + r) = ids.at(c, r);
-                canvas.update_cells(layer, Rect{x, y, ids.columns, ids.rows}, record);
-                painted.push_back({layer, before, canvas.get_layer_scheme(layer)});
-            });
+        // Each change the document announces, with the layer as it was before.
+        document.signal_cells_changed().connect([this](int, LayerType layer, const Rect&) {
+            const TileGrid before = layer == LAYER_TYPE_LOWER ? last_lower : last_upper;
+            remember_layers();
+            painted.push_back({layer, before, record(layer)});
+        });
         scroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
         scroll.set_size_request(page_width, page_height);
         viewport.add(canvas);
@@ -213,17 +211,32 @@ class TileWidgets {
         pump_events();
     }
 
+    // Opens a project whose map 1 holds `lower` and `upper` and shows it from `layer` at
+    // `scale` with `tool`.
     void open(const TileGrid& lower, const TileGrid& upper, LayerType layer = LAYER_TYPE_LOWER,
               Scale scale = SCALE_1_1, DrawingTool tool = DRAWING_TOOL_PEN) {
+        close();
+        project = std::make_unique<TestProject>();
+        project->write_basics();
+        project->write_maptree({{1, "Map", 1}});
+        Map map("Map");
+        map.set_size(lower.columns, lower.rows);
+        map.set_lower_layer(lower);
+        map.set_upper_layer(upper);
+        project->write_map(1, map);
+        ASSERT_TRUE(document.open(project->project_file()).ok);
+        session.set_layer(layer);
+        session.set_zoom(scale);
+        session.set_tool(tool);
+        ASSERT_TRUE(session.show(1));
+        remember_layers();
+        painted.clear();
         palette.set_tileset(tileset);
         palette.load_tiles(layer);
         palette.enable_draw();
         if (layer != LAYER_TYPE_EVENT) palette.enable_tile_selection();
         canvas.set_tileset(tileset);
-        canvas.load_layer_schemes(lower, upper);
-        canvas.set_current_layer(layer);
-        canvas.set_current_scale(scale);
-        canvas.set_current_drawing_tool(tool);
+        canvas.show_map();
         canvas.enable_draw();
         if (layer != LAYER_TYPE_EVENT) canvas.enable_tile_selection();
         pump_events();
@@ -236,7 +249,15 @@ class TileWidgets {
         canvas.clear();
         canvas.disable_draw();
         canvas.disable_tile_selection();
+        session.let_go();
         pump_events();
+    }
+
+    // The map's record of `layer` (lower or upper), as the document holds it.
+    TileGrid record(LayerType layer) const {
+        const Map* map = document.map(1);
+        const TileGrid* grid = map ? map->layer(layer) : nullptr;
+        return grid ? *grid : TileGrid{};
     }
 
     // Picks the palette block from sheet cell (x1, y1) to (x2, y2) by pressing and dragging.
@@ -251,15 +272,23 @@ class TileWidgets {
     }
 
     std::shared_ptr<Tileset> tileset = make_tileset();
+    std::unique_ptr<TestProject> project;
+    ProjectDocument document;
+    MapSession session{document};
     Gtk::OffscreenWindow palette_window;
     TilePaletteDrawingArea palette;
     Gtk::OffscreenWindow canvas_window;
     Gtk::ScrolledWindow scroll;
     Gtk::Viewport viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-    ProjectDocument document;
-    MapSession session{document};
     MapDrawingArea canvas{scroll, palette, session};
     std::vector<PaintedLayer> painted;
+
+  private:
+    void remember_layers() {
+        last_lower = record(LAYER_TYPE_LOWER);
+        last_upper = record(LAYER_TYPE_UPPER);
+    }
+    TileGrid last_lower, last_upper;
 };
 
 }  // namespace tile_widgets_test

@@ -48,16 +48,15 @@ class CanvasTest : public ::testing::Test {
     static constexpr int W = 6, H = 4, S = 16;
     void SetUp() override {
         tileset_ = std::make_shared<Tileset>(make_image());
-        TileGrid lower(H, W, 19), upper(H, W);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < 3; ++x) upper.at(x, y) = 49;
+            for (int x = 0; x < 3; ++x) upper_.at(x, y) = 49;
         renderer_.set_tileset(tileset_);
-        renderer_.load_layer_schemes(lower, upper);
+        renderer_.set_map_size(W, H);
         show(Rect{0, 0, W, H});
     }
     void show(const Rect& visible) {
         renderer_.set_scale(SCALE_1_2, visible);
-        renderer_.render(visible);
+        renderer_.render(visible, MapCellView(lower_, upper_));
     }
     // The canvas is two cells larger than the map each way, to show what lands outside it.
     Cairo::RefPtr<Cairo::ImageSurface> compose(LayerType layer, const Rect& hover = Rect{},
@@ -72,6 +71,7 @@ class CanvasTest : public ::testing::Test {
     // A pixel inside cell (x, y), away from the tile's marked corner and the frame.
     static int in(int cell) { return cell * S + 7; }
     std::shared_ptr<Tileset> tileset_;
+    TileGrid lower_{H, W, 19}, upper_{H, W};
     MapRenderer renderer_;
     bool composed_ = false;
 };

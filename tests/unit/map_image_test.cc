@@ -33,10 +33,10 @@ Cairo::RefPtr<Cairo::ImageSurface> canvas_pixels(const TileGrid& lower, const Ti
                                                  Scale scale, map_image::Layers layers) {
     MapRenderer renderer;
     renderer.set_tileset(tileset);
-    renderer.load_layer_schemes(lower, upper);
+    renderer.set_map_size(lower.columns, lower.rows);
     const Rect all{0, 0, renderer.width(), renderer.height()};
     renderer.set_scale(scale, all);
-    renderer.render(all);
+    renderer.render(all, MapCellView(lower, upper));
     if (layers == map_image::Layers::LOWER) return renderer.get_layer_surface(LAYER_TYPE_LOWER);
     if (layers == map_image::Layers::UPPER) return renderer.get_layer_surface(LAYER_TYPE_UPPER);
     auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, all.width * cell_size(scale),
@@ -72,6 +72,19 @@ TEST(MapImage, HasTheCanvasPixelsForEveryLayerChoiceAndZoom) {
             EXPECT_EQ(image->get_width(), 13 * cell_size(scale));
             EXPECT_TRUE(same_pixels(image, canvas_pixels(lower, upper, tileset, scale, layers)));
         }
+    }
+}
+
+TEST(MapImage, AnUpperLayerOfAnotherShapeIsCutOrPaddedToTheMap) {
+    auto tileset = std::make_shared<Tileset>(render_test::make_image());
+    const TileGrid lower = random_grid(9, 13, 162, 5);
+    const TileGrid small(2, 3, 7);
+    TileGrid fitted(9, 13);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) fitted.at(x, y) = 7;
+    for (auto layers : {map_image::Layers::UPPER, map_image::Layers::BOTH}) {
+        EXPECT_TRUE(same_pixels(map_image::render(lower, small, tileset, SCALE_1_4, layers),
+                                canvas_pixels(lower, fitted, tileset, SCALE_1_4, layers)));
     }
 }
 

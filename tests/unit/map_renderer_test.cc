@@ -83,12 +83,21 @@ class MapRendererTest : public ::testing::Test {
         lower_ = make_layer(W, H, 3, 162);
         upper_ = make_layer(W, H, 11, 144);
         renderer_.set_tileset(tileset_);
-        renderer_.load_layer_schemes(lower_, upper_);
+        renderer_.set_map_size(W, H);
     }
+    // The record's cells with the preview over them, as the session hands them to a view.
+    MapCellView view() const { return MapCellView(lower_, upper_, &preview_); }
+    // A layer as the view shows it.
+    TileGrid shown(LayerType layer) const {
+        TileGrid grid(H, W);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) grid.at(x, y) = view().at(layer, x, y);
+        return grid;
+    }
+    bool render(const Rect& visible) { return renderer_.render(visible, view()); }
     ::testing::AssertionResult matches_reference(const Rect& visible, Scale scale) {
-        const Reference ref =
-            render_cell_by_cell(*tileset_, renderer_.get_layer_scheme(LAYER_TYPE_LOWER),
-                                renderer_.get_layer_scheme(LAYER_TYPE_UPPER), visible, scale);
+        const Reference ref = render_cell_by_cell(*tileset_, shown(LAYER_TYPE_LOWER),
+                                                  shown(LAYER_TYPE_UPPER), visible, scale);
         auto lower = same_pixels(renderer_.get_layer_surface(LAYER_TYPE_LOWER), ref.lower);
         if (!lower) return lower << " on the lower layer";
         auto upper = same_pixels(renderer_.get_layer_surface(LAYER_TYPE_UPPER), ref.upper);
@@ -97,6 +106,7 @@ class MapRendererTest : public ::testing::Test {
     }
     std::shared_ptr<Tileset> tileset_;
     TileGrid lower_, upper_;
+    CellPreview preview_;
     MapRenderer renderer_;
 };
 
@@ -105,11 +115,11 @@ TEST_F(MapRendererTest, WholeMapMatchesTileByTileCopiesAtEveryZoom) {
         const Rect all{0, 0, W, H};
         renderer_.set_scale(scale, all);
         EXPECT_EQ(renderer_.last_visible_rect(), Rect{});
-        EXPECT_TRUE(renderer_.render(all));
+        EXPECT_TRUE(render(all));
         EXPECT_EQ(renderer_.last_visible_rect(), all);
         EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_LOWER)->get_width(), W * cell_size(scale));
         EXPECT_TRUE(matches_reference(all, scale)) << scale_nick(scale);
-        EXPECT_FALSE(renderer_.render(all)) << "an unchanged view renders nothing";
+        EXPECT_FALSE(render(all)) << "an unchanged view renders nothing";
     }
 }
 
@@ -118,11 +128,12 @@ TEST_F(MapRendererTest, CellsShowTheirTilesAtTheZoomsCellSize) {
     lower.at(1, 0) = 19;   // image tile (12, 0)
     lower.at(0, 1) = 162;  // image tile (23, 7)
     upper.at(1, 0) = 49;   // image tile (24, 0)
-    renderer_.load_layer_schemes(lower, upper);
+    lower_ = lower;
+    upper_ = upper;
     for (Scale scale : ALL_SCALES) {
         const int s = cell_size(scale);
         renderer_.set_scale(scale, Rect{0, 0, W, H});
-        renderer_.render(Rect{0, 0, W, H});
+        render(Rect{0, 0, W, H});
         auto low = renderer_.get_layer_surface(LAYER_TYPE_LOWER);
         auto up = renderer_.get_layer_surface(LAYER_TYPE_UPPER);
         EXPECT_EQ(low->get_format(), Cairo::FORMAT_RGB24);
@@ -168,7 +179,7 @@ TEST_F(MapRendererTest, SurfacesCoverTheVisibleCells) {
     renderer_.set_scale(SCALE_1_1, view);
     const Rect visible = renderer_.visible_rect(view);
     EXPECT_EQ(visible, (Rect{0, 0, 10, 7}));
-    renderer_.render(visible);
+    render(visible);
     EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_LOWER)->get_width(), 320);
     EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_LOWER)->get_height(), 224);
     EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_UPPER)->get_width(), 320);
@@ -188,8 +199,8 @@ TEST_P(Scrolling, LeavesWhatAFreshRenderWould) {
     const ScrollCase& c = GetParam();
     for (Scale scale : ALL_SCALES) {
         renderer_.set_scale(scale, c.from);
-        renderer_.render(c.from);
-        ASSERT_TRUE(renderer_.render(c.to));
+        render(c.from);
+        ASSERT_TRUE(render(c.to));
         EXPECT_EQ(renderer_.last_visible_rect(), c.to);
         EXPECT_TRUE(matches_reference(c.to, scale)) << c.what << " at " << scale_nick(scale);
         for (int y = 0; y < H; ++y)
@@ -213,87 +224,89 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MapRendererTest, ScrollRendersOnlyTheExposedStrip) {
     renderer_.set_scale(SCALE_1_1, Rect{0, 0, 10, 7});
-    renderer_.render(Rect{0, 0, 10, 7});
+    render(Rect{0, 0, 10, 7});
     // A marked pixel in a cell that stays in view must move with it, not be rendered again.
     auto lower = renderer_.get_layer_surface(LAYER_TYPE_LOWER);
     set_pixel(lower, 5 * 32 + 3, 2 * 32 + 3, argb(255, 1, 2, 3));
-    renderer_.render(Rect{2, 0, 10, 7});
+    render(Rect{2, 0, 10, 7});
     EXPECT_EQ(pixel(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 3 * 32 + 3, 2 * 32 + 3),
               argb(255, 1, 2, 3));
     EXPECT_FALSE(renderer_.is_drawn(1, 3));
     EXPECT_TRUE(renderer_.is_drawn(11, 6));
 }
 
-TEST_F(MapRendererTest, SchemesKeepTheirLayersApart) {
+TEST_F(MapRendererTest, ViewKeepsTheLayersApart) {
     EXPECT_EQ(renderer_.width(), W);
     EXPECT_EQ(renderer_.height(), H);
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_LOWER), lower_);
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
-    EXPECT_TRUE(renderer_.get_layer_scheme(LAYER_TYPE_EVENT).empty());
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_EVENT).rows, 0);
+    EXPECT_EQ(shown(LAYER_TYPE_LOWER), lower_);
+    EXPECT_EQ(shown(LAYER_TYPE_UPPER), upper_);
+    EXPECT_EQ(view().at(LAYER_TYPE_EVENT, 1, 1), 0);
+    EXPECT_EQ(view().at(LAYER_TYPE_LOWER, W, 0), 0);
 }
 
-TEST_F(MapRendererTest, UpperGridOfAnotherShapeIsFittedToTheMap) {
-    TileGrid small(2, 3, 7);
-    renderer_.load_layer_schemes(lower_, small);
-    const TileGrid& upper = renderer_.get_layer_scheme(LAYER_TYPE_UPPER);
-    ASSERT_EQ(upper.rows, H);
-    ASSERT_EQ(upper.columns, W);
-    EXPECT_EQ(upper.at(2, 1), 7);
-    EXPECT_EQ(upper.at(3, 1), 0);
-    EXPECT_EQ(upper.at(0, 2), 0);
+TEST_F(MapRendererTest, CellsOfAnotherSizeAreNeverDrawn) {
     renderer_.set_scale(SCALE_1_4, Rect{0, 0, W, H});
-    renderer_.render(Rect{0, 0, W, H});
+    TileGrid small(2, 3, 7);
+    EXPECT_TRUE(renderer_.render(Rect{0, 0, W, H}, MapCellView(lower_, small)));
+    EXPECT_FALSE(renderer_.is_drawn(0, 0));
+    EXPECT_FALSE(renderer_.is_drawn(W - 1, H - 1));
+    // The map image fits such an upper layer to the map instead (see map_image_test).
+    renderer_.set_map_size(W, H);
+    renderer_.set_scale(SCALE_1_4, Rect{0, 0, W, H});
+    render(Rect{0, 0, W, H});
     EXPECT_TRUE(matches_reference(Rect{0, 0, W, H}, SCALE_1_4));
 }
 
-TEST_F(MapRendererTest, LoadingOtherSchemesRendersTheWholeViewAgain) {
+TEST_F(MapRendererTest, AnotherMapOfTheSameSizeRendersTheWholeViewAgain) {
     renderer_.set_scale(SCALE_1_4, Rect{0, 0, 10, 7});
-    renderer_.render(Rect{0, 0, 10, 7});
-    renderer_.load_layer_schemes(upper_, lower_);  // same size, other tiles, same zoom
+    render(Rect{0, 0, 10, 7});
+    std::swap(lower_, upper_);  // same size, other tiles, same zoom
+    renderer_.set_map_size(W, H);
     EXPECT_EQ(renderer_.last_visible_rect(), Rect{});
-    renderer_.render(Rect{0, 0, 10, 7});
+    render(Rect{0, 0, 10, 7});
     EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_4));
 }
 
-TEST_F(MapRendererTest, NewSchemeRendersItsChangedCells) {
+TEST_F(MapRendererTest, ChangedCellsAreRenderedAgainWhereAsked) {
     renderer_.set_scale(SCALE_1_2, Rect{3, 2, 10, 7});
-    renderer_.render(Rect{3, 2, 10, 7});
-    TileGrid changed = lower_;
-    changed.at(4, 3) = 115;
-    changed.at(0, 0) = 20;  // not in view: rendered when it comes into view
-    EXPECT_TRUE(renderer_.set_layer_scheme(LAYER_TYPE_LOWER, changed));
+    render(Rect{3, 2, 10, 7});
+    lower_.at(4, 3) = 115;
+    lower_.at(0, 0) = 20;  // not in view: rendered when it comes into view
+    renderer_.redraw_cells(Rect{0, 0, 5, 4}, view());
     EXPECT_TRUE(shows_tile(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 16, 16, 16, 18, 0));
     EXPECT_TRUE(matches_reference(Rect{3, 2, 10, 7}, SCALE_1_2));
-    renderer_.render(Rect{0, 0, 10, 7});
+    render(Rect{0, 0, 10, 7});
     EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_2));
 
-    EXPECT_FALSE(renderer_.set_layer_scheme(LAYER_TYPE_UPPER, TileGrid(3, 3)));
-    EXPECT_FALSE(renderer_.set_layer_scheme(LAYER_TYPE_EVENT, changed));
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
+    // Cells of another size, or a rectangle off the view, change no pixel.
+    const int32_t before = lower_.at(1, 1);
+    lower_.at(1, 1) = before == 3 ? 4 : 3;
+    renderer_.redraw_cells(Rect{0, 0, 10, 7}, MapCellView(lower_, TileGrid(3, 3)));
+    renderer_.redraw_cells(Rect{15, 10, 5, 5}, view());
+    lower_.at(1, 1) = before;
+    EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_2));
 }
 
 TEST_F(MapRendererTest, ClearedTilesetRendersEmptyCells) {
     renderer_.set_scale(SCALE_1_1, Rect{0, 0, 4, 4});
-    renderer_.render(Rect{0, 0, 4, 4});
+    render(Rect{0, 0, 4, 4});
     tileset_->clear();
     renderer_.set_scale(SCALE_1_1, Rect{0, 0, 4, 4});
-    renderer_.render(Rect{0, 0, 4, 4});
+    render(Rect{0, 0, 4, 4});
     EXPECT_TRUE(is_uniform(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 0, 0, 128, 128,
                            argb(255, 0, 0, 0)));
     EXPECT_TRUE(is_uniform(renderer_.get_layer_surface(LAYER_TYPE_UPPER), 0, 0, 128, 128, 0));
 }
 
-TEST_F(MapRendererTest, NothingIsRenderedWithoutZoomOrSchemes) {
-    EXPECT_FALSE(renderer_.render(Rect{0, 0, W, H}));
+TEST_F(MapRendererTest, NothingIsRenderedWithoutZoomOrCells) {
+    EXPECT_FALSE(render(Rect{0, 0, W, H}));
     EXPECT_FALSE(renderer_.get_layer_surface(LAYER_TYPE_LOWER));
     renderer_.set_scale(SCALE_1_2, Rect{0, 0, W, H});
-    renderer_.clear_schemes();
-    renderer_.render(Rect{0, 0, W, H});  // must not touch the emptied grids
+    renderer_.render(Rect{0, 0, W, H}, MapCellView());  // no map shown: no cells to read
     EXPECT_FALSE(renderer_.is_drawn(0, 0));
     renderer_.clear_surfaces();
     EXPECT_FALSE(renderer_.get_layer_surface(LAYER_TYPE_UPPER));
-    EXPECT_FALSE(renderer_.render(Rect{1, 1, 3, 3}));
+    EXPECT_FALSE(render(Rect{1, 1, 3, 3}));
 }
 
 class PaintingTest : public MapRendererTest {};
@@ -334,24 +347,28 @@ TEST_F(PaintingTest, SelectionIsCutToTheSheet) {
     EXPECT_TRUE(make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{0, 0, 1, 1}, SCALE_1_1).empty());
 }
 
-TEST_F(PaintingTest, ApplyWritesTheBlockAndItsPixels) {
-    renderer_.set_scale(SCALE_1_1, Rect{4, 2, 10, 7});
-    renderer_.render(Rect{4, 2, 10, 7});
-    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{4, 3, -2, 2}, SCALE_1_1);
-    const LayerEdit edit = renderer_.apply_painting(LAYER_TYPE_LOWER, p, Rect{10, 5, 2, 2});
+// Writes `ids` into `grid` with their top-left cell at (x, y), cells past the grid dropped, as
+// the document writes a block; returns the cells written.
+Rect write_block(TileGrid& grid, int x, int y, const TileGrid& ids) {
+    const Rect area =
+        Rect{x, y, ids.columns, ids.rows}.intersect(Rect{0, 0, grid.columns, grid.rows});
+    for (int r = 0; r < area.height; ++r)
+        for (int c = 0; c < area.width; ++c)
+            grid.at(area.x + c, area.y + r) = ids.at(area.x - x + c, area.y - y + r);
+    return area;
+}
 
-    EXPECT_EQ(edit.layer, LAYER_TYPE_LOWER);
-    EXPECT_EQ(edit.area, (Rect{10, 5, 2, 2}));
-    EXPECT_EQ(edit.after.cells, (std::vector<int32_t>{22, 23, 28, 29}));
-    EXPECT_EQ(edit.before.cells, (std::vector<int32_t>{lower_.at(10, 5), lower_.at(11, 5),
-                                                       lower_.at(10, 6), lower_.at(11, 6)}));
-    TileGrid expected = lower_;
-    expected.at(10, 5) = 22;
-    expected.at(11, 5) = 23;
-    expected.at(10, 6) = 28;
-    expected.at(11, 6) = 29;
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_LOWER), expected);
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
+TEST_F(PaintingTest, AWrittenBlockGetsItsPixels) {
+    renderer_.set_scale(SCALE_1_1, Rect{4, 2, 10, 7});
+    render(Rect{4, 2, 10, 7});
+    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{4, 3, -2, 2}, SCALE_1_1);
+    const TileGrid upper_before = upper_;
+    const Rect area = write_block(lower_, 10, 5, p.tiles);
+    renderer_.redraw_cells(area, view());
+
+    EXPECT_EQ(area, (Rect{10, 5, 2, 2}));
+    EXPECT_EQ(upper_, upper_before);
+    EXPECT_EQ(p.tiles.cells, (std::vector<int32_t>{22, 23, 28, 29}));
     // Lower id 22 is image tile (15, 0), at surface cell (6, 3).
     EXPECT_TRUE(
         shows_tile(renderer_.get_layer_surface(LAYER_TYPE_LOWER), 6 * 32, 3 * 32, 32, 15, 0));
@@ -361,57 +378,76 @@ TEST_F(PaintingTest, ApplyWritesTheBlockAndItsPixels) {
 
 TEST_F(PaintingTest, WritingTheOldCellsBackUndoesThePainting) {
     renderer_.set_scale(SCALE_1_2, Rect{2, 2, 8, 8});
-    renderer_.render(Rect{2, 2, 8, 8});
+    render(Rect{2, 2, 8, 8});
+    const TileGrid original = upper_;
     const Painting p = make_painting(*tileset_, LAYER_TYPE_UPPER, Rect{0, 0, 6, 6}, SCALE_1_2);
-    const LayerEdit edit = renderer_.apply_painting(LAYER_TYPE_UPPER, p, Rect{7, 1, 6, 6});
-    ASSERT_EQ(edit.area, (Rect{7, 1, 6, 6}));
-    const LayerEdit undo =
-        renderer_.write_cells(LAYER_TYPE_UPPER, edit.area.x, edit.area.y, edit.before);
-    EXPECT_EQ(undo.after, edit.before);
-    EXPECT_EQ(undo.before, edit.after);
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
+    const Rect area = write_block(upper_, 7, 1, p.tiles);
+    ASSERT_EQ(area, (Rect{7, 1, 6, 6}));
+    renderer_.redraw_cells(area, view());
     EXPECT_TRUE(matches_reference(Rect{2, 2, 8, 8}, SCALE_1_2));
-    renderer_.write_cells(LAYER_TYPE_UPPER, edit.area.x, edit.area.y, edit.after);
+    upper_ = original;
+    renderer_.redraw_cells(area, view());
     EXPECT_TRUE(matches_reference(Rect{2, 2, 8, 8}, SCALE_1_2));
-    EXPECT_TRUE(renderer_.write_cells(LAYER_TYPE_EVENT, 0, 0, edit.after).empty());
 }
 
-TEST_F(PaintingTest, CellsOutsideTheMapAreDropped) {
+TEST_F(PaintingTest, CellsOutsideTheMapAreNeverTouched) {
     renderer_.set_scale(SCALE_1_2, Rect{0, 0, W, H});
-    renderer_.render(Rect{0, 0, W, H});
+    render(Rect{0, 0, W, H});
     const Painting p = make_painting(*tileset_, LAYER_TYPE_UPPER, Rect{0, 0, 3, 3}, SCALE_1_2);
-    const LayerEdit edit = renderer_.apply_painting(LAYER_TYPE_UPPER, p, Rect{W - 1, H - 2, 3, 3});
-    EXPECT_EQ(edit.area, (Rect{W - 1, H - 2, 1, 2}));
-    TileGrid expected = upper_;
-    expected.at(W - 1, H - 2) = 1;
-    expected.at(W - 1, H - 1) = 7;
-    // Nothing spilled into the next row's first cells, and the grid kept its size.
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), expected);
+    const Rect area = write_block(upper_, W - 1, H - 2, p.tiles);
+    EXPECT_EQ(area, (Rect{W - 1, H - 2, 1, 2}));
+    // A rectangle reaching past the map renders only the map's cells.
+    renderer_.redraw_cells(Rect{W - 1, H - 2, 3, 3}, view());
     EXPECT_TRUE(matches_reference(Rect{0, 0, W, H}, SCALE_1_2));
-
-    const LayerEdit outside = renderer_.apply_painting(LAYER_TYPE_UPPER, p, Rect{W, 0, 3, 3});
-    EXPECT_TRUE(outside.empty());
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), expected);
+    renderer_.redraw_cells(Rect{W, 0, 3, 3}, view());
+    EXPECT_TRUE(matches_reference(Rect{0, 0, W, H}, SCALE_1_2));
 }
 
-TEST_F(PaintingTest, NothingPendingOrNoLayerChangesNothing) {
+TEST_F(PaintingTest, PreviewShowsInPlaceOfTheRecordsCellsAndOnlyChangedCellsAreRendered) {
     renderer_.set_scale(SCALE_1_1, Rect{0, 0, 10, 7});
-    renderer_.render(Rect{0, 0, 10, 7});
-    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{0, 0, 1, 1}, SCALE_1_1);
-    EXPECT_TRUE(renderer_.apply_painting(LAYER_TYPE_LOWER, Painting{}, Rect{1, 1, 1, 1}).empty());
-    EXPECT_TRUE(renderer_.apply_painting(LAYER_TYPE_EVENT, p, Rect{1, 1, 1, 1}).empty());
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_LOWER), lower_);
-    EXPECT_EQ(renderer_.get_layer_scheme(LAYER_TYPE_UPPER), upper_);
+    render(Rect{0, 0, 10, 7});
+    const TileGrid record = lower_;
+    preview_ =
+        CellPreview{CellPreview::CELLS, LAYER_TYPE_LOWER, CellBlock{2, 1, TileGrid(2, 3, 7)}};
+    // A marked pixel outside the rendered cells stays: nothing else is rendered again.
+    auto lower = renderer_.get_layer_surface(LAYER_TYPE_LOWER);
+    set_pixel(lower, 8 * 32 + 3, 5 * 32 + 3, argb(255, 1, 2, 3));
+    renderer_.redraw_cells(preview_.area(), view());
+    EXPECT_EQ(pixel(lower, 8 * 32 + 3, 5 * 32 + 3), argb(255, 1, 2, 3));
+    set_pixel(lower, 8 * 32 + 3, 5 * 32 + 3, pixel(lower, 8 * 32 + 4, 5 * 32 + 3));
+    EXPECT_EQ(shown(LAYER_TYPE_LOWER).at(3, 2), 7);
+    EXPECT_EQ(lower_, record) << "the record keeps its cells";
     EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_1));
+    // Scrolling keeps showing the preview; dropping it shows the record again.
+    render(Rect{1, 0, 9, 7});
+    EXPECT_TRUE(matches_reference(Rect{1, 0, 9, 7}, SCALE_1_1));
+    const Rect area = preview_.area();
+    preview_ = CellPreview{};
+    renderer_.redraw_cells(area, view());
+    EXPECT_TRUE(matches_reference(Rect{1, 0, 9, 7}, SCALE_1_1));
+}
+
+TEST_F(PaintingTest, FloatingOrEventLayerPreviewsChangeNoCell) {
+    renderer_.set_scale(SCALE_1_1, Rect{0, 0, 10, 7});
+    render(Rect{0, 0, 10, 7});
+    for (const CellPreview& preview :
+         {CellPreview{CellPreview::STAMP, LAYER_TYPE_LOWER, CellBlock{1, 1, TileGrid(1, 1, 9)}},
+          CellPreview{CellPreview::CELLS, LAYER_TYPE_EVENT, CellBlock{1, 1, TileGrid(1, 1, 9)}}}) {
+        preview_ = preview;
+        renderer_.redraw_cells(Rect{0, 0, 10, 7}, view());
+        EXPECT_EQ(shown(LAYER_TYPE_LOWER), lower_);
+        EXPECT_EQ(shown(LAYER_TYPE_UPPER), upper_);
+        EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_1));
+    }
 }
 
 TEST_F(PaintingTest, CellsOutOfViewAreRenderedWhenTheyComeIntoView) {
     renderer_.set_scale(SCALE_1_4, Rect{0, 0, 5, 5});
-    renderer_.render(Rect{0, 0, 5, 5});
+    render(Rect{0, 0, 5, 5});
     const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{1, 4, 2, 2}, SCALE_1_4);
-    renderer_.apply_painting(LAYER_TYPE_LOWER, p, Rect{4, 4, 2, 2});
+    renderer_.redraw_cells(write_block(lower_, 4, 4, p.tiles), view());
     EXPECT_FALSE(renderer_.is_drawn(5, 5));
-    renderer_.render(Rect{3, 3, 5, 5});
+    render(Rect{3, 3, 5, 5});
     EXPECT_TRUE(matches_reference(Rect{3, 3, 5, 5}, SCALE_1_4));
 }
 

@@ -39,17 +39,19 @@ class TerrainRender : public ::testing::TestWithParam<Scale> {
         tileset_ = std::make_shared<Tileset>(make_quarter_image());
         map_ = mixed_map();
         renderer_.set_tileset(tileset_);
-        renderer_.load_layer_schemes(map_, TileGrid(map_.rows, map_.columns));
+        renderer_.set_map_size(map_.columns, map_.rows);
     }
     Rect whole() const { return Rect{0, 0, map_.columns, map_.rows}; }
+    MapCellView view() const { return MapCellView(map_, empty_); }
     std::shared_ptr<Tileset> tileset_;
     TileGrid map_;
+    TileGrid empty_ = TileGrid(mixed_map().rows, mixed_map().columns);
     MapRenderer renderer_;
 };
 
 TEST_P(TerrainRender, EveryQuarterOfTheLayerSurfaceComesFromItsBlock) {
     renderer_.set_scale(GetParam(), whole());
-    renderer_.render(whole());
+    renderer_.render(whole(), view());
     EXPECT_TRUE(
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
@@ -77,15 +79,33 @@ TEST_P(TerrainRender, ThePngWrittenInBandsJoinsTerrainAcrossTheBands) {
 
 TEST_P(TerrainRender, WritingACellDrawsItsNeighboursJoinedToIt) {
     renderer_.set_scale(GetParam(), whole());
-    renderer_.render(whole());
+    renderer_.render(whole(), view());
     // Cell (2, 3) becomes the ring's terrain, closing it; then back.
     for (int id : {9, 7}) {
-        renderer_.write_cells(LAYER_TYPE_LOWER, 2, 3, TileGrid(1, 1, id));
         map_.at(2, 3) = id;
+        renderer_.redraw_cells(Rect{2, 3, 1, 1}, view());
         EXPECT_TRUE(shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_,
                                   cell_size(GetParam())))
             << id;
     }
+}
+
+// A tool's preview of terrain joins the record's terrain around it, and the record's cells
+// around the preview take their look from it, as they will once it is written.
+TEST_P(TerrainRender, APreviewJoinsTheTerrainAroundIt) {
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    const TileGrid record = map_;
+    const CellPreview preview{CellPreview::CELLS, LAYER_TYPE_LOWER,
+                              CellBlock{2, 3, TileGrid(1, 1, 9)}};
+    renderer_.redraw_cells(preview.area(), MapCellView(map_, empty_, &preview));
+    map_.at(2, 3) = 9;
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+    map_ = record;
+    renderer_.redraw_cells(preview.area(), view());
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2));

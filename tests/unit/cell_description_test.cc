@@ -1,0 +1,44 @@
+#include "core/cell_description.h"
+
+#include <gtest/gtest.h>
+
+#include "core/map.h"
+#include "core/map_event.h"
+
+namespace {
+
+TEST(CellDescription, NamesTheLayerTheCellAndWhatIsThere) {
+    Map map("Town");
+    map.set_size(5, 4);
+    TileGrid lower = map.get_lower_layer();
+    lower.at(3, 2) = 19;
+    map.set_lower_layer(lower);
+    MapEvent door = MapEvent::make(3, 1, 1);
+    door.name = "Door";
+    map.put_event(door);
+    const struct {
+        LayerType layer;
+        int x, y;
+        const char* text;
+    } cases[] = {
+        {LAYER_TYPE_LOWER, 3, 2, "Lower layer, x 3, y 2, tile 19"},
+        {LAYER_TYPE_LOWER, 0, 0, "Lower layer, x 0, y 0, empty"},
+        {LAYER_TYPE_UPPER, 3, 2, "Upper layer, x 3, y 2, empty"},
+        {LAYER_TYPE_EVENT, 1, 1, "Event layer, x 1, y 1, Door (event 3)"},
+        {LAYER_TYPE_EVENT, 2, 1, "Event layer, x 2, y 1, no event"},
+        {LAYER_TYPE_LOWER, 5, 0, ""},
+        {LAYER_TYPE_LOWER, 0, -1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cell_description::of_cell(map, c.layer, c.x, c.y), c.text) << c.text;
+}
+
+TEST(CellDescription, SaysWhatAnActionDid) {
+    EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_FILL, 240), "Filled 240 cells");
+    EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_PEN, 1), "Painted 1 cell");
+    EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_ERASER, 12), "Erased 12 cells");
+    EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_SELECT, 6), "Changed 6 cells");
+    EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_RECTANGLE, 0), "Nothing changed");
+}
+
+}  // namespace
