@@ -3,10 +3,10 @@
 // same pair again, on a 499 × 499 map with its view 1280 × 960 pixels, the pointer resting over
 // the clicked cell; then the pointer moving by one cell. Each change must settle in one repaint
 // of the map area (the canvas with the scroll bars, as the window repaints it) and one draw of
-// the canvas, within the changed cells and the hover frame's margin. The program prints each
-// count and area beside its target and exits with status 1 when one is missed. Each change is
-// watched for a second, so that late repaints (an animation, a relayout, a surface built on an
-// idle) count too.
+// the canvas, within the changed cells, their neighbours and the hover frame's line. The program
+// prints each count and area beside its target and exits with status 1 when one is missed. Each
+// change is watched for a second, so that late repaints (an animation, a relayout, a surface built
+// on an idle) count too.
 #include <gtkmm.h>
 
 #include <cstdio>
@@ -88,11 +88,13 @@ void run_for(int ms) {
     wake.disconnect();
 }
 
-// Whether every clip lies within the cells of `cells` widened by one cell (the hover frame).
+// Whether every clip lies within the cells of `cells` widened by one cell (a lower cell's
+// neighbours, whose terrain may join it) and by the hover frame's line of a pixel or two.
 bool within(const std::vector<Cairo::Rectangle>& clips, const Rect& cells, int size) {
-    const double left = (cells.x - 1) * size, top = (cells.y - 1) * size;
-    const double right = (cells.x + cells.width + 1) * size;
-    const double bottom = (cells.y + cells.height + 1) * size;
+    constexpr double FRAME = 2;
+    const double left = (cells.x - 1) * size - FRAME, top = (cells.y - 1) * size - FRAME;
+    const double right = (cells.x + cells.width + 1) * size + FRAME;
+    const double bottom = (cells.y + cells.height + 1) * size + FRAME;
     for (const auto& clip : clips) {
         if (clip.x < left || clip.y < top || clip.x + clip.width > right ||
             clip.y + clip.height > bottom)

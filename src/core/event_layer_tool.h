@@ -42,6 +42,7 @@ class EventLayerTool {
     bool release(Point cell, bool on_map);
     // Ends a drag without moving anything.
     void cancel();
+    bool dragging() const { return dragging_; }
     // Where a drag would put the selected event; nullopt while nothing is dragged off its cell.
     std::optional<Point> drag_target() const;
 

@@ -194,9 +194,7 @@ CellsChange LoadedMaps::change_event(int map_id, int event_id,
     if (after) {
         // An event keeps its id; a new one may not take another's.
         if (before ? after->id != before->id : map.find_event(after->id) != nullptr) return {};
-        const MapEvent* there = map.event_at(after->x, after->y);
-        const bool cell_taken = there != nullptr && there->id != after->id;
-        if (cell_taken || !map.can_put_event(*after)) return {};
+        if (!map.can_put_event(*after)) return {};
     }
     auto action = std::make_shared<UndoManager::EventEditAction>(std::move(before), after);
     action->apply(map);

@@ -2,6 +2,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/accellabel.h>
+#include <gtkmm/separatormenuitem.h>
 
 #include "core/map_session.h"
 
@@ -99,12 +100,12 @@ bool EventLayerInput::key(const GdkEventKey* event, Point pointer, bool on_map) 
     EventLayerTool& tool = session_.events();
     const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if (modifiers == 0 && event->keyval == GDK_KEY_Delete) return tool.delete_selected();
+    // Escape ends a drag, else it clears the selection.
     if (modifiers == 0 && event->keyval == GDK_KEY_Escape) {
-        if (!tool.drag_target()) {
+        if (tool.dragging())
+            tool.cancel();
+        else
             tool.select(0);
-            return true;
-        }
-        tool.cancel();
         return true;
     }
     if (modifiers != GDK_CONTROL_MASK) return false;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/map.h"
+#include "core/project_layout.h"
 
 namespace {
 
@@ -31,9 +32,10 @@ void fill(Gtk::ComboBoxText& combo, const Choices& choices, int active) {
 
 MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map,
                                                                const std::string& project_path)
-    : Gtk::Table(6, 3, false),
+    : Gtk::Table(8, 3, false),
       bgm_chooser("Choose Soundtrack", project_path),
-      backdrop_chooser("Choose Image", project_path) {
+      backdrop_chooser("Choose Image", project_path),
+      project_path_(project_path) {
     set_col_spacings(5);
     set_row_spacings(2);
     attach_label("Teleport:", "allow or forbid the ability to teleport out of the map",
@@ -54,6 +56,9 @@ MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map,
     attach(bgm_chooser, 2, 3, 4, 5);
     attach(backdrop_combo, 1, 2, 5, 6, Gtk::FILL, Gtk::FILL);
     attach(backdrop_chooser, 2, 3, 5, 6);
+    backdrop_preview.set_picture_area(240, 120);
+    attach(bgm_preview, 1, 3, 6, 7, Gtk::FILL | Gtk::EXPAND, Gtk::FILL);
+    attach(backdrop_preview, 1, 3, 7, 8, Gtk::FILL | Gtk::EXPAND, Gtk::FILL);
 
     fill(teleport_combo, travel_choices,
          model_to_combobox(map.get_teleport_type(), map.get_teleport_allow()));
@@ -69,6 +74,14 @@ MapPropertiesDialogOptionTable::MapPropertiesDialogOptionTable(const Map& map,
         filled_rows[row++] = combo->get_active_row_number();
     bgm_chooser.show_stored(map.get_bgm_filename());
     backdrop_chooser.show_stored(map.get_backdrop_filename());
+    preview(bgm_preview, resource_kinds::Kind::MUSIC, map.get_bgm_filename());
+    preview(backdrop_preview, resource_kinds::Kind::BACKDROP, map.get_backdrop_filename());
+    bgm_chooser.signal_chosen().connect([this](const std::string& name) {
+        preview(bgm_preview, resource_kinds::Kind::MUSIC, name);
+    });
+    backdrop_chooser.signal_chosen().connect([this](const std::string& name) {
+        preview(backdrop_preview, resource_kinds::Kind::BACKDROP, name);
+    });
 
     bgm_combo.signal_changed().connect(
         sigc::mem_fun(*this, &MapPropertiesDialogOptionTable::update_sensitivity));
@@ -88,6 +101,14 @@ void MapPropertiesDialogOptionTable::attach_label(const char* text, const char* 
 
 void MapPropertiesDialogOptionTable::attach_wide(Gtk::Widget& widget, int row) {
     attach(widget, 1, 3, row, row + 1, Gtk::FILL | Gtk::EXPAND, Gtk::FILL);
+}
+
+void MapPropertiesDialogOptionTable::preview(ResourcePreview& preview, resource_kinds::Kind kind,
+                                             const std::string& name) {
+    std::string path = name;
+    if (!name.empty() && !Glib::path_is_absolute(name))
+        path = project_layout::project_file(project_path_, name).value_or("");
+    preview.show_file(kind, path);
 }
 
 void MapPropertiesDialogOptionTable::update_sensitivity() {

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "ui/resource_preview.h"
 #include "ui/stored_file_chooser.h"
 
 class Map;
 
 // The travel options (teleport, escape, save), wrapping, music and battle background of a
-// map, each as a choice in a combo box.
+// map, each as a choice in a combo box; the music and the battle background chosen have a
+// preview below them, as Material and Music show them.
 class MapPropertiesDialogOptionTable : public Gtk::Table {
   public:
     // A travel option as the map stores it: a type code and, for type 2, whether it is allowed.
@@ -29,6 +31,9 @@ class MapPropertiesDialogOptionTable : public Gtk::Table {
     // The file choosers are usable only while "specify" is chosen for their combo.
     void update_sensitivity();
 
+    ResourcePreview& get_music_preview() { return bgm_preview; }
+    ResourcePreview& get_backdrop_preview() { return backdrop_preview; }
+
     // The combo index that shows a travel option: 0 "parent", 1 "event", 2 "allow", 3
     // "forbid"; any other type v gives v itself.
     static int model_to_combobox(int type, bool allow);
@@ -39,6 +44,8 @@ class MapPropertiesDialogOptionTable : public Gtk::Table {
     // The label names `field` for assistive technology.
     void attach_label(const char* text, const char* tooltip_markup, Gtk::Widget& field, int row);
     void attach_wide(Gtk::Widget& widget, int row);
+    // Shows the file a stored name stands for in the preview.
+    void preview(ResourcePreview& preview, resource_kinds::Kind kind, const std::string& name);
 
     Gtk::ComboBoxText teleport_combo;
     Gtk::ComboBoxText escape_combo;
@@ -48,6 +55,9 @@ class MapPropertiesDialogOptionTable : public Gtk::Table {
     StoredFileChooser bgm_chooser;
     Gtk::ComboBoxText backdrop_combo;
     StoredFileChooser backdrop_chooser;
+    std::string project_path_;
+    ResourcePreview bgm_preview;
+    ResourcePreview backdrop_preview;
     // The combos' rows as the map filled them (-1: none), in the order teleport, escape, save,
     // wrapping, music, battle background.
     int filled_rows[6] = {-1, -1, -1, -1, -1, -1};

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "core/picture_header.h"
 
-// Pictures beyond this are not decoded for a preview: their header alone says how much memory
-// decoding would take.
-constexpr long long MAX_PREVIEW_PIXELS = 16LL * 1024 * 1024;
+namespace {
 
 std::string length_text(double seconds) {
     const long total = std::lround(seconds);
@@ -45,7 +43,15 @@ ResourcePreview::ResourcePreview(const std::string& audio_sink)
     stop_button.signal_clicked().connect([this] { player.stop(); });
     player.signal_changed().connect(sigc::mem_fun(*this, &ResourcePreview::update_sound));
     show_all_children();
+    // Which of the two shows is the preview's to say, not a window's show_all().
+    pictures_scroll.set_no_show_all(true);
+    sound_box.set_no_show_all(true);
     show_file(resource_kinds::Kind::TILESET, "");
+}
+
+void ResourcePreview::on_unmap() {
+    player.stop();
+    Gtk::Box::on_unmap();
 }
 
 void ResourcePreview::show_file(resource_kinds::Kind kind, const std::string& path) {
@@ -56,6 +62,7 @@ void ResourcePreview::show_file(resource_kinds::Kind kind, const std::string& pa
     info.set_text("");
     status.set_text("");
     const bool picture = resource_kinds::info(kind).media == resource_kinds::Media::PICTURE;
+    picture_ = picture;
     pictures_scroll.set_visible(picture);
     sound_box.set_visible(!picture);
     if (path.empty()) {
@@ -77,8 +84,12 @@ void ResourcePreview::show_picture(resource_kinds::Kind kind) {
     std::string text = std::to_string(verdict.width) + " × " + std::to_string(verdict.height);
     if (!verdict.fits) text += " (" + verdict.reason + ")";
     info.set_text(text);
-    if (static_cast<long long>(verdict.width) * verdict.height > MAX_PREVIEW_PIXELS) {
-        info.set_text(text + "; too large to show here.");
+    // The header alone says how much memory decoding would take.
+    const std::string too_large = picture_header::size_problem(
+        {static_cast<uint32_t>(verdict.width), static_cast<uint32_t>(verdict.height)},
+        "“" + Glib::path_get_basename(path_) + "”");
+    if (!too_large.empty()) {
+        info.set_text(too_large);
         return;
     }
     try {
@@ -100,7 +111,7 @@ void ResourcePreview::show_sound(resource_kinds::Kind kind) {
 }
 
 void ResourcePreview::update_sound() {
-    if (path_.empty() || pictures_scroll.get_visible()) return;
+    if (path_.empty() || picture_) return;
     const double length = player.length();
     info.set_text(format_ + " · " +
                   (length >= 0 ? length_text(length) : "length shown when played"));

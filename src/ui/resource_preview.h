@@ -18,6 +18,12 @@ class ResourcePreview : public Gtk::Box {
     // Shows the file as a file of `kind`; stops any sound. "" shows nothing.
     void show_file(resource_kinds::Kind kind, const std::string& path);
     void stop() { player.stop(); }
+    // Whether it shows a picture (or a sound), as the last file shown was.
+    bool shows_picture() const { return picture_; }
+    // The room the pictures get, in pixels (they scroll within it).
+    void set_picture_area(int width, int height) {
+        pictures_scroll.set_size_request(width, height);
+    }
 
     SoundPlayer& get_player() { return player; }
     // What the preview says of the file: "480 × 256", "MIDI · 0:42", a reason, ….
@@ -31,11 +37,14 @@ class ResourcePreview : public Gtk::Box {
     Glib::RefPtr<Gdk::Pixbuf> get_half_picture() { return half.get_pixbuf(); }
 
   private:
+    // A window closing (or the preview leaving the screen) stops the sound.
+    void on_unmap() override;
     void show_picture(resource_kinds::Kind kind);
     void show_sound(resource_kinds::Kind kind);
     void update_sound();
 
     std::string path_;
+    bool picture_ = true;
     std::string format_;
     SoundPlayer player;
     Gtk::Label info;

@@ -8,6 +8,7 @@
 #include "core/map.h"
 #include "dialog_test_util.h"
 #include "temp_dir.h"
+#include "ui/resource_preview.h"
 
 namespace {
 
@@ -548,6 +549,36 @@ TEST(MapPropertiesDialogTest, CancelAndEscapeAreNotConfirmations) {
         EXPECT_FALSE(dialog.get_visible()) << way;
         EXPECT_EQ(map.get_name(), "Kept") << way;
     }
+}
+
+// The music and the battle background have the previews Material and Music show, following
+// the file chosen.
+TEST_F(MapPropertiesFilesTest, MusicAndBattleBackgroundArePreviewed) {
+    project.make_dir("music");
+    project.write("music/chime.wav",
+                  Glib::file_get_contents(ORV_SOURCE_DIR "/data/sample/sound/chime.wav"));
+    write_picture(project.file("cave.png"), 320, 240);
+    write_picture(project.file("tower.png"), 64, 48);
+    Map map("Heard");
+    map.set_bgm_type(2);
+    map.set_bgm_filename("music/chime.wav");
+    map.set_backdrop_type(2);
+    map.set_backdrop_filename("cave.png");
+    MapPropertiesDialog dialog(nullptr, map, tilesets, project_path);
+    Fields f(dialog);
+    const auto previews =
+        all_of<ResourcePreview>(*frame_titled(*dialog.get_content_area(), "Options"));
+    ASSERT_EQ(previews.size(), 2u);
+    const bool sound_first = !previews[0]->shows_picture();
+    ResourcePreview& music = *previews[sound_first ? 0 : 1];
+    ResourcePreview& backdrop = *previews[sound_first ? 1 : 0];
+    EXPECT_EQ(music.get_info_text(), "WAV · length shown when played");
+    EXPECT_TRUE(music.get_play_button().get_sensitive());
+    EXPECT_EQ(backdrop.get_info_text(), "320 × 240");
+    EXPECT_EQ(backdrop.get_half_picture()->get_width(), 160);
+
+    pick(*f.backdrop_chooser, project.file("tower.png"));
+    EXPECT_EQ(backdrop.get_info_text(), "64 × 48");
 }
 
 }  // namespace

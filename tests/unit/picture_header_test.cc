@@ -24,7 +24,7 @@ std::string png_of(int width, int height) {
 
 // Start of image, an APP0 segment, fill bytes, then a baseline frame of 640 x 480.
 const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x06JFIF\xFF\xFF\xFF\xC0\x00\x11\x08\x01\xE0\x02\x80",
-                       24);
+                       21);
 // A BMP with the usual 40-byte header: 30000 wide, 20000 high from the top (-20000).
 const std::string bmp = std::string("BM") + std::string(12, '\0') + std::string("\x28\0\0\0", 4) +
                         std::string("\x30\x75\0\0", 4) + std::string("\xE0\xB1\xFF\xFF", 4);
