@@ -114,6 +114,23 @@ ProjectDocument::ConflictAnswer EditorPrompts::ask_changed_on_disk(const std::st
     }
 }
 
+bool EditorPrompts::ask_reload(const std::vector<std::string>& map_names) {
+    std::string names;
+    for (const std::string& name : map_names) names += (names.empty() ? "“" : ", “") + name + "”";
+    const bool one = map_names.size() == 1;
+    Gtk::MessageDialog dialog(parent_,
+                              std::string(one ? "Read the map " : "Read the maps ") + names +
+                                  (one ? " again from the file another program wrote?"
+                                       : " again from the files other programs wrote?"),
+                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    dialog.set_secondary_text(std::string("Your unsaved changes of ") + (one ? "it" : "them") +
+                              " are lost. Every other map keeps its changes.");
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_Reload", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
 EditorPrompts::LockAnswer EditorPrompts::ask_open_locked(
     long pid, const std::string& host, const std::optional<std::string>& stale_since) {
     Gtk::MessageDialog dialog(

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/map_cut.h"
 #include "core/project_document.h"
@@ -29,6 +30,9 @@ class EditorPrompts {
     // "<subject> was changed by another program. Overwrite it, or keep the other version?"
     // `has_edits`: whether keeping the other version drops unsaved changes.
     ProjectDocument::ConflictAnswer ask_changed_on_disk(const std::string& subject, bool has_edits);
+    // "Read the map “NAME” again from the file another program wrote?" (or the maps, for
+    // several `map_names`) — true for Reload.
+    bool ask_reload(const std::vector<std::string>& map_names);
     enum class LockAnswer { CANCEL, OPEN_ANYWAY, TAKE_OVER };
     // "The project is open in another editor ... Open it anyway?" With `stale_since` (a lock of
     // another host that was not renewed since then, ISO 8601; "" for never) the dialog also

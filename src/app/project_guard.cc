@@ -8,6 +8,7 @@
 #include "app/editor_prompts.h"
 #include "core/project_layout.h"
 #include "core/recovery_store.h"
+#include "core/utils.h"
 
 ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
                            Gtk::Statusbar& statusbar)
@@ -20,7 +21,15 @@ ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
       statusbar_(statusbar),
       recovery_dir_(recovery_dir),
       keeper_(document, std::move(recovery_dir)) {
-    keeper_.signal_write_failed().connect(sigc::mem_fun(*this, &ProjectGuard::show_notice));
+    keeper_.signal_write_failed().connect(
+        [this](const std::string& message) { show_notice(message); });
+    reload_button_.set_tooltip_text(
+        "Read the maps another program changed again, dropping your unsaved changes of them");
+    reload_button_.set_relief(Gtk::RELIEF_NONE);
+    reload_button_.set_no_show_all(true);
+    reload_button_.signal_clicked().connect(sigc::mem_fun(*this, &ProjectGuard::on_reload_clicked));
+    if (auto* area = dynamic_cast<Gtk::Box*>(statusbar_.get_message_area()))
+        area->pack_end(reload_button_, false, false);
 }
 
 ProjectGuard::~ProjectGuard() { closing(); }
@@ -143,7 +152,13 @@ void ProjectGuard::closing() {
     restored_from_.clear();
     if (monitor_) monitor_->cancel();
     monitor_.reset();
+    clear_notices();
+}
+
+void ProjectGuard::clear_notices() {
     noticed_.clear();
+    offered_.clear();
+    reload_button_.hide();
     statusbar_.remove_all_messages(statusbar_.get_context_id("disk"));
 }
 
@@ -170,13 +185,56 @@ void ProjectGuard::on_file_event(const Glib::RefPtr<Gio::File>&, const Glib::Ref
         return;
     }
     for (const ProjectDocument::DiskChange& change : document_.changed_on_disk()) {
+        if (reads_again(change, event)) {
+            const std::string subject = document_.describe(change);
+            document_.reload_map(change.map_id);
+            offered_.erase(change.map_id);
+            show_notice(subject + " was changed by another program and has been read again.");
+            continue;
+        }
+        // Without changes of its own, the map is read once the other program is done.
+        if (change.kind == ProjectDocument::DiskChange::MAP && !change.has_edits &&
+            Glib::file_test(change.path, Glib::FILE_TEST_IS_REGULAR))
+            continue;
         if (!noticed_.insert(change.path).second) continue;
+        if (change.kind == ProjectDocument::DiskChange::MAP && change.has_edits) {
+            offered_[change.map_id] =
+                show_notice(document_.describe(change) +
+                            " was changed by another program. Save asks which version to keep; "
+                            "Reload reads it again now.");
+            reload_button_.show();
+            continue;
+        }
         show_notice(document_.describe(change) + " was changed by another program.");
     }
 }
 
-void ProjectGuard::show_notice(const std::string& message) {
-    statusbar_.push(message, statusbar_.get_context_id("disk"));
+bool ProjectGuard::reads_again(const ProjectDocument::DiskChange& change,
+                               Gio::FileMonitorEvent event) const {
+    // A file still being written is read once its writer is done with it.
+    return change.kind == ProjectDocument::DiskChange::MAP && !change.has_edits &&
+           event != Gio::FILE_MONITOR_EVENT_CHANGED &&
+           Glib::file_test(change.path, Glib::FILE_TEST_IS_REGULAR);
+}
+
+void ProjectGuard::on_reload_clicked() {
+    std::vector<std::string> names;
+    for (const auto& [map_id, message] : offered_)
+        if (document_.is_loaded(map_id))
+            names.push_back(utils_shortened(document_.map_name(map_id)));
+    if (!names.empty() && !prompts_.ask_reload(names)) return;
+    const guint context = statusbar_.get_context_id("disk");
+    for (const auto& [map_id, message] : offered_) {
+        statusbar_.remove_message(message, context);
+        noticed_.erase(project_layout::map_file(document_.get_project_path(), map_id));
+        if (document_.is_loaded(map_id)) document_.reload_map(map_id);
+    }
+    offered_.clear();
+    reload_button_.hide();
+}
+
+guint ProjectGuard::show_notice(const std::string& message) {
+    return statusbar_.push(message, statusbar_.get_context_id("disk"));
 }
 
 ProjectDocument::ConflictResolver ProjectGuard::conflict_resolver() {
@@ -185,7 +243,4 @@ ProjectDocument::ConflictResolver ProjectGuard::conflict_resolver() {
     };
 }
 
-void ProjectGuard::saved() {
-    noticed_.clear();
-    statusbar_.remove_all_messages(statusbar_.get_context_id("disk"));
-}
+void ProjectGuard::saved() { clear_notices(); }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <giomm/filemonitor.h>
+#include <gtkmm/button.h>
 #include <gtkmm/statusbar.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,7 +15,8 @@
 
 // Keeps the open project's work safe from other programs and from crashes: the project lock
 // (and the question when another editor has the project open), the watch on the map files
-// (a notice in the status bar when another program changes one), the question before Save
+// (a map without unsaved changes that another program changed is read again at once; one with
+// changes gets a notice in the status bar and a Reload button there), the question before Save
 // replaces such a file, and the recovery copies with the offer to restore those a crashed
 // session left.
 class ProjectGuard {
@@ -54,7 +57,15 @@ class ProjectGuard {
     void watch_files();
     void on_file_event(const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other,
                        Gio::FileMonitorEvent event);
-    void show_notice(const std::string& message);
+    // Pushes `message` in the status bar's context for files; returns its message id.
+    guint show_notice(const std::string& message);
+    // Whether `change` is a map file another program finished writing, which the document
+    // holds no unsaved changes of: reading it again loses nothing.
+    bool reads_again(const ProjectDocument::DiskChange& change, Gio::FileMonitorEvent event) const;
+    // The status bar's Reload: reads the offered maps again, dropping their changes, after
+    // asking.
+    void on_reload_clicked();
+    void clear_notices();
 
     ProjectDocument& document_;
     EditorPrompts& prompts_;
@@ -71,4 +82,8 @@ class ProjectGuard {
     Glib::RefPtr<Gio::FileMonitor> monitor_;
     // Files whose change the status bar told of.
     std::set<std::string> noticed_;
+    // Maps with unsaved changes whose files another program changed, which Reload reads again,
+    // with the status bar's message about each.
+    std::map<int, guint> offered_;
+    Gtk::Button reload_button_{"_Reload", true};
 };

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
+
 #include "core/map.h"
 #include "core/map_session.h"
 #include "core/utils.h"
@@ -194,6 +196,9 @@ void MainWindow::build_layout() {
     // The left column keeps its width when the window is resized; the divider moves it.
     map_divider.pack1(*side, false, false);
     map_divider.pack2(map_scroll, true, true);
+    // A thin divider's handle reaches a few pixels into both sides, where it would take the
+    // clicks and drags meant for the map; a wide one lies wholly between them.
+    map_divider.set_wide_handle(true);
 
     statusbar_current_frame.set_size_request(100, 10);
     statusbar_spare.set_size_request(100, 10);
@@ -282,6 +287,8 @@ void MainWindow::connect_signals() {
 
 void MainWindow::show_all() {
     Gtk::Window::show_all();
+    keep_tool_buttons_reachable(toolbar_main);
+    keep_tool_buttons_reachable(toolbar_drawing);
     paned.set_position(paned.get_allocated_height() / 2);
     if (settings.divider >= 0) {
         map_divider.set_position(settings.divider);
@@ -292,6 +299,19 @@ void MainWindow::show_all() {
         column->get_preferred_width(minimum, natural);
         map_divider.set_position(natural);
     }
+}
+
+void MainWindow::keep_tool_buttons_reachable(Gtk::Toolbar& toolbar) {
+    // A tool bar asks only for the room of its overflow arrow while the arrow is hidden, which
+    // is none: given less than a button's width, it would show neither its buttons nor the
+    // arrow. One button's width always holds the arrow.
+    int widest = 0;
+    for (Gtk::Widget* item : toolbar.get_children()) {
+        int minimum = 0, natural = 0;
+        item->get_preferred_width(minimum, natural);
+        widest = std::max(widest, natural);
+    }
+    toolbar.set_size_request(widest, -1);
 }
 
 void MainWindow::set_project_status(const Glib::ustring& status) {

@@ -122,6 +122,8 @@ class MainWindow : public Gtk::Window {
     void build_toolbars();
     void add_tool_item(Gtk::Toolbar& toolbar, const Glib::ustring& action_name);
     void build_layout();
+    // Makes `toolbar` at least as wide as its widest button, the room of its overflow arrow.
+    static void keep_tool_buttons_reachable(Gtk::Toolbar& toolbar);
     void connect_signals();
 
     void on_session_view_changed();

@@ -9,18 +9,16 @@ MapPointerStatus::MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& 
     : canvas(canvas),
       statusbar(statusbar),
       hadjustment(scrolled_window.get_hadjustment()),
-      vadjustment(scrolled_window.get_vadjustment()),
-      scrolled_x(hadjustment->get_value()),
-      scrolled_y(vadjustment->get_value()) {
-    hadjustment->signal_value_changed().connect(
-        sigc::mem_fun(*this, &MapPointerStatus::on_scrolled));
-    vadjustment->signal_value_changed().connect(
-        sigc::mem_fun(*this, &MapPointerStatus::on_scrolled));
+      vadjustment(scrolled_window.get_vadjustment()) {
+    // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
+    hadjustment->signal_value_changed().connect(sigc::mem_fun(*this, &MapPointerStatus::refresh));
+    vadjustment->signal_value_changed().connect(sigc::mem_fun(*this, &MapPointerStatus::refresh));
     canvas.add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::ENTER_NOTIFY_MASK);
     canvas.signal_motion_notify_event().connect(
-        [this](GdkEventMotion* event) { return pointer_at(event->x, event->y); }, false);
+        [this](GdkEventMotion* event) { return pointer_at(event->x_root, event->y_root); }, false);
     canvas.signal_enter_notify_event().connect(
-        [this](GdkEventCrossing* event) { return pointer_at(event->x, event->y); }, false);
+        [this](GdkEventCrossing* event) { return pointer_at(event->x_root, event->y_root); },
+        false);
     canvas.signal_leave_notify_event().connect(
         [this](GdkEventCrossing*) {
             inside = false;
@@ -37,10 +35,10 @@ MapPointerStatus::MapPointerStatus(MapDrawingArea& canvas, Gtk::ScrolledWindow& 
         false);
 }
 
-bool MapPointerStatus::pointer_at(double x, double y) {
+bool MapPointerStatus::pointer_at(double root_x, double root_y) {
     inside = true;
-    pointer_x = x;
-    pointer_y = y;
+    pointer_root_x = root_x;
+    pointer_root_y = root_y;
     refresh();
     return false;
 }
@@ -63,15 +61,16 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
     return text + Glib::ustring::compose(" · tile %1", cells.at(layer, cell_x, cell_y));
 }
 
-void MapPointerStatus::on_scrolled() {
-    pointer_x += hadjustment->get_value() - scrolled_x;
-    pointer_y += vadjustment->get_value() - scrolled_y;
-    scrolled_x = hadjustment->get_value();
-    scrolled_y = vadjustment->get_value();
-    refresh();
+void MapPointerStatus::refresh() {
+    auto window = canvas.get_window();
+    if (!inside || !window) {
+        show("");
+        return;
+    }
+    int origin_x = 0, origin_y = 0;
+    window->get_origin(origin_x, origin_y);
+    show(text_at(pointer_root_x - origin_x, pointer_root_y - origin_y));
 }
-
-void MapPointerStatus::refresh() { show(inside ? text_at(pointer_x, pointer_y) : ""); }
 
 void MapPointerStatus::show(const Glib::ustring& text) {
     if (text == shown) return;

@@ -31,18 +31,18 @@ class MapPointerStatus {
 
   private:
     void refresh();
-    // The pointer is over the canvas at pixel (x, y); lets the event go on to the canvas.
-    bool pointer_at(double x, double y);
+    // The pointer is over the canvas at screen pixel (root_x, root_y); lets the event go on to
+    // the canvas.
+    bool pointer_at(double root_x, double root_y);
     void show(const Glib::ustring& text);
-    // The view scrolled under a resting pointer: the pointer is over another canvas pixel.
-    void on_scrolled();
 
     MapDrawingArea& canvas;
     Gtk::Statusbar& statusbar;
     bool inside = false;
-    double pointer_x = 0.0, pointer_y = 0.0;  // canvas pixels
+    // Screen pixels: the canvas moves under a resting pointer when the view scrolls, and when a
+    // map smaller than the view, which lies in its middle, changes its size.
+    double pointer_root_x = 0.0, pointer_root_y = 0.0;
     Glib::RefPtr<Gtk::Adjustment> hadjustment, vadjustment;
-    double scrolled_x = 0.0, scrolled_y = 0.0;  // the adjustments' values last seen
     Glib::ustring shown;
     std::function<Glib::ustring(int, int)> event_label;
 };

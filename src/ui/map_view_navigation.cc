@@ -17,6 +17,13 @@ void place(const Glib::RefPtr<Gtk::Adjustment>& adjustment, double value, double
     adjustment->set_value(std::clamp(value, 0.0, upper - page));
 }
 
+// Where content of `content` pixels starts in the view of `adjustment`: in the middle of the
+// view while it is smaller, as the viewport places the canvas.
+int centred_at(const Glib::RefPtr<Gtk::Adjustment>& adjustment, int content) {
+    const int page = static_cast<int>(adjustment->get_page_size());
+    return content < page ? (page - content) / 2 : 0;
+}
+
 }  // namespace
 
 MapViewNavigation::MapViewNavigation(Gtk::ScrolledWindow& scrolled_window,
@@ -62,15 +69,19 @@ void MapViewNavigation::zoom_to(Scale scale, double x, double y) {
     const auto h = scrolled_window.get_hadjustment();
     const auto v = scrolled_window.get_vadjustment();
     const int old_size = canvas.get_tile_size();
-    const double view_x = x - h->get_value();
-    const double view_y = y - v->get_value();
+    // A map smaller than the view lies in its middle: the canvas starts that far into it.
+    const Gtk::Allocation placed = canvas.get_allocation();
+    const double view_x = placed.get_x() + x - h->get_value();
+    const double view_y = placed.get_y() + y - v->get_value();
     set_scale(scale);
     const int new_size = canvas.get_tile_size();
     // No map shown, or the window keeps the canvas at its zoom: nothing moved.
     if (old_size == 0 || new_size == old_size) return;
     const double factor = static_cast<double>(new_size) / old_size;
-    place(h, x * factor - view_x, canvas.get_map_width() * new_size);
-    place(v, y * factor - view_y, canvas.get_map_height() * new_size);
+    const int width = canvas.get_map_width() * new_size;
+    const int height = canvas.get_map_height() * new_size;
+    place(h, centred_at(h, width) + x * factor - view_x, width);
+    place(v, centred_at(v, height) + y * factor - view_y, height);
 }
 
 bool MapViewNavigation::on_scroll(GdkEventScroll* event) {

@@ -67,7 +67,8 @@ try:
     # Overwrite: the editor's painting replaces the other program's version.
     tile = paint(editor, first_name, first)
     other_program_writes('Renamed elsewhere')
-    notice = 'The map “%s” was changed by another program.' % first_name
+    notice = ('The map “%s” was changed by another program. Save asks which version to keep; '
+              'Reload reads it again now.' % first_name)
     wait_for(lambda: notice in status_bars(editor), 10, 'the notice in the status bar')
     save_and_answer(editor, 'Overwrite')
     wait_for(lambda: map_layer(project_dir, first)[TARGET[1]][TARGET[0]] == tile, 10,

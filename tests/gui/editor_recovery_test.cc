@@ -259,19 +259,80 @@ TEST_F(EditorRecoveryTest, PaintingsAreCopiedAfterAPauseAndCloseRemovesThem) {
     EXPECT_FALSE(store().has_copies());
 }
 
-TEST_F(EditorRecoveryTest, AnotherProgramsChangeShowsInTheStatusBarAtOnce) {
+// A map without unsaved changes that another program changed is read again at once and shown
+// where the view was; the status bar says so.
+TEST_F(EditorRecoveryTest, AnotherProgramsChangeOfAMapWithoutChangesIsReadAgainAtOnce) {
+    project.write_map(1, TestProject::numbered_map("One", 60, 50));
     open();
+    window.show_all();
+    editor.on_map_selected(1);
     Gtk::Statusbar& statusbar = window.get_statusbar_tooltip();
     // The editor's own Save is no other program's.
     paint(1, 0, 0);
     editor.save_changes();
     pump_until([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(statusbar_text(statusbar), "The project was saved.");
+    auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(window.get_map_divider().get_child2());
+    ASSERT_TRUE(scroll);
+    auto hadjustment = scroll->get_hadjustment(), vadjustment = scroll->get_vadjustment();
+    ASSERT_TRUE(pump_until([&] { return hadjustment->get_upper() > 1000; }));
+    hadjustment->set_value(700);
+    vadjustment->set_value(500);
+    dialog_test::pump_events();
 
-    other_program_writes_map1("One of others");
+    Map other = TestProject::numbered_map("One of others", 60, 50);
+    TileGrid lower = other.get_lower_layer();
+    lower.at(30, 20) = 77;
+    other.set_lower_layer(lower);
+    project.write_map(1, other);
     ASSERT_TRUE(pump_until([&] {
-        return statusbar_text(statusbar) == "The map “One” was changed by another program.";
+        return statusbar_text(statusbar) ==
+               "The map “One” was changed by another program and has been read again.";
     })) << statusbar_text(statusbar);
+    EXPECT_EQ(cell(1, 30, 20), 77);
+    EXPECT_EQ(cell(1, 0, 0), 1);
+    EXPECT_EQ(editor.get_current_map_id(), 1);
+    EXPECT_EQ(window.drawingarea.get_map_width(), 60);
+    EXPECT_EQ(tree_rows(editor)[1].name, "One of others");
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    dialog_test::pump_events();
+    EXPECT_EQ(hadjustment->get_value(), 700);
+    EXPECT_EQ(vadjustment->get_value(), 500);
+}
+
+// A map with unsaved changes keeps them: Save will ask, and the status bar's Reload reads the
+// other version now, after asking.
+TEST_F(EditorRecoveryTest, AnotherProgramsChangeOfAChangedMapOffersToReadItAgain) {
+    open();
+    Gtk::Statusbar& statusbar = window.get_statusbar_tooltip();
+    paint(1, 0, 0);
+    other_program_writes_map1("One of others");
+    const std::string notice =
+        "The map “One” was changed by another program. Save asks which version to keep; "
+        "Reload reads it again now.";
+    ASSERT_TRUE(pump_until([&] { return statusbar_text(statusbar) == notice; }))
+        << statusbar_text(statusbar);
+    EXPECT_EQ(cell(1, 0, 0), 2);
+    Gtk::Button* reload = find_descendant<Gtk::Button>(statusbar);
+    ASSERT_TRUE(reload);
+    EXPECT_TRUE(reload->get_visible());
+    EXPECT_EQ(reload->get_label(), "_Reload");
+
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    reload->clicked();
+    EXPECT_EQ(runner.messages().back(),
+              "Read the map “One” again from the file another program wrote?");
+    EXPECT_EQ(cell(1, 0, 0), 2);
+    EXPECT_TRUE(reload->get_visible());
+
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
+    reload->clicked();
+    EXPECT_EQ(cell(1, 0, 0), 1);
+    EXPECT_EQ(editor.get_document().map(1)->get_name(), "One of others");
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_FALSE(reload->get_visible());
+    EXPECT_NE(statusbar_text(statusbar), notice);
+    EXPECT_TRUE(runner.all_answered());
 }
 
 // The tree another program wrote no longer holds the shown map: keeping that version lets the

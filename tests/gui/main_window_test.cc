@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_test_util.h"
 #include "fake_editor_commands.h"
 #include "ui/resources.h"
 
@@ -529,6 +530,87 @@ TEST_F(MainWindowTest, ShownWindowHasItsIconSizeAndDividerHalfway) {
     ASSERT_TRUE(paned);
     EXPECT_GT(paned->get_allocated_height(), 100);
     EXPECT_EQ(paned->get_position(), paned->get_allocated_height() / 2);
+    window.hide();
+}
+
+// The divider beside the map takes no pixel of the map's view: a click or a drag at the map's
+// left edge reaches the map, not the divider.
+TEST_F(MainWindowTest, TheDividerBesideTheMapLiesOutsideTheMapsView) {
+    window.show_all();
+    dialog_test::pump_until([&] { return window.get_map_divider().get_allocated_width() > 1; });
+    dialog_test::pump_events();
+    Gtk::Paned& divider = window.get_map_divider();
+    GdkWindow* handle = gtk_paned_get_handle_window(divider.gobj());
+    ASSERT_TRUE(handle);
+    int handle_x = 0, handle_y = 0;
+    gdk_window_get_position(handle, &handle_x, &handle_y);
+    const int handle_width = gdk_window_get_width(handle);
+    // Both in the coordinates of the divider's own window.
+    Gtk::Widget& map_view = *divider.get_child2();
+    int map_x = 0, map_y = 0;
+    ASSERT_TRUE(map_view.translate_coordinates(window, 0, 0, map_x, map_y));
+    int divider_x = 0, divider_y = 0;
+    ASSERT_TRUE(divider.translate_coordinates(window, 0, 0, divider_x, divider_y));
+    GdkWindow* divider_window = divider.get_window()->gobj();
+    int window_x = 0, window_y = 0;
+    if (divider_window != window.get_window()->gobj())
+        gdk_window_get_position(divider_window, &window_x, &window_y);
+    EXPECT_LE(window_x + handle_x + handle_width, map_x)
+        << "the divider's handle reaches " << window_x + handle_x + handle_width - map_x
+        << " pixels into the map's view";
+    EXPECT_GE(window_x + handle_x, divider_x);
+    EXPECT_LE(handle_width, 8) << "a thin handle";
+    window.hide();
+}
+
+namespace {
+
+// The internal overflow button of `toolbar`, when GTK made one.
+Gtk::Widget* overflow_arrow(Gtk::Toolbar& toolbar) {
+    Gtk::Widget* arrow = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(toolbar.gobj()),
+        [](GtkWidget* child, gpointer data) {
+            if (GTK_IS_TOGGLE_BUTTON(child) && !GTK_IS_TOOL_ITEM(child))
+                *static_cast<Gtk::Widget**>(data) = Glib::wrap(child);
+        },
+        &arrow);
+    return arrow;
+}
+
+}  // namespace
+
+// However narrow the window or the left column, each tool bar's buttons stay reachable: on the
+// bar, or behind its overflow arrow. Each bar asks for at least one button's width, the room its
+// arrow needs.
+TEST_F(MainWindowTest, ToolBarsKeepTheirButtonsReachableAtAnyWidth) {
+    window.show_all();
+    window.get_map_divider().set_position(0);
+    window.resize(1, 1);
+    for (Gtk::Toolbar* toolbar : {&window.get_toolbar_main(), &window.get_toolbar_drawing()}) {
+        int minimum = 0, natural = 0;
+        toolbar->get_preferred_width(minimum, natural);
+        int arrow_minimum = 0, arrow_natural = 0;
+        Gtk::Widget* arrow = overflow_arrow(*toolbar);
+        ASSERT_TRUE(arrow);
+        for (Gtk::Widget* child : toolbar->get_children()) {
+            int item_minimum = 0, item_natural = 0;
+            child->get_preferred_width(item_minimum, item_natural);
+            EXPECT_GE(minimum, item_natural) << "narrower than one of its buttons";
+        }
+        // The window at its narrowest, laid out: hidden buttons come with an arrow in its place.
+        const auto settled = [&] {
+            bool hidden = false;
+            for (Gtk::Widget* child : toolbar->get_children())
+                hidden = hidden || !child->get_child_visible();
+            arrow->get_preferred_width(arrow_minimum, arrow_natural);
+            return !hidden || (arrow->get_visible() && arrow->get_child_visible() &&
+                               arrow->get_allocated_width() >= arrow_minimum && arrow_minimum > 0);
+        };
+        EXPECT_TRUE(dialog_test::pump_until(settled))
+            << "a tool bar " << toolbar->get_allocated_width()
+            << " pixels wide hides buttons without its arrow";
+    }
     window.hide();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor_test_support.h"
+#include "render/tile_drawing.h"
 #include "synthetic_events.h"
 
 namespace {
@@ -143,4 +144,87 @@ TEST_F(MapViewNavigationTest, PointerStatusFollowsTheMapMovingUnderARestingPoint
     synthetic::scroll(canvas(), 160 + 32 + 40, 80 + 48 + 40, GDK_SCROLL_UP, GDK_CONTROL_MASK);
     dialog_test::pump_events();
     EXPECT_EQ(status.get_text(), "x 14, y 10 · tile 1015");
+}
+
+namespace {
+
+// A map smaller than the view at 1/4 and 1/2, larger at 1/1.
+class SmallMapZoomTest : public testing::Test, protected EditorHarness {
+  protected:
+    void SetUp() override {
+        pointer_filter = synthetic::only_synthetic_pointer(window.drawingarea);
+        project.write_basics();
+        project.write_maptree({{1, "Small", 1}});
+        project.write_map(1, TestProject::numbered_map("Small", 40, 30));
+        editor.open_project(project.project_file());
+        window.set_current_scale(SCALE_1_4);
+        editor.on_map_selected(1);
+        window.resize(1200, 900);
+        window.show_all();
+        // The view is larger than the map at 1/2, 640 × 480 pixels: the map lies in its middle.
+        auto& scroll = *dynamic_cast<Gtk::ScrolledWindow*>(
+            window.drawingarea.get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+        ASSERT_TRUE(dialog_test::pump_until([&] {
+            return scroll.get_hadjustment()->get_page_size() > 660 &&
+                   scroll.get_vadjustment()->get_page_size() > 500;
+        }));
+    }
+    void TearDown() override {
+        window.hide();
+        pointer_filter.disconnect();
+    }
+    sigc::connection pointer_filter;
+};
+
+}  // namespace
+
+// The Zoom tool keeps the cell under the pointer where it is, also while the map is smaller than
+// the view, and the status bar names the cell under the resting pointer afterwards.
+TEST_F(SmallMapZoomTest, TheZoomToolKeepsTheCellUnderThePointer) {
+    window.set_current_drawing_tool(DRAWING_TOOL_ZOOM);
+    dialog_test::pump_events();
+    Gtk::Widget& canvas = window.drawingarea;
+    auto& scroll =
+        *dynamic_cast<Gtk::ScrolledWindow*>(canvas.get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+    // The cell under view pixel (x, y) of the map's scrolled window.
+    const auto cell_at = [&](int x, int y) {
+        int cx = 0, cy = 0;
+        scroll.translate_coordinates(canvas, x, y, cx, cy);
+        const int size = window.drawingarea.get_tile_size();
+        return std::pair<int, int>{cx / size, cy / size};
+    };
+    // The lower-layer tile of the numbered map at cell (x, y).
+    const auto status_of = [](std::pair<int, int> cell) {
+        return "x " + std::to_string(cell.first) + ", y " + std::to_string(cell.second) +
+               " · tile " + std::to_string(cell.second * 40 + cell.first + 1);
+    };
+    // The middle of cell (10, 9) at 1/4 (8 pixels a cell), in view pixels, with the pointer
+    // resting there.
+    int vx = 0, vy = 0;
+    canvas.translate_coordinates(scroll, 10 * 8 + 4, 9 * 8 + 4, vx, vy);
+    ASSERT_EQ(cell_at(vx, vy), (std::pair<int, int>{10, 9}));
+    int cx = 0, cy = 0, ox = 0, oy = 0;
+    scroll.translate_coordinates(canvas, vx, vy, cx, cy);
+    canvas.get_window()->get_origin(ox, oy);
+    synthetic::motion(canvas, ox + cx, oy + cy, 0);
+    EXPECT_EQ(window.get_pointer_status().get_text(), status_of({10, 9}));
+    for (Scale zoom : {SCALE_1_2, SCALE_1_1}) {
+        const std::pair<int, int> before = cell_at(vx, vy);
+        scroll.translate_coordinates(canvas, vx, vy, cx, cy);
+        synthetic::button(canvas, GDK_BUTTON_PRESS, 1, cx, cy);
+        synthetic::button(canvas, GDK_BUTTON_RELEASE, 1, cx, cy);
+        ASSERT_TRUE(dialog_test::pump_until([&] {
+            return window.drawingarea.get_current_scale() == zoom &&
+                   canvas.get_allocated_width() == 40 * cell_size(zoom);
+        }));
+        dialog_test::pump_events();
+        // At 1/2 the map still lies in the middle of the view, which moves its cells; at 1/1 it
+        // fills the view, scrolled to keep the cell under the pointer.
+        if (zoom == SCALE_1_1) {
+            EXPECT_EQ(cell_at(vx, vy), before);
+        }
+        // The pointer rests: the status bar names the cell now under it.
+        EXPECT_EQ(window.get_pointer_status().get_text(), status_of(cell_at(vx, vy)))
+            << scale_nick(zoom);
+    }
 }
