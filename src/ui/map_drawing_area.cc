@@ -162,11 +162,14 @@ void MapDrawingArea::update_painting() {
 }
 
 void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {
+    const bool stamp_before = !painting_.empty();
     update_painting();
     const MapCellView view = session_.cell_view();
     if (change.changed_cells.width > 0)
         queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
-    if (session_.preview().kind == CellPreview::STAMP || !(change.before == change.now)) {
+    // Cells shown in place of the record's are all in changed_cells; only a floating stamp,
+    // shown or gone, asks for more.
+    if (stamp_before || !painting_.empty()) {
         // A floating stamp is drawn over the surfaces where it is.
         queue_cells_redraw(change.before);
         queue_cells_redraw(change.now);
@@ -177,6 +180,12 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     if (map_id != session_.shown_map() || get_map_width() == 0) return;
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
+    // Cells under a preview of their layer show the preview, whatever the record holds: a tool
+    // writing what it previewed changes nothing on screen.
+    const CellPreview& preview = session_.preview();
+    if (preview.kind == CellPreview::CELLS && preview.layer == layer &&
+        area.intersect(preview.area()) == area)
+        return;
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
