@@ -39,7 +39,7 @@ Painting paint_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
                    const Neighbours& neighbours_of) {
     const int tile_size = cell_size(scale);
     if (!tileset.get_layer_tiles(layer) || tile_size == 0 || ids.rows <= 0 || ids.columns <= 0 ||
-        ids.cells.size() != ids.index(0, ids.rows))
+        !ids.well_formed())
         return {};
     Painting painting;
     painting.tile_size = tile_size;
