@@ -44,8 +44,20 @@ bool MapSession::show(int map_id) {
     shown_map_ = map_id;
     set_selection(Rect{});
     events_.set_map(map_id);
+    set_cursor(cursor_);  // kept on the map now shown
     signal_shown_map_changed_.emit(previous);
     return true;
+}
+
+void MapSession::set_cursor(Point cell) {
+    const Map* map = document_.map(shown_map_);
+    const int width = map ? map->get_width() : 1, height = map ? map->get_height() : 1;
+    cell.x = std::clamp(cell.x, 0, width - 1);
+    cell.y = std::clamp(cell.y, 0, height - 1);
+    if (cell == cursor_) return;
+    const Point before = cursor_;
+    cursor_ = cell;
+    signal_cursor_changed_.emit(before, cursor_);
 }
 
 void MapSession::set_layer(LayerType layer) {

@@ -43,7 +43,17 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
         session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
             for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
         }),
+        session_.signal_cursor_changed().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::on_cursor_changed)),
     };
+    // The cursor shows while the canvas has the keyboard focus.
+    const auto redraw_cursor = [this](GdkEventFocus*) {
+        queue_cells_redraw(Rect{session_.cursor().x, session_.cursor().y, 1, 1});
+        if (has_focus()) keyboard_.describe();
+        return false;
+    };
+    signal_focus_in_event().connect(redraw_cursor);
+    signal_focus_out_event().connect(redraw_cursor);
 }
 
 MapDrawingArea::~MapDrawingArea() {
@@ -231,10 +241,11 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
         return false;
     if (get_current_layer() == LAYER_TYPE_EVENT) {
         draw_events(ctx);
-        return true;
+    } else {
+        draw_selection_frame(ctx, session_.selection(), get_tile_size());
+        draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
     }
-    draw_selection_frame(ctx, session_.selection(), get_tile_size());
-    draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
+    if (has_focus()) draw_cursor_frame(ctx, session_.cursor(), get_tile_size());
     return true;
 }
 
@@ -349,6 +360,7 @@ void MapDrawingArea::cancel_painting() {
 bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
+    keys_moved_cursor_ = false;
     const bool hovered = hover_at(event->x, event->y);
     if (get_current_layer() == LAYER_TYPE_EVENT)
         return event_input_.motion(cell, on_map) || hovered;
@@ -407,8 +419,26 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
 
 bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (!map_shown()) return false;
-    if (get_current_layer() == LAYER_TYPE_EVENT)
-        return event_input_.key(event, Point{tile_selector_.x, tile_selector_.y},
-                                tile_selector_ != Rect{});
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        // The arrows move the cursor; the event keys act at it.
+        const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+        const bool arrow = event->keyval == GDK_KEY_Left || event->keyval == GDK_KEY_Right ||
+                           event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_Down;
+        if (arrow && modifiers == 0) return keyboard_.key(event);
+        // The keys act where the user last went: the pointer's cell, or the cursor's once the
+        // keys moved it.
+        const bool at_pointer = !keys_moved_cursor_ && tile_selector_ != Rect{};
+        const Point cell =
+            at_pointer ? Point{tile_selector_.x, tile_selector_.y} : session_.cursor();
+        if (event_input_.key(event, cell, true)) return true;
+        return keyboard_.key(event);
+    }
+    if (keyboard_.key(event)) return true;
     return tools_.key(event);
+}
+
+void MapDrawingArea::on_cursor_changed(Point before, Point now) {
+    keys_moved_cursor_ = true;
+    queue_cells_redraw(Rect{before.x, before.y, 1, 1});
+    queue_cells_redraw(Rect{now.x, now.y, 1, 1});
 }
