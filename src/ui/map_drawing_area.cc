@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/autotile.h"
 #include "core/map.h"
 #include "core/map_tools.h"
 #include "render/canvas_composer.h"
@@ -154,12 +155,20 @@ void MapDrawingArea::update_painting() {
         return;
     }
     const int size = cell_size(get_current_scale());
-    if (painting_.surface && painting_.tiles == preview.block.ids && painting_.tile_size == size &&
-        painting_layer_ == preview.layer)
+    const TileGrid& ids = preview.block.ids;
+    const Point at{preview.block.x, preview.block.y};
+    // Terrain on the lower layer is shown as it will look where it would be written, joined
+    // to the map around it: its image follows the stamp's place.
+    const TileGrid* lower = session_.cell_view().record(LAYER_TYPE_LOWER);
+    const bool joined = preview.layer == LAYER_TYPE_LOWER && lower &&
+                        std::any_of(ids.cells.begin(), ids.cells.end(), autotile::is_autotile);
+    if (painting_.surface && painting_.tiles == ids && painting_.tile_size == size &&
+        painting_layer_ == preview.layer && (!joined || painting_at_ == at))
         return;
-    painting_ =
-        make_painting_of_ids(*tileset, preview.layer, preview.block.ids, get_current_scale());
+    painting_ = joined ? make_joined_painting(*tileset, ids, get_current_scale(), *lower, at)
+                       : make_painting_of_ids(*tileset, preview.layer, ids, get_current_scale());
     painting_layer_ = preview.layer;
+    painting_at_ = at;
 }
 
 void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {

@@ -142,6 +142,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     MapSession& session_;
     Painting painting_;
     LayerType painting_layer_ = LAYER_TYPE_LOWER;
+    Point painting_at_;  // map cell of the painting's top-left cell, for joined terrain
     Rect tile_selector_;
     ZoomRequestedSignal signal_zoom_requested_;
     MapToolController tools_{*this};
