@@ -28,7 +28,9 @@ void BM_ApplyAndUnapplyPainting(benchmark::State& state) {
     for (int y = 200; y < 206; ++y) {
         for (int x = 300; x < 306; ++x) after.at(x, y) = tile(random);
     }
-    const auto action = UndoManager::MapEditAction::from_change(LAYER_TYPE_LOWER, before, after);
+    TileGrid written = before;
+    const auto action = UndoManager::MapEditAction::write_block(
+        LAYER_TYPE_LOWER, written, Rect{300, 200, 6, 6}, after, Point{300, 200});
     // One iteration is one redo and one undo.
     for (auto _ : state) {
         action->apply(map);

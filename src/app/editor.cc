@@ -1,5 +1,7 @@
 #include "app/editor.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -216,6 +218,7 @@ void Editor::discard_project() {
     session.let_go();
     guard->closing();
     document.close();
+    presenter->forget_tilesets();
     main_window->palette.clear();
     main_window->drawingarea.clear();
     show_map_status("");
@@ -228,6 +231,9 @@ void Editor::discard_project() {
     main_window->update_statusbar_current_frame();
     update_undo_redo_buttons();
     update_title();
+    // What the project's maps and pictures took is free now; handed back to the system, so that
+    // opening and closing projects in one window leaves the process no larger.
+    malloc_trim(0);
 }
 
 void Editor::reload_project() {

@@ -32,7 +32,7 @@ int stretch_start(const uint8_t* row, int last, uint8_t value) {
 
 CellArea flood_region(const TileGrid& layer, Point start) {
     CellArea region(Rect{0, 0, layer.columns, layer.rows});
-    if (!layer.contains(start.x, start.y) || layer.size() != layer.cells.size()) return region;
+    if (!layer.contains(start.x, start.y) || !layer.well_formed()) return region;
     const int32_t id = layer.at(start.x, start.y);
     const int width = layer.columns, height = layer.rows;
     // One byte per cell: 1 while the cell holds the id and is not yet taken. Runs are then

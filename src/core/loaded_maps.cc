@@ -99,25 +99,11 @@ bool LoadedMaps::any_changed() const {
     return false;
 }
 
-bool LoadedMaps::record_painting(int map_id, LayerType layer, const TileGrid& after) {
-    Entry* entry = find(map_id);
-    if (entry == nullptr) return false;
-    TileGrid* target = entry->map->layer(layer);
-    if (target == nullptr) return false;
-    // The difference is taken against the record itself, so undoing restores exactly what the
-    // record held, whatever the canvas believed it showed.
-    auto action = UndoManager::MapEditAction::from_change(layer, *target, after);
-    if (!action || action->get_changed_cells() == 0) return false;
-    *target = after;
-    entry->stack->push(action);
-    return true;
-}
-
 CellsChange LoadedMaps::paint(int map_id, LayerType layer, int x, int y, const TileGrid& ids) {
     Entry* entry = find(map_id);
     if (entry == nullptr) return {};
     TileGrid* target = entry->map->layer(layer);
-    if (target == nullptr || ids.cells.size() != ids.size()) return {};
+    if (target == nullptr || !ids.well_formed()) return {};
     const Rect block =
         Rect{x, y, ids.columns, ids.rows}.intersect(Rect{0, 0, target->columns, target->rows});
     if (block.width <= 0 || block.height <= 0) return {};

@@ -65,10 +65,6 @@ class LoadedMaps {
     bool is_changed(int map_id) const;
     bool any_changed() const;
 
-    // Takes `after` as the map's new `layer` and records the change as one undoable step.
-    // Returns false (changing nothing) when the map is not loaded, the layer is not a tile
-    // layer, `after` does not have the layer's shape, or no cell differs.
-    bool record_painting(int map_id, LayerType layer, const TileGrid& after);
     // Writes the block `ids` into `layer` (lower or upper) with its top-left cell at map cell
     // (x, y), cells outside the map dropped, and records the change as one undoable step.
     // Returns the cells that changed; empty (and nothing recorded) when none did, the map is

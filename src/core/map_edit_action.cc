@@ -70,30 +70,7 @@ MapEditAction::MapEditAction(LayerType layer, int rows, int columns, const Rect&
       area_(area),
       area_difference_(std::move(area_difference)),
       layer_(layer),
-      changed_cells_(changed_cells) {
-}
-
-std::shared_ptr<MapEditAction> MapEditAction::from_change(LayerType layer, const TileGrid& before,
-                                                          const TileGrid& after) {
-    if (before.rows != after.rows || before.columns != after.columns ||
-        before.cells.size() != after.cells.size()) {
-        g_warning("action_map_edit: the layer before (%dx%d) and after (%dx%d) differ in shape",
-                  before.columns, before.rows, after.columns, after.rows);
-        return nullptr;
-    }
-    const auto& old_cells = before.cells;
-    const auto& new_cells = after.cells;
-    int changed = 0;
-    const Rect area = bounding_rect(before.rows, before.columns, [&](size_t i) {
-        const bool differs = old_cells[i] != new_cells[i];
-        changed += differs;
-        return differs;
-    });
-    TileGrid difference = cut(area, before.columns,
-                              [&](size_t i) { return wrapping_sub(old_cells[i], new_cells[i]); });
-    return std::shared_ptr<MapEditAction>(new MapEditAction(layer, before.rows, before.columns,
-                                                            area, std::move(difference), changed));
-}
+      changed_cells_(changed_cells) {}
 
 std::shared_ptr<MapEditAction> MapEditAction::write_block(LayerType layer, TileGrid& target,
                                                           const Rect& area, const TileGrid& ids,
@@ -103,7 +80,7 @@ std::shared_ptr<MapEditAction> MapEditAction::write_block(LayerType layer, TileG
         Rect{from.x, from.y, area.width, area.height}.intersect(Rect{0, 0, ids.columns, ids.rows});
     if (area.width <= 0 || area.height <= 0 || within_target != area ||
         within_ids.width != area.width || within_ids.height != area.height ||
-        target.cells.size() != target.size() || ids.cells.size() != ids.size()) {
+        !target.well_formed() || !ids.well_formed()) {
         g_warning(
             "action_map_edit: a block of %dx%d cells at (%d, %d) does not fit a layer of "
             "%dx%d cells",

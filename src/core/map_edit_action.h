@@ -20,11 +20,6 @@ class MapEditAction : public Action {
     // the number of its non-zero cells.
     MapEditAction(LayerType layer, const TileGrid& difference, int changed_cells);
 
-    // The action that turns `before` into `after` on `layer`; nullptr (with a warning) when the
-    // two grids differ in shape.
-    static std::shared_ptr<MapEditAction> from_change(LayerType layer, const TileGrid& before,
-                                                      const TileGrid& after);
-
     // Writes the cells of `ids` from its cell `from` on over `area` of `target` (a layer of the
     // map, `layer`) and returns the action recording the change, in one pass over the block.
     // `area` lies within `target` and the cells from `from` within `ids`; nullptr (with a

@@ -44,8 +44,20 @@ bool MapSession::show(int map_id) {
     shown_map_ = map_id;
     set_selection(Rect{});
     events_.set_map(map_id);
+    set_cursor(cursor_);  // kept on the map now shown
     signal_shown_map_changed_.emit(previous);
     return true;
+}
+
+void MapSession::set_cursor(Point cell) {
+    const Map* map = document_.map(shown_map_);
+    const int width = map ? map->get_width() : 1, height = map ? map->get_height() : 1;
+    cell.x = std::clamp(cell.x, 0, width - 1);
+    cell.y = std::clamp(cell.y, 0, height - 1);
+    if (cell == cursor_) return;
+    const Point before = cursor_;
+    cursor_ = cell;
+    signal_cursor_changed_.emit(before, cursor_);
 }
 
 void MapSession::set_layer(LayerType layer) {
@@ -104,17 +116,25 @@ void MapSession::set_preview(CellPreview preview) {
 Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now) const {
     const bool cells_before = before.kind == CellPreview::CELLS;
     const bool cells_now = now.kind == CellPreview::CELLS;
-    if (!cells_before || !cells_now || before.layer != now.layer) {
+    // Cells of one layer shown before and now, or shown and then dropped (or the other way
+    // round): compare what each view shows over both areas, so that a drag renders the strip
+    // it adds, not the whole shape again, and dropping a preview the record now holds renders
+    // nothing. A floating stamp is not among the cells.
+    const bool comparable = cells_before && cells_now ? before.layer == now.layer
+                                                      : (cells_before || cells_now) &&
+                                                            before.kind != CellPreview::STAMP &&
+                                                            now.kind != CellPreview::STAMP;
+    if (!comparable) {
         return unite(cells_before ? before.area() : Rect{}, cells_now ? now.area() : Rect{});
     }
-    // Both show cells of one layer: compare what each shows over both areas, so that a drag
-    // renders the strip it adds, not the whole shape again.
-    const Rect all = unite(before.area(), now.area());
-    const MapCellView old_view = view_with(&before), new_view = view_with(&now);
+    const LayerType layer = cells_now ? now.layer : before.layer;
+    const Rect all = unite(cells_before ? before.area() : Rect{}, cells_now ? now.area() : Rect{});
+    const MapCellView old_view = view_with(cells_before ? &before : nullptr);
+    const MapCellView new_view = view_with(cells_now ? &now : nullptr);
     int left = all.x + all.width, top = all.y + all.height, right = all.x - 1, bottom = all.y - 1;
     for (int y = all.y; y < all.y + all.height; ++y) {
         for (int x = all.x; x < all.x + all.width; ++x) {
-            if (old_view.at(now.layer, x, y) == new_view.at(now.layer, x, y)) continue;
+            if (old_view.at(layer, x, y) == new_view.at(layer, x, y)) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);

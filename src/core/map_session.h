@@ -6,9 +6,10 @@
 
 #include "core/cell_preview.h"
 #include "core/enums.h"
-#include "core/map_cell_view.h"
 #include "core/event_layer_tool.h"
+#include "core/map_cell_view.h"
 #include "core/map_copy.h"
+#include "core/point.h"
 #include "core/project_document.h"
 #include "core/project_file.h"
 #include "core/rect.h"
@@ -122,6 +123,14 @@ class MapSession {
         return signal_selection_changed_;
     }
 
+    // The keyboard cursor: the cell of the shown map that the keys act on. set_cursor() keeps
+    // it on the shown map (at (0, 0) without one) and announces a move.
+    Point cursor() const { return cursor_; }
+    void set_cursor(Point cell);
+    sigc::signal<void(Point before, Point now)>& signal_cursor_changed() {
+        return signal_cursor_changed_;
+    }
+
   private:
     // Lets the shown map go when the document no longer has its record.
     void follow_document();
@@ -143,6 +152,8 @@ class MapSession {
     EventLayerTool events_{document_};
 
     sigc::signal<void(int)> signal_shown_map_changed_;
+    Point cursor_;
+    sigc::signal<void(Point, Point)> signal_cursor_changed_;
     sigc::signal<void()> signal_view_changed_;
     sigc::signal<void(const Rect&, const Rect&)> signal_selection_changed_;
     sigc::signal<void(const PreviewChange&)> signal_preview_changed_;

@@ -249,8 +249,10 @@ void MapTools::finish_action() {
     const CellBlock block = layer ? action_->block(*layer) : CellBlock{};
     const LayerType layer_type = action_->layer();
     action_.reset();
-    session_.drop_preview();
+    // Written while the preview still shows the block: the view then looks the same before
+    // and after, so neither the writing nor dropping the preview needs a repaint.
     write(layer_type, block);
+    session_.drop_preview();
 }
 
 void MapTools::set_pick_end(Point cell) {

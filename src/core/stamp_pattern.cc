@@ -5,7 +5,7 @@
 
 StampPattern::StampPattern(TileGrid stamp, Point anchor)
     : stamp_(std::move(stamp)), anchor_(anchor) {
-    if (stamp_.rows <= 0 || stamp_.columns <= 0 || stamp_.cells.size() != stamp_.size())
+    if (stamp_.rows <= 0 || stamp_.columns <= 0 || !stamp_.well_formed())
         stamp_ = TileGrid(1, 1, 0);
 }
 

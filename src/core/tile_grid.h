@@ -19,6 +19,12 @@ struct TileGrid {
 
     bool empty() const { return cells.empty(); }
     size_t size() const { return cells.size(); }
+    // Whether `cells` holds exactly rows × columns ids: a grid that claims more or fewer (a
+    // malformed block) is refused by everything that reads it by row and column.
+    bool well_formed() const {
+        return rows >= 0 && columns >= 0 &&
+               cells.size() == static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    }
     // x is the column, y the row; both in cells.
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < columns && y < rows; }
     int32_t at(int x, int y) const { return cells[index(x, y)]; }

@@ -29,9 +29,7 @@ CellBlock pattern_block(const TileGrid& layer, const Rect& rect, const StampPatt
 
 CellBlock area_block(const TileGrid& layer, const CellArea& area, const StampPattern& pattern) {
     const Rect inside = area.bounds().intersect(layer_rect(layer));
-    if (area.empty() || inside.width <= 0 || inside.height <= 0 ||
-        layer.cells.size() != layer.size())
-        return {};
+    if (area.empty() || inside.width <= 0 || inside.height <= 0 || !layer.well_formed()) return {};
     CellBlock block{inside.x, inside.y, TileGrid(inside.height, inside.width)};
     const Rect& frame = area.frame();
     for (int row = 0; row < inside.height; ++row) {
@@ -83,7 +81,7 @@ TileGrid copy(const TileGrid& layer, const Rect& rect) {
     Rect r = rect;
     r.normalize();
     const Rect inside = r.intersect(layer_rect(layer));
-    if (inside.width <= 0 || inside.height <= 0 || layer.cells.size() != layer.size()) return {};
+    if (inside.width <= 0 || inside.height <= 0 || !layer.well_formed()) return {};
     TileGrid part(inside.height, inside.width);
     for (int row = 0; row < inside.height; ++row)
         std::copy_n(layer.cells.data() + layer.index(inside.x, inside.y + row), inside.width,

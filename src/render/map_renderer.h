@@ -45,8 +45,9 @@ class MapRenderer {
     MapRenderer(const MapRenderer&) = delete;
     MapRenderer& operator=(const MapRenderer&) = delete;
 
-    // The tileset drawn from; may be null (every cell then renders empty). A tileset emptied
-    // by Tileset::clear() renders empty too. Does not re-render what is on the surfaces.
+    // The tileset drawn from; may be null (every cell then renders empty, and the scaled copies
+    // of the sheets are let go). A tileset emptied by Tileset::clear() renders empty too. Does
+    // not re-render what is on the surfaces.
     void set_tileset(std::shared_ptr<Tileset> tileset);
     const std::shared_ptr<Tileset>& get_tileset() const { return tileset_; }
 

@@ -1,5 +1,9 @@
 #include "render/painting.h"
 
+#include <algorithm>
+
+#include "core/autotile.h"
+#include "render/lower_cell.h"
 #include "render/tile_drawing.h"
 
 Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, Scale scale) {
@@ -26,11 +30,16 @@ Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, S
     return painting;
 }
 
-Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
-                              Scale scale) {
+namespace {
+
+// The painting of `ids`, each lower cell drawn with the neighbour bits `neighbours_of(c, r)`
+// gives for block cell (c, r).
+template <typename Neighbours>
+Painting paint_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids, Scale scale,
+                   const Neighbours& neighbours_of) {
     const int tile_size = cell_size(scale);
     if (!tileset.get_layer_tiles(layer) || tile_size == 0 || ids.rows <= 0 || ids.columns <= 0 ||
-        ids.cells.size() != ids.size())
+        !ids.well_formed())
         return {};
     Painting painting;
     painting.tile_size = tile_size;
@@ -42,16 +51,54 @@ Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const Til
     for (int r = 0; r < ids.rows; ++r)
         for (int c = 0; c < ids.columns; ++c) {
             const int id = ids.at(c, r);
-            if (Tileset::is_valid_tile_id(id, sheet)) {
-                draw_tile(tileset.get_tile(id, sheet), painting.surface, Tileset::TILE_SIZE * c,
-                          Tileset::TILE_SIZE * r, scale);
-            } else if (sheet == LAYER_TYPE_LOWER) {
+            if (!Tileset::is_valid_tile_id(id, sheet)) {
+                // As the layer shows an empty cell: black below, transparent above.
+                if (sheet != LAYER_TYPE_LOWER) continue;
                 ctx->rectangle(c * tile_size, r * tile_size, tile_size, tile_size);
                 ctx->set_source_rgb(0, 0, 0);
                 ctx->fill();
+            } else if (sheet == LAYER_TYPE_LOWER) {
+                draw_lower_cell(tileset, id, neighbours_of(c, r), painting.surface,
+                                Tileset::TILE_SIZE * c, Tileset::TILE_SIZE * r, scale);
+            } else {
+                draw_tile(tileset.get_tile(id, sheet), painting.surface, Tileset::TILE_SIZE * c,
+                          Tileset::TILE_SIZE * r, scale);
             }
         }
     return painting;
+}
+
+}  // namespace
+
+Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
+                              Scale scale) {
+    // A block on its own: its terrain joins only its own cells (and the block's edge).
+    return paint_ids(tileset, layer, ids, scale,
+                     [&](int c, int r) { return autotile::neighbours(ids, c, r); });
+}
+
+Painting make_joined_painting(const Tileset& tileset, const TileGrid& ids, Scale scale,
+                              const TileGrid& lower, Point at) {
+    const auto id_at = [&](int x, int y) {
+        const int c = x - at.x, r = y - at.y;
+        if (ids.contains(c, r)) return ids.at(c, r);
+        return lower.at(x, y);
+    };
+    // The map as far as it goes, and the block where it reaches past the map.
+    const int left = std::min(0, at.x), top = std::min(0, at.y);
+    const int right = std::max(lower.columns, at.x + ids.columns);
+    const int bottom = std::max(lower.rows, at.y + ids.rows);
+    return paint_ids(tileset, LAYER_TYPE_LOWER, ids, scale, [&](int c, int r) {
+        const int x = at.x + c, y = at.y + r;
+        // Outside both the map and the block counts as joined, as beyond the map's edge.
+        return autotile::neighbours(
+            ids.at(c, r), x - left, y - top, right - left, bottom - top, [&](int nx, int ny) {
+                const int mx = nx + left, my = ny + top;
+                if (!ids.contains(mx - at.x, my - at.y) && !lower.contains(mx, my))
+                    return ids.at(c, r);
+                return id_at(mx, my);
+            });
+    });
 }
 
 void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,

@@ -4,6 +4,7 @@
 #include <cairomm/surface.h>
 
 #include "core/enums.h"
+#include "core/point.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
 #include "render/tileset.h"
@@ -36,6 +37,13 @@ Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, S
 // sheets or `scale` is outside Scale.
 Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
                               Scale scale);
+
+// The same for a block of the lower layer shown with its top-left cell at map cell `at` of a map
+// whose lower layer is `lower`: each terrain cell looks as it will once the block is written,
+// joined to the block's other cells, to the map's cells around the block and to the map's
+// edge. Cells of the block outside the map are drawn as if the map went on.
+Painting make_joined_painting(const Tileset& tileset, const TileGrid& ids, Scale scale,
+                              const TileGrid& lower, Point at);
 
 // Draws the painting with its top-left corner at canvas pixel (x, y), over what is there.
 // Nothing when `painting` is empty.

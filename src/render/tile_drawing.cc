@@ -77,3 +77,20 @@ void draw_selection_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selecti
     ctx->stroke();
     ctx->restore();
 }
+
+void draw_cursor_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Point cell, int tile_size) {
+    if (tile_size <= 0) return;
+    ctx->save();
+    const double x = double(cell.x) * tile_size, y = double(cell.y) * tile_size;
+    ctx->set_line_width(2);
+    ctx->set_source_rgb(0.1, 0.45, 0.95);
+    ctx->rectangle(x + 1, y + 1, tile_size - 2, tile_size - 2);
+    ctx->stroke();
+    if (tile_size > 6) {
+        ctx->set_line_width(1);
+        ctx->set_source_rgb(1, 1, 1);
+        ctx->rectangle(x + 2.5, y + 2.5, tile_size - 5, tile_size - 5);
+        ctx->stroke();
+    }
+    ctx->restore();
+}

@@ -4,6 +4,7 @@
 #include <cairomm/surface.h>
 
 #include "core/enums.h"
+#include "core/point.h"
 #include "core/rect.h"
 
 // Drawing of single cells at a zoom, shared by the map canvas and the palette.
@@ -41,3 +42,8 @@ void draw_selector(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selector, int 
 // frame at every zoom: black and yellow dashes, two pixels wide, centred on the border of the
 // cells of `selection` (normalised like draw_selector). Nothing for (0, 0, 0, 0).
 void draw_selection_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Rect selection, int tile_size);
+
+// Strokes the keyboard cursor's frame on map cell `cell`, inside the cell so that it never hides
+// behind the hover or selection frames: a blue line two pixels wide with a white line one pixel
+// wide inside it, whatever the theme.
+void draw_cursor_frame(const Cairo::RefPtr<Cairo::Context>& ctx, Point cell, int tile_size);

@@ -153,7 +153,7 @@ TileGrid Tileset::get_tiles_ids(Rect& tiles_rect) {
 }
 
 Rect Tileset::get_sheet_rect(const TileGrid& ids, LayerType layer) {
-    if (ids.rows <= 0 || ids.columns <= 0 || ids.cells.size() != ids.size() ||
+    if (ids.rows <= 0 || ids.columns <= 0 || !ids.well_formed() ||
         !is_valid_tile_id(ids.at(0, 0), layer))
         return Rect{};
     const Point first = get_tile_position(ids.at(0, 0));

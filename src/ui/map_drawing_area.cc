@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/autotile.h"
 #include "core/map.h"
 #include "core/map_tools.h"
 #include "render/canvas_composer.h"
@@ -42,7 +43,17 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
         session_.events().signal_frames_changed().connect([this](const std::vector<Point>& cells) {
             for (const Point& cell : cells) queue_cells_redraw(Rect{cell.x, cell.y, 1, 1});
         }),
+        session_.signal_cursor_changed().connect(
+            sigc::mem_fun(*this, &MapDrawingArea::on_cursor_changed)),
     };
+    // The cursor shows while the canvas has the keyboard focus.
+    const auto redraw_cursor = [this](GdkEventFocus*) {
+        queue_cells_redraw(Rect{session_.cursor().x, session_.cursor().y, 1, 1});
+        if (has_focus()) keyboard_.describe();
+        return false;
+    };
+    signal_focus_in_event().connect(redraw_cursor);
+    signal_focus_out_event().connect(redraw_cursor);
 }
 
 MapDrawingArea::~MapDrawingArea() {
@@ -144,20 +155,31 @@ void MapDrawingArea::update_painting() {
         return;
     }
     const int size = cell_size(get_current_scale());
-    if (painting_.surface && painting_.tiles == preview.block.ids && painting_.tile_size == size &&
-        painting_layer_ == preview.layer)
+    const TileGrid& ids = preview.block.ids;
+    const Point at{preview.block.x, preview.block.y};
+    // Terrain on the lower layer is shown as it will look where it would be written, joined
+    // to the map around it: its image follows the stamp's place.
+    const TileGrid* lower = session_.cell_view().record(LAYER_TYPE_LOWER);
+    const bool joined = preview.layer == LAYER_TYPE_LOWER && lower &&
+                        std::any_of(ids.cells.begin(), ids.cells.end(), autotile::is_autotile);
+    if (painting_.surface && painting_.tiles == ids && painting_.tile_size == size &&
+        painting_layer_ == preview.layer && (!joined || painting_at_ == at))
         return;
-    painting_ =
-        make_painting_of_ids(*tileset, preview.layer, preview.block.ids, get_current_scale());
+    painting_ = joined ? make_joined_painting(*tileset, ids, get_current_scale(), *lower, at)
+                       : make_painting_of_ids(*tileset, preview.layer, ids, get_current_scale());
     painting_layer_ = preview.layer;
+    painting_at_ = at;
 }
 
 void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {
+    const bool stamp_before = !painting_.empty();
     update_painting();
     const MapCellView view = session_.cell_view();
     if (change.changed_cells.width > 0)
         queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
-    if (session_.preview().kind == CellPreview::STAMP || !(change.before == change.now)) {
+    // Cells shown in place of the record's are all in changed_cells; only a floating stamp,
+    // shown or gone, asks for more.
+    if (stamp_before || !painting_.empty()) {
         // A floating stamp is drawn over the surfaces where it is.
         queue_cells_redraw(change.before);
         queue_cells_redraw(change.now);
@@ -168,6 +190,12 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     if (map_id != session_.shown_map() || get_map_width() == 0) return;
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
+    // Cells under a preview of their layer show the preview, whatever the record holds: a tool
+    // writing what it previewed changes nothing on screen.
+    const CellPreview& preview = session_.preview();
+    if (preview.kind == CellPreview::CELLS && preview.layer == layer &&
+        area.intersect(preview.area()) == area)
+        return;
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
@@ -213,10 +241,11 @@ bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
         return false;
     if (get_current_layer() == LAYER_TYPE_EVENT) {
         draw_events(ctx);
-        return true;
+    } else {
+        draw_selection_frame(ctx, session_.selection(), get_tile_size());
+        draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
     }
-    draw_selection_frame(ctx, session_.selection(), get_tile_size());
-    draw_selection_frame(ctx, session_.tools().pick_rect(), get_tile_size());
+    if (has_focus()) draw_cursor_frame(ctx, session_.cursor(), get_tile_size());
     return true;
 }
 
@@ -331,6 +360,7 @@ void MapDrawingArea::cancel_painting() {
 bool MapDrawingArea::on_pointer_motion(GdkEventMotion* event) {
     Point cell;
     const bool on_map = cell_at(event->x, event->y, cell);
+    keys_moved_cursor_ = false;
     const bool hovered = hover_at(event->x, event->y);
     if (get_current_layer() == LAYER_TYPE_EVENT)
         return event_input_.motion(cell, on_map) || hovered;
@@ -389,8 +419,26 @@ bool MapDrawingArea::on_button_release(GdkEventButton* event) {
 
 bool MapDrawingArea::on_key_press(GdkEventKey* event) {
     if (!map_shown()) return false;
-    if (get_current_layer() == LAYER_TYPE_EVENT)
-        return event_input_.key(event, Point{tile_selector_.x, tile_selector_.y},
-                                tile_selector_ != Rect{});
+    if (get_current_layer() == LAYER_TYPE_EVENT) {
+        // The arrows move the cursor; the event keys act at it.
+        const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+        const bool arrow = event->keyval == GDK_KEY_Left || event->keyval == GDK_KEY_Right ||
+                           event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_Down;
+        if (arrow && modifiers == 0) return keyboard_.key(event);
+        // The keys act where the user last went: the pointer's cell, or the cursor's once the
+        // keys moved it.
+        const bool at_pointer = !keys_moved_cursor_ && tile_selector_ != Rect{};
+        const Point cell =
+            at_pointer ? Point{tile_selector_.x, tile_selector_.y} : session_.cursor();
+        if (event_input_.key(event, cell, true)) return true;
+        return keyboard_.key(event);
+    }
+    if (keyboard_.key(event)) return true;
     return tools_.key(event);
+}
+
+void MapDrawingArea::on_cursor_changed(Point before, Point now) {
+    keys_moved_cursor_ = true;
+    queue_cells_redraw(Rect{before.x, before.y, 1, 1});
+    queue_cells_redraw(Rect{now.x, now.y, 1, 1});
 }

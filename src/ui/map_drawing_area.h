@@ -8,6 +8,7 @@
 #include "ui/event_layer_input.h"
 #include "ui/ipaint_tiles.h"
 #include "ui/iselect_tiles.h"
+#include "ui/map_keyboard.h"
 #include "ui/map_tool_controller.h"
 #include "ui/tiled_map_drawing_area.h"
 
@@ -48,6 +49,8 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     MapSession& session() { return session_; }
     const MapSession& session() const { return session_; }
     MapToolController& get_tools() { return tools_; }
+    // The keyboard cursor's keys (MapKeyboard).
+    MapKeyboard& get_keyboard() { return keyboard_; }
     const MapToolController& get_tools() const { return tools_; }
 
     // On the event layer (whatever the tool) the pointer and the keys act on the shown map's
@@ -112,6 +115,7 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     bool on_button_press(GdkEventButton* event);
     bool on_button_release(GdkEventButton* event);
     bool on_key_press(GdkEventKey* event);
+    void on_cursor_changed(Point before, Point now);
     void on_view_changed();
     void on_preview_changed(const MapSession::PreviewChange& change);
     void on_cells_changed(int map_id, LayerType layer, const Rect& cells);
@@ -138,9 +142,13 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     MapSession& session_;
     Painting painting_;
     LayerType painting_layer_ = LAYER_TYPE_LOWER;
+    Point painting_at_;  // map cell of the painting's top-left cell, for joined terrain
     Rect tile_selector_;
     ZoomRequestedSignal signal_zoom_requested_;
     MapToolController tools_{*this};
+    MapKeyboard keyboard_{*this, session_};
+    // Whether the keyboard moved the cursor since the pointer last moved over the map.
+    bool keys_moved_cursor_ = false;
     EventLayerInput event_input_{session_, *this};
     // Made for the tileset and project folder of the shown map when first needed.
     std::unique_ptr<EventPainter> event_painter_;

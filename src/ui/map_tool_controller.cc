@@ -75,6 +75,19 @@ bool MapToolController::key(const GdkEventKey* event) {
 }
 
 void MapToolController::popup_menu(const GdkEventButton* event) {
+    update_menu();
+    menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
+}
+
+void MapToolController::popup_menu_at_cell(Point cell) {
+    update_menu();
+    const int size = canvas_.get_tile_size();
+    const Gdk::Rectangle place(cell.x * size, cell.y * size, size, size);
+    menu_.popup_at_rect(canvas_.get_window(), place, Gdk::GRAVITY_SOUTH_EAST,
+                        Gdk::GRAVITY_NORTH_WEST, nullptr);
+}
+
+void MapToolController::update_menu() {
     tools().cancel();
     copy_item_.set_sensitive(tools().can_copy());
     cut_item_.set_sensitive(tools().can_copy());
@@ -82,5 +95,4 @@ void MapToolController::popup_menu(const GdkEventButton* event) {
     select_all_item_.set_sensitive(tools().can_select_all());
     paste_item_.set_sensitive(tools().can_paste());
     if (!menu_.get_attach_widget()) menu_.attach_to_widget(canvas_);
-    menu_.popup_at_pointer(reinterpret_cast<const GdkEvent*>(event));
 }

@@ -3,6 +3,7 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 
+#include "core/point.h"
 #include "core/rect.h"
 
 class MapDrawingArea;
@@ -22,6 +23,8 @@ class MapToolController {
     bool key(const GdkEventKey* event);
     // Opens the menu of the right button at the pointer of `event`.
     void popup_menu(const GdkEventButton* event);
+    // Opens it beside the map cell `cell` (the keyboard cursor's).
+    void popup_menu_at_cell(Point cell);
 
     // The session's selection in map cells, normalised; (0, 0, 0, 0) for none.
     const Rect& selection() const;
@@ -34,6 +37,8 @@ class MapToolController {
 
   private:
     void build_menu();
+    // Sets the items' sensitivity for the session's selection, after ending what is in progress.
+    void update_menu();
 
     MapDrawingArea& canvas_;
     Gtk::Menu menu_;

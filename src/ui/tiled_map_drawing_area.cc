@@ -31,6 +31,7 @@ Rect TiledMapDrawingArea::visible_rect_at(int tile_size) const {
 
 void TiledMapDrawingArea::clear() {
     TiledDrawingArea::clear();
+    renderer_.set_tileset(nullptr);
     renderer_.clear_surfaces();
     renderer_.set_map_size(0, 0);
 }

@@ -147,6 +147,16 @@ TEST_F(EditorEventsTest, DragMovesAndKeysCopyPasteAndDelete) {
     EXPECT_EQ(events()[0], sign);
     ASSERT_TRUE(document.redo(1));
     EXPECT_EQ(events()[0].x, 3);
+    // Escape ends a drag where it is, and then clears the selection.
+    motion(canvas(), at(3), at(2));
+    press(canvas(), at(3), at(2));
+    motion(canvas(), at(5), at(4), true);
+    EXPECT_TRUE(key(canvas(), GDK_KEY_Escape));
+    release(canvas(), at(5), at(4));
+    EXPECT_EQ(events()[0].x, 3);
+    EXPECT_EQ(editor.get_session().events().selected(), 1);
+    EXPECT_TRUE(key(canvas(), GDK_KEY_Escape));
+    EXPECT_EQ(editor.get_session().events().selected(), 0);
 }
 
 TEST_F(EditorEventsTest, TheMenuOfTheRightButtonActsAtTheCellClicked) {

@@ -93,12 +93,26 @@ TEST_F(EditorTerrainTest, PaintingBesideTerrainRedrawsItsEdgesAndUndoBringsThemB
     // The pen's press and release on cell (4, 2), beside the pond's right edge.
     motion(canvas(), at(4), at(2));
     press(canvas(), at(4), at(2));
+    TileGrid painted = lower;
+    painted.at(4, 2) = 9;
+    {
+        // While the button is held the stamp already shows joined to the pond (the middle of
+        // each quarter: the hover frame lies on the cell's border).
+        auto shot = snapshot(canvas());
+        const int size = canvas().get_tile_size();
+        for (int q = 0; q < 4; ++q) {
+            const uint32_t want = terrain_fixture::expected_colour(painted, 4, 2, q);
+            EXPECT_EQ(tile_widgets_test::pixel(shot, 4 * size + q % 2 * size / 2 + size / 4,
+                                               2 * size + q / 2 * size / 2 + size / 4),
+                      (tile_widgets_test::Rgba{int(want >> 16 & 0xff), int(want >> 8 & 0xff),
+                                               int(want & 0xff), 255}))
+                << "quarter " << q;
+        }
+    }
     release(canvas(), at(4), at(2));
     // Away from the map, so that no hover frame covers the pixels.
     tile_widgets_test::leave(canvas());
     dialog_test::pump_events();
-    TileGrid painted = lower;
-    painted.at(4, 2) = 9;
     ASSERT_EQ(record(), painted);
     // The pond's cells beside the new one lose their right edge, the new one joins them.
     EXPECT_TRUE(canvas_shows(painted));

@@ -42,3 +42,36 @@ TEST(CellDescription, SaysWhatAnActionDid) {
 }
 
 }  // namespace
+
+#include <cairomm/context.h>
+
+#include "render/tile_drawing.h"
+
+namespace {
+
+// The keyboard cursor's frame lies inside its cell, blue outside and white inside, and touches
+// no other cell, at every zoom.
+TEST(CursorFrame, BlueAndWhiteInsideItsCellOnly) {
+    for (int size : {32, 16, 8}) {
+        auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, size * 3, size * 3);
+        auto ctx = Cairo::Context::create(surface);
+        ctx->set_source_rgb(0, 0, 0);
+        ctx->paint();
+        draw_cursor_frame(ctx, Point{1, 1}, size);
+        surface->flush();
+        const auto at = [&](int x, int y) {
+            return *reinterpret_cast<const uint32_t*>(surface->get_data() +
+                                                      y * surface->get_stride() + x * 4) &
+                   0xffffff;
+        };
+        const auto blue = [](uint32_t c) { return (c & 0xff) > 200 && (c >> 16) < 60; };
+        EXPECT_TRUE(blue(at(size, size + size / 2))) << size;  // the blue line, two pixels
+        EXPECT_TRUE(blue(at(size + 1, size + size / 2))) << size;
+        EXPECT_EQ(at(size + 2, size + size / 2), 0xffffffu) << size;  // the white line inside
+        EXPECT_EQ(at(size - 1, size + size / 2), 0u) << size;         // nothing outside the cell
+        EXPECT_EQ(at(2 * size, size + size / 2), 0u) << size;
+        EXPECT_EQ(at(size + size / 2, size + size / 2), 0u) << size;  // the cell itself stays seen
+    }
+}
+
+}  // namespace

@@ -19,6 +19,12 @@ TileGrid painted(const Map& map, int x, int y, int32_t id) {
     return layer;
 }
 
+// Paints `after` as a block over the whole layer, as the document's edit path does; whether it
+// changed anything (one undo step then).
+bool paint_layer(LoadedMaps& maps, int map_id, LayerType layer, const TileGrid& after) {
+    return !maps.paint(map_id, layer, 0, 0, after).empty();
+}
+
 }  // namespace
 
 TEST(LoadedMaps, TablesAndChangeFlags) {
@@ -53,7 +59,7 @@ TEST(LoadedMaps, PaintingReachesTheRecordAndUndoRestoresIt) {
     Map& map = *maps.map(1);
     const TileGrid original = map.get_lower_layer();
 
-    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 2, 1, 9)));
+    ASSERT_TRUE(paint_layer(maps, 1, LAYER_TYPE_LOWER, painted(map, 2, 1, 9)));
     EXPECT_EQ(map.get_lower_layer().at(2, 1), 9);
     EXPECT_TRUE(maps.is_changed(1));
     EXPECT_TRUE(maps.stack(1)->can_undo());
@@ -63,7 +69,7 @@ TEST(LoadedMaps, PaintingReachesTheRecordAndUndoRestoresIt) {
     EXPECT_FALSE(maps.is_changed(1));
     EXPECT_FALSE(maps.stack(1)->can_undo());
 
-    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 0, 0, 4)));
+    ASSERT_TRUE(paint_layer(maps, 1, LAYER_TYPE_LOWER, painted(map, 0, 0, 4)));
     maps.undo(1);
     EXPECT_EQ(map.get_lower_layer().at(0, 0), original.at(0, 0));
     EXPECT_EQ(map.get_lower_layer().at(2, 1), 9);
@@ -88,14 +94,14 @@ TEST(LoadedMaps, AMapIsUnchangedExactlyWhenItsHistoryIsBackAtItsStart) {
     int id = 1;
     for (auto [step, changed] : steps) {
         const std::string name = step;
-        if (name == "paint") maps.record_painting(1, LAYER_TYPE_LOWER, painted(map, 0, 0, ++id));
+        if (name == "paint") paint_layer(maps, 1, LAYER_TYPE_LOWER, painted(map, 0, 0, ++id));
         if (name == "undo") maps.undo(1);
         if (name == "redo") maps.redo(1);
         if (name == "mark") maps.mark_changed(1);  // as Map Properties does
         EXPECT_EQ(maps.is_changed(1), changed) << "after " << name << " " << id;
     }
     // A map made in the editor has no file: changed whatever its history.
-    ASSERT_TRUE(maps.record_painting(2, LAYER_TYPE_LOWER, painted(*maps.map(2), 1, 1, 5)));
+    ASSERT_TRUE(paint_layer(maps, 2, LAYER_TYPE_LOWER, painted(*maps.map(2), 1, 1, 5)));
     maps.undo(2);
     EXPECT_TRUE(maps.is_changed(2));
     maps.mark_saved(2);
@@ -106,10 +112,14 @@ TEST(LoadedMaps, PaintingThatChangesNothingOrDoesNotFitIsRefused) {
     LoadedMaps maps;
     maps.insert(1, small_map("A"), false);
     Map& map = *maps.map(1);
-    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_LOWER, map.get_lower_layer()));
-    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_LOWER, TileGrid(5, 5, 1)));
-    EXPECT_FALSE(maps.record_painting(1, LAYER_TYPE_EVENT, TileGrid(2, 3, 1)));
-    EXPECT_FALSE(maps.record_painting(4, LAYER_TYPE_LOWER, TileGrid(2, 3, 1)));
+    EXPECT_FALSE(paint_layer(maps, 1, LAYER_TYPE_LOWER, map.get_lower_layer()));
+    // A block that does not fit: wholly off the map, or claiming more cells than it holds.
+    EXPECT_TRUE(maps.paint(1, LAYER_TYPE_LOWER, 5, 5, TileGrid(5, 5, 1)).empty());
+    TileGrid misfit(2, 3, 1);
+    misfit.columns = 5;
+    EXPECT_TRUE(maps.paint(1, LAYER_TYPE_LOWER, 0, 0, misfit).empty());
+    EXPECT_FALSE(paint_layer(maps, 1, LAYER_TYPE_EVENT, TileGrid(2, 3, 1)));
+    EXPECT_FALSE(paint_layer(maps, 4, LAYER_TYPE_LOWER, TileGrid(2, 3, 1)));
     EXPECT_FALSE(maps.is_changed(1));
     EXPECT_FALSE(maps.stack(1)->can_undo());
 }
@@ -118,7 +128,7 @@ TEST(LoadedMaps, RenewedHistoryForgetsTheOldStack) {
     LoadedMaps maps;
     maps.insert(1, small_map("A"), false);
     Map& map = *maps.map(1);
-    ASSERT_TRUE(maps.record_painting(1, LAYER_TYPE_UPPER, [&] {
+    ASSERT_TRUE(paint_layer(maps, 1, LAYER_TYPE_UPPER, [&] {
         TileGrid layer = map.get_upper_layer();
         layer.at(1, 1) = 3;
         return layer;

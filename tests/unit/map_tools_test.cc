@@ -24,8 +24,10 @@ class MapToolsTest : public testing::Test, public ProjectDirFixture {
         ASSERT_TRUE(session.show(1));
         session.signal_preview_changed().connect(
             [this](const MapSession::PreviewChange& change) { changes.push_back(change); });
-        document.signal_cells_changed().connect(
-            [this](int, LayerType, const Rect& cells) { written.push_back(cells); });
+        document.signal_cells_changed().connect([this](int, LayerType, const Rect& cells) {
+            written.push_back(cells);
+            preview_at_write.push_back(session.preview().kind);
+        });
     }
     const TileGrid& lower() const { return document.map(1)->get_lower_layer(); }
     int undo_steps() {
@@ -50,6 +52,7 @@ class MapToolsTest : public testing::Test, public ProjectDirFixture {
     MapTools& tools = session.tools();
     std::vector<MapSession::PreviewChange> changes;
     std::vector<Rect> written;
+    std::vector<CellPreview::Kind> preview_at_write;  // the preview while the cells were written
     const TileGrid stamp = TileGrid(1, 1, 5);
 };
 
@@ -133,6 +136,10 @@ TEST_P(MapShapeToolTest, PreviewsInPlaceOfTheCellsAndWritesOneBlockAtTheRelease)
     EXPECT_EQ(lower(), expected);
     EXPECT_EQ(session.preview().kind, CellPreview::NONE);
     EXPECT_EQ(written.size(), 1u);
+    // Written while the preview still showed the block, and dropping it then changed nothing
+    // the view shows: the canvas has nothing to draw again at the release.
+    EXPECT_EQ(preview_at_write.back(), CellPreview::CELLS);
+    EXPECT_EQ(changes.back().changed_cells, Rect{});
     EXPECT_EQ(undo_steps(), 2);  // the test's own painting, then the tool's
 }
 

@@ -4,6 +4,7 @@
 
 #include "render/map_image.h"
 #include "render/map_renderer.h"
+#include "render/painting.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
@@ -131,6 +132,49 @@ TEST(TerrainSheet, EachLookIsComposedFromItsBlocksQuarters) {
                     << "terrain " << t << " look " << look << " quarter " << q;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A painting's quarters as the rule gives them for `map` (the map with the block written),
+// the painting showing the block's cells from map cell `at`.
+::testing::AssertionResult painting_shows(const Painting& painting, const TileGrid& map, Point at,
+                                          int size) {
+    const int half = size / 2;
+    for (int r = 0; r < painting.tiles.rows; ++r)
+        for (int c = 0; c < painting.tiles.columns; ++c)
+            for (int q = 0; q < 4; ++q) {
+                const uint32_t want = expected_colour(map, at.x + c, at.y + r, q);
+                if (auto uniform =
+                        render_test::is_uniform(painting.surface, c * size + q % 2 * half,
+                                                r * size + q / 2 * half, half, half, want);
+                    !uniform)
+                    return uniform << " in quarter " << q << " of block cell (" << c << ", " << r
+                                   << ")";
+            }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(TerrainPainting, APendingBlockShowsItsTerrainJoinedToTheMapAroundIt) {
+    const Tileset tileset(make_quarter_image());
+    const TileGrid map = mixed_map();
+    // A 2 x 2 block of terrains 9 and 18 laid where the map has 9s and 18s around it.
+    TileGrid block(2, 2);
+    block.cells = {9, 9, 18, 18};
+    for (Point at : {Point{2, 2}, Point{3, 3}, Point{0, 4}, Point{5, 0}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        TileGrid written = map;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) written.at(at.x + c, at.y + r) = block.at(c, r);
+        for (Scale scale : {SCALE_1_1, SCALE_1_2}) {
+            const Painting painting = make_joined_painting(tileset, block, scale, map, at);
+            EXPECT_TRUE(painting_shows(painting, written, at, cell_size(scale)));
+        }
+    }
+    // A block reaching past the map's edge is drawn too.
+    EXPECT_FALSE(make_joined_painting(tileset, block, SCALE_1_1, map, Point{6, -1}).empty());
 }
 
 }  // namespace

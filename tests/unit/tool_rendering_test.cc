@@ -42,7 +42,8 @@ TEST(ToolRendering, PickedBlocksInSheetOrderAreSheetRectangles) {
 
 TEST(ToolRendering, PaintingOfIdsShowsEachTileAndEmptyCellsAsTheLayerDoes) {
     const Tileset tileset(make_image());
-    const TileGrid ids = ids_of(2, 2, {5, 0, 999, 7});
+    // Plain tiles on both layers (lower ids 1-3 and 7-18 are terrain, drawn by their looks).
+    const TileGrid ids = ids_of(2, 2, {5, 0, 999, 20});
     for (LayerType layer : {LAYER_TYPE_LOWER, LAYER_TYPE_UPPER}) {
         SCOPED_TRACE(layer);
         const Painting p = make_painting_of_ids(tileset, layer, ids, SCALE_1_2);
@@ -55,7 +56,7 @@ TEST(ToolRendering, PaintingOfIdsShowsEachTileAndEmptyCellsAsTheLayerDoes) {
             for (int x : {2, 12}) {
                 EXPECT_EQ(pixel(p.surface, x, y), pixel(tileset.get_tile(5, layer), x, y));
                 EXPECT_EQ(pixel(p.surface, 16 + x, 16 + y),
-                          pixel(tileset.get_tile(7, layer), x, y));
+                          pixel(tileset.get_tile(20, layer), x, y));
             }
         const uint32_t empty = layer == LAYER_TYPE_LOWER ? argb(255, 0, 0, 0) : 0u;
         EXPECT_EQ(pixel(p.surface, 16 + 5, 5), empty) << "id 0";

@@ -28,9 +28,16 @@ using Events = std::vector<std::string>;
 
 // Paints `tile` at (x, y) of the map's lower layer and returns the action recording it.
 std::shared_ptr<MapEditAction> paint(Map& map, int x, int y, int32_t tile) {
-    const TileGrid before = map.get_lower_layer();
-    map.layer(LAYER_TYPE_LOWER)->at(x, y) = tile;
-    return MapEditAction::from_change(LAYER_TYPE_LOWER, before, map.get_lower_layer());
+    return MapEditAction::write_block(LAYER_TYPE_LOWER, *map.layer(LAYER_TYPE_LOWER),
+                                      Rect{x, y, 1, 1}, TileGrid(1, 1, tile), Point{0, 0});
+}
+
+// The action that turns `before` into `after` (grids of one shape), written as one block.
+std::shared_ptr<MapEditAction> change(LayerType layer, const TileGrid& before,
+                                      const TileGrid& after) {
+    TileGrid target = before;
+    return MapEditAction::write_block(layer, target, Rect{0, 0, after.columns, after.rows}, after,
+                                      Point{0, 0});
 }
 
 class UndoStackTest : public ::testing::Test {
@@ -42,7 +49,7 @@ class UndoStackTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(MapEditAction, FromChangeCountsCellsAndInvertsExactly) {
+TEST(MapEditAction, ABlockCountsCellsAndInvertsExactly) {
     TileGrid before(3, 4);
     before.at(0, 0) = INT32_MIN;
     before.at(1, 0) = INT32_MAX;
@@ -55,7 +62,7 @@ TEST(MapEditAction, FromChangeCountsCellsAndInvertsExactly) {
     Map map("m");
     map.set_size(4, 3);
     map.set_upper_layer(before);
-    auto action = MapEditAction::from_change(LAYER_TYPE_UPPER, before, after);
+    auto action = change(LAYER_TYPE_UPPER, before, after);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->get_changed_cells(), 3);
     EXPECT_EQ(action->get_layer(), LAYER_TYPE_UPPER);
@@ -116,7 +123,7 @@ TEST(MapEditAction, ChangesAtTheLayersEdgesAreKept) {
         for (size_t i = 0; i < difference.cells.size(); ++i)
             difference.cells[i] = before.cells[i] - after.cells[i];
         MapEditAction made(LAYER_TYPE_LOWER, difference, static_cast<int>(cells.size()));
-        const auto taken = MapEditAction::from_change(LAYER_TYPE_LOWER, before, after);
+        const auto taken = change(LAYER_TYPE_LOWER, before, after);
         ASSERT_NE(taken, nullptr);
         EXPECT_EQ(taken->get_changed_cells(), static_cast<int>(cells.size()));
         for (MapEditAction* action : {&made, taken.get()}) {
@@ -157,7 +164,9 @@ TEST(MapEditAction, RefusesTheEventLayerAndLayersOfAnotherShape) {
     misfit.unapply(map);
     EXPECT_EQ(log.messages().size(), 4u);
     EXPECT_EQ(map, before);
-    EXPECT_EQ(MapEditAction::from_change(LAYER_TYPE_LOWER, TileGrid(2, 2), TileGrid(2, 3)),
+    TileGrid small(2, 2);
+    EXPECT_EQ(MapEditAction::write_block(LAYER_TYPE_LOWER, small, Rect{0, 0, 3, 2}, TileGrid(2, 3),
+                                         Point{0, 0}),
               nullptr);
 }
 
