@@ -273,6 +273,20 @@ void MainWindow::connect_signals() {
     editor.get_session().tools().signal_reported().connect(
         [this](const std::string& done) { flash_status(done); });
 
+    // A drag of these tools past the view's edge scrolls the view.
+    navigation.set_drag_in_progress([this] {
+        const MapSession& session = editor.get_session();
+        switch (session.tool()) {
+            case DRAWING_TOOL_SELECT:
+            case DRAWING_TOOL_ERASER:
+            case DRAWING_TOOL_RECTANGLE:
+            case DRAWING_TOOL_CIRCLE:
+                return session.layer() != LAYER_TYPE_EVENT && session.tools().busy();
+            default:
+                return false;
+        }
+    });
+
     // The Zoom tool's clicks.
     drawingarea.signal_zoom_requested().connect([this](int step, double x, double y) {
         if (actions.scale_action->is_sensitive()) navigation.zoom(step, x, y);

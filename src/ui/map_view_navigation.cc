@@ -128,8 +128,26 @@ bool MapViewNavigation::on_button_release(GdkEventButton* event) {
     return true;
 }
 
+void MapViewNavigation::scroll_towards(double x, double y) {
+    const Gtk::Allocation placed = canvas.get_allocation();
+    for (auto [adjustment, at] :
+         {std::pair{scrolled_window.get_hadjustment(), placed.get_x() + x},
+          std::pair{scrolled_window.get_vadjustment(), placed.get_y() + y}}) {
+        // `at` in pixels of the scrolled content; the view shows value … value + page.
+        const double value = adjustment->get_value(), page = adjustment->get_page_size();
+        if (at < value)
+            adjustment->set_value(at);
+        else if (at > value + page)
+            adjustment->set_value(at - page);
+    }
+}
+
 bool MapViewNavigation::on_motion(GdkEventMotion* event) {
-    if (!panning) return false;
+    if (!panning) {
+        if ((event->state & GDK_BUTTON1_MASK) && drag_in_progress && drag_in_progress())
+            scroll_towards(event->x, event->y);
+        return false;
+    }
     // Root coordinates: the canvas moves under the pointer while it pans.
     scrolled_window.get_hadjustment()->set_value(pan_value_x - (event->x_root - pan_root_x));
     scrolled_window.get_vadjustment()->set_value(pan_value_y - (event->y_root - pan_root_y));

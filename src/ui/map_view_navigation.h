@@ -31,6 +31,13 @@ class MapViewNavigation {
     // it is in the view.
     void zoom_to(Scale scale, double x, double y);
 
+    // While `dragging` answers true (a tool's drag with the left button is in progress), a
+    // drag past the view's edge scrolls the view by as much, so that the drag reaches the
+    // cells beyond it.
+    void set_drag_in_progress(std::function<bool()> dragging) {
+        drag_in_progress = std::move(dragging);
+    }
+
     // The zoom one step in or out from `scale` (+1 or -1), or 1/1 for step 0; the same zoom at
     // either end.
     static Scale stepped(Scale scale, int step);
@@ -40,6 +47,7 @@ class MapViewNavigation {
     bool on_button_press(GdkEventButton* event);
     bool on_button_release(GdkEventButton* event);
     bool on_motion(GdkEventMotion* event);
+    void scroll_towards(double x, double y);
 
     Gtk::ScrolledWindow& scrolled_window;
     TiledMapDrawingArea& canvas;
@@ -47,6 +55,7 @@ class MapViewNavigation {
     std::function<void(Scale)> set_scale;
     // Smooth wheel deltas not yet turned into a zoom step.
     double pending_scroll = 0.0;
+    std::function<bool()> drag_in_progress;
     bool panning = false;
     double pan_root_x = 0.0, pan_root_y = 0.0;
     double pan_value_x = 0.0, pan_value_y = 0.0;

@@ -129,6 +129,44 @@ TEST_F(MapViewNavigationTest, MiddleButtonDragPansTheMap) {
     EXPECT_DOUBLE_EQ(h()->get_value(), 300 + 60);
 }
 
+// A drag of the Rectangle (and Circle, Select, Eraser) past the view's edge scrolls the view,
+// so that the rectangle reaches past what was shown; the Pen and a plain motion scroll nothing.
+TEST_F(MapViewNavigationTest, ADragPastTheViewsEdgeScrollsTheView) {
+    scroll_to(160, 80);
+    int ox = 0, oy = 0;
+    canvas().get_window()->get_origin(ox, oy);
+    const double right = 160 + page_width();
+    // Without a drag, nothing scrolls.
+    synthetic::motion(canvas(), ox + right + 40, oy + 200, 0);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 160);
+    window.set_current_drawing_tool(DRAWING_TOOL_PEN);
+    synthetic::button(canvas(), GDK_BUTTON_PRESS, 1, 200, 200);
+    canvas().get_window()->get_origin(ox, oy);
+    synthetic::motion(canvas(), ox + right + 40, oy + 200, GDK_BUTTON1_MASK);
+    synthetic::button(canvas(), GDK_BUTTON_RELEASE, 1, right + 40, 200);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 160);
+    editor.get_document().undo(1);
+
+    window.set_current_drawing_tool(DRAWING_TOOL_RECTANGLE);
+    window.palette.set_tile_selector(Rect{2, 0, 1, 1});  // id 3
+    // From cell (12, 12) to 40 pixels (2½ cells) past the right edge and 24 below the bottom.
+    const double bottom = 80 + v()->get_page_size();
+    synthetic::button(canvas(), GDK_BUTTON_PRESS, 1, 12 * 16 + 8, 12 * 16 + 8);
+    canvas().get_window()->get_origin(ox, oy);
+    synthetic::motion(canvas(), ox + right + 40, oy + bottom + 24, GDK_BUTTON1_MASK);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 160 + 40);
+    EXPECT_DOUBLE_EQ(v()->get_value(), 80 + 24);
+    synthetic::button(canvas(), GDK_BUTTON_RELEASE, 1, right + 40, bottom + 24);
+    const TileGrid& lower = *editor.get_document().map(1)->layer(LAYER_TYPE_LOWER);
+    const int last_x = static_cast<int>(right + 40) / 16,
+              last_y = static_cast<int>(bottom + 24) / 16;
+    EXPECT_EQ(lower.at(last_x, last_y), 3) << "the rectangle reaches the cell past the edge";
+    EXPECT_EQ(lower.at(last_x + 1, last_y), (last_y * 100 + last_x + 2)) << "and no further";
+    // Back inside the view: no more scrolling.
+    synthetic::motion(canvas(), ox + 300, oy + 200, 0);
+    EXPECT_DOUBLE_EQ(h()->get_value(), 160 + 40);
+}
+
 TEST_F(MapViewNavigationTest, PointerStatusFollowsTheMapMovingUnderARestingPointer) {
     // At 1/2 a cell is 16 pixels; lower-layer cell (x, y) of the numbered map holds y*100+x+1.
     scroll_to(160, 80);
