@@ -132,6 +132,9 @@ class EditorSelectionReportTest : public EditorToolsTest {};
 // While the Select tool drags, the spare status bar adds the selection's size; Copy, Cut and
 // Delete say in the first status bar what they did.
 TEST_F(EditorSelectionReportTest, TheSelectionsSizeAndWhatItsCommandsDid) {
+    // The whole map in the view, so that the drag scrolls nothing.
+    window.set_current_scale(SCALE_1_4);
+    dialog_test::pump_events();
     window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
     const auto& status = window.get_pointer_status();
     // The pointer's place on the screen, as a real pointer's events carry it.
