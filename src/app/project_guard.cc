@@ -2,6 +2,7 @@
 
 #include <giomm/file.h>
 #include <glibmm/datetime.h>
+#include <glibmm/fileutils.h>
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "ui/map_keyboard.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <algorithm>

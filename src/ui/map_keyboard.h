@@ -3,6 +3,7 @@
 #include <gdk/gdk.h>
 
 #include <optional>
+#include <string>
 
 #include "core/point.h"
 #include "core/tile_grid.h"

@@ -6,6 +6,7 @@
 #include "render/canvas_composer.h"
 #include "render/tileset.h"
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/scrolledwindow.h>
 
 namespace {
