@@ -302,7 +302,7 @@ bool MapTools::can_paste() const {
 
 bool MapTools::can_select_all() const { return map_rect().width > 0; }
 
-bool MapTools::copy() {
+bool MapTools::keep_selection() {
     if (!can_copy()) return false;
     TileGrid kept = tool_edits::copy(*shown_layer(), session_.selection());
     if (kept.empty()) return false;
@@ -310,14 +310,35 @@ bool MapTools::copy() {
     return true;
 }
 
+bool MapTools::empty_selection() {
+    if (!can_copy()) return false;
+    write(session_.layer(), tool_edits::erase(*shown_layer(), session_.selection()));
+    return true;
+}
+
+std::string MapTools::size_text(const Rect& cells) {
+    const bool one = cells.width == 1 && cells.height == 1;
+    return std::to_string(cells.width) + " × " + std::to_string(cells.height) +
+           (one ? " cell" : " cells");
+}
+
+bool MapTools::copy() {
+    if (!keep_selection()) return false;
+    signal_reported_.emit("Copied " + size_text(session_.selection()) + ".");
+    return true;
+}
+
 bool MapTools::cut() {
-    if (!copy()) return false;
-    return erase_selection();
+    const Rect cells = session_.selection();
+    if (!keep_selection() || !empty_selection()) return false;
+    signal_reported_.emit("Cut " + size_text(cells) + ".");
+    return true;
 }
 
 bool MapTools::erase_selection() {
-    if (!can_copy()) return false;
-    write(session_.layer(), tool_edits::erase(*shown_layer(), session_.selection()));
+    const Rect cells = session_.selection();
+    if (!empty_selection()) return false;
+    signal_reported_.emit("Emptied " + size_text(cells) + ".");
     return true;
 }
 

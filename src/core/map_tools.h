@@ -3,6 +3,7 @@
 #include <sigc++/sigc++.h>
 
 #include <optional>
+#include <string>
 
 #include "core/point.h"
 #include "core/rect.h"
@@ -67,6 +68,8 @@ class MapTools {
     // Whether a press started something that its release ends.
     bool busy() const { return action_.has_value() || picking_ || selecting_ || pen_; }
     bool is_paste_pending() const { return paste_.has_value(); }
+    // Whether the Select tool's drag is in progress.
+    bool is_selecting() const { return selecting_; }
     // The size of the stamp that follows the pointer (Pen or paste); (0, 0, 0, 0) for none.
     Rect floating_size() const;
 
@@ -90,6 +93,12 @@ class MapTools {
     sigc::signal<void(const Rect& before, const Rect& now)>& signal_pick_changed() {
         return signal_pick_changed_;
     }
+    // Copy, Cut or Delete of the selection acted; what it did, for the user ("Copied 6 × 4
+    // cells.", "Cut 6 × 4 cells.", "Emptied 6 × 4 cells.").
+    sigc::signal<void(const std::string& done)>& signal_reported() { return signal_reported_; }
+
+    // "6 × 4 cells": the size of `cells` (map cells), for messages.
+    static std::string size_text(const Rect& cells);
 
   private:
     const TileGrid* shown_layer() const;
@@ -101,6 +110,9 @@ class MapTools {
     // Shows the floating stamp `ids` at `cell`.
     void float_stamp(const TileGrid& ids, Point cell);
     void write(LayerType layer, const CellBlock& block);
+    // Copy and Delete without a report, for Cut to make of them.
+    bool keep_selection();
+    bool empty_selection();
     void on_cells_changed(int map_id);
 
     MapSession& session_;
@@ -124,6 +136,7 @@ class MapTools {
 
     sigc::signal<void(const TileGrid&)> signal_stamp_picked_;
     sigc::signal<void(const Rect&, const Rect&)> signal_pick_changed_;
+    sigc::signal<void(const std::string&)> signal_reported_;
     sigc::connection cells_connection_;
     sigc::connection replaced_connection_;
     sigc::connection shown_connection_;

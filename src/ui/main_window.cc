@@ -4,6 +4,7 @@
 
 #include "core/map.h"
 #include "core/map_session.h"
+#include "core/map_tools.h"
 #include "core/utils.h"
 #include "ui/resources.h"
 
@@ -251,6 +252,26 @@ void MainWindow::connect_signals() {
         if (!event) return {};
         return utils_shortened(event->name) + " (event " + std::to_string(event->id) + ")";
     });
+
+    // While the Select tool drags, the selection's size joins the cell under the pointer.
+    pointer_status.set_extra([this]() -> Glib::ustring {
+        const MapSession& session = editor.get_session();
+        if (!session.tools().is_selecting() || session.selection() == Rect{}) return {};
+        return MapTools::size_text(session.selection());
+    });
+    editor.get_session().signal_selection_changed().connect(
+        sigc::hide(sigc::hide(sigc::mem_fun(pointer_status, &MapPointerStatus::refresh))));
+    // The drag ends with the release, which may leave the selection as it was.
+    drawingarea.signal_button_release_event().connect(
+        [this](GdkEventButton*) {
+            Glib::signal_idle().connect_once(
+                sigc::track_obj([this] { pointer_status.refresh(); }, *this));
+            return false;
+        },
+        false);
+    // Copy, Cut and Delete of the selection say what they did.
+    editor.get_session().tools().signal_reported().connect(
+        [this](const std::string& done) { flash_status(done); });
 
     // The Zoom tool's clicks.
     drawingarea.signal_zoom_requested().connect([this](int step, double x, double y) {

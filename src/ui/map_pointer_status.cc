@@ -62,14 +62,15 @@ Glib::ustring MapPointerStatus::text_at(double x, double y) const {
 }
 
 void MapPointerStatus::refresh() {
-    auto window = canvas.get_window();
-    if (!inside || !window) {
-        show("");
-        return;
+    Glib::ustring text;
+    if (auto window = canvas.get_window(); inside && window) {
+        int origin_x = 0, origin_y = 0;
+        window->get_origin(origin_x, origin_y);
+        text = text_at(pointer_root_x - origin_x, pointer_root_y - origin_y);
     }
-    int origin_x = 0, origin_y = 0;
-    window->get_origin(origin_x, origin_y);
-    show(text_at(pointer_root_x - origin_x, pointer_root_y - origin_y));
+    const Glib::ustring extra = extra_ ? extra_() : Glib::ustring();
+    if (!extra.empty()) text = text.empty() ? extra : text + " · " + extra;
+    show(text);
 }
 
 void MapPointerStatus::show(const Glib::ustring& text) {

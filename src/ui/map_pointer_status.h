@@ -24,13 +24,19 @@ class MapPointerStatus {
         event_label = std::move(label);
     }
 
+    // What is added to the text while it returns something ("6 × 4 cells" while selecting),
+    // also when the pointer is off the map.
+    void set_extra(std::function<Glib::ustring()> extra) { extra_ = std::move(extra); }
+
     // The text for canvas pixel (x, y) as the canvas shows the map now; "" off the map.
     Glib::ustring text_at(double x, double y) const;
     // What the status bar shows.
     const Glib::ustring& get_text() const { return shown; }
 
-  private:
+    // Shows the text anew, after something it depends on changed.
     void refresh();
+
+  private:
     // The pointer is over the canvas at screen pixel (root_x, root_y); lets the event go on to
     // the canvas.
     bool pointer_at(double root_x, double root_y);
@@ -45,4 +51,5 @@ class MapPointerStatus {
     Glib::RefPtr<Gtk::Adjustment> hadjustment, vadjustment;
     Glib::ustring shown;
     std::function<Glib::ustring(int, int)> event_label;
+    std::function<Glib::ustring()> extra_;
 };

@@ -122,3 +122,62 @@ TEST_F(EditorToolsTest, ZoomToolStepsTheZoomAndTheRadioItemsFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditorSelectionReportTest : public EditorToolsTest {};
+
+}  // namespace
+
+// While the Select tool drags, the spare status bar adds the selection's size; Copy, Cut and
+// Delete say in the first status bar what they did.
+TEST_F(EditorSelectionReportTest, TheSelectionsSizeAndWhatItsCommandsDid) {
+    window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
+    const auto& status = window.get_pointer_status();
+    // The pointer's place on the screen, as a real pointer's events carry it.
+    const auto motion = [&](double x, double y, bool held = false) {
+        int ox = 0, oy = 0;
+        canvas().get_window()->get_origin(ox, oy);
+        GdkEventMotion event{};
+        event.type = GDK_MOTION_NOTIFY;
+        event.window = canvas().get_window()->gobj();
+        event.send_event = TRUE;
+        event.time = GDK_CURRENT_TIME;
+        event.x = x;
+        event.y = y;
+        event.x_root = ox + x;
+        event.y_root = oy + y;
+        event.state = held ? GDK_BUTTON1_MASK : 0;
+        canvas().event(reinterpret_cast<GdkEvent*>(&event));
+    };
+    motion(at(0), at(1));
+    press(canvas(), at(0), at(1));
+    motion(at(5), at(4), true);
+    dialog_test::pump_events();
+    // Cell (5, 4) of the numbered 6 × 5 map holds 4 × 6 + 5 + 1.
+    EXPECT_EQ(status.get_text(), "x 5, y 4 · tile 30 · 6 × 4 cells");
+    motion(at(2), at(1), true);
+    dialog_test::pump_events();
+    EXPECT_EQ(status.get_text(), "x 2, y 1 · tile 9 · 3 × 1 cells");
+    motion(at(5), at(4), true);
+    release(canvas(), at(5), at(4));
+    dialog_test::pump_events();
+    EXPECT_EQ(status.get_text(), "x 5, y 4 · tile 30");
+
+    const auto first_status = [&] { return statusbar_text(window.get_statusbar_tooltip()); };
+    ASSERT_TRUE(key(canvas(), GDK_KEY_c, GDK_CONTROL_MASK));
+    EXPECT_EQ(first_status(), "Copied 6 × 4 cells.");
+    ASSERT_TRUE(key(canvas(), GDK_KEY_Delete, 0));
+    EXPECT_EQ(first_status(), "Emptied 6 × 4 cells.");
+    editor.get_document().undo(1);
+    ASSERT_TRUE(key(canvas(), GDK_KEY_x, GDK_CONTROL_MASK));
+    EXPECT_EQ(first_status(), "Cut 6 × 4 cells.");
+    EXPECT_EQ(record(1, LAYER_TYPE_LOWER).at(0, 1), 0);
+    // A command with nothing to act on says nothing.
+    window.set_current_drawing_tool(DRAWING_TOOL_PEN);
+    window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
+    key(canvas(), GDK_KEY_Escape, 0);
+    window.flash_status("");
+    key(canvas(), GDK_KEY_c, GDK_CONTROL_MASK);
+    EXPECT_EQ(first_status(), "");
+}
