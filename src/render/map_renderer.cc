@@ -52,29 +52,46 @@ inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, i
         clear_cell<TS>(dst, stride);
 }
 
-// The neighbour bits of lower cell (x, y) holding `id`, as `view` shows its neighbours.
-inline uint8_t neighbours_of(const MapCellView& view, int32_t id, int x, int y) {
-    const TileGrid& record = *view.record(LAYER_TYPE_LOWER);
-    const CellPreview* preview = view.preview();
-    const bool near_preview = preview && preview->layer == LAYER_TYPE_LOWER &&
-                              preview->area().overlaps(Rect{x - 1, y - 1, 3, 3});
-    // Away from the edges and from a preview the record's rows are read directly.
-    if (!near_preview && x > 0 && y > 0 && x < record.columns - 1 && y < record.rows - 1) {
-        const int32_t* row = record.cells.data() + record.index(0, y);
-        return autotile::neighbours_inside(row - record.columns, row, row + record.columns, x);
-    }
-    const auto id_at = [&view](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
-    return autotile::neighbours(id, x, y, view.width(), view.height(), id_at);
-}
+// What the neighbours of lower cells are read from: `view`, and for the cells away from the
+// map's edge and from a preview on the lower layer straight from the record's rows.
+struct LowerNeighbours {
+    const MapCellView& view;
+    const int32_t* cells;  // the record's lower layer
+    int columns;
+    int rows;
+    Rect preview;  // the lower preview's cells grown by one; (0, 0, 0, 0) for none
 
-// A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours as
-// `view` shows them.
+    explicit LowerNeighbours(const MapCellView& v)
+        : view(v),
+          cells(v.record(LAYER_TYPE_LOWER)->cells.data()),
+          columns(v.record(LAYER_TYPE_LOWER)->columns),
+          rows(v.record(LAYER_TYPE_LOWER)->rows) {
+        const CellPreview* p = v.preview();
+        if (p && p->layer == LAYER_TYPE_LOWER && p->area().width > 0) {
+            const Rect a = p->area();
+            preview = Rect{a.x - 1, a.y - 1, a.width + 2, a.height + 2};
+        }
+    }
+
+    // The neighbour bits of lower cell (x, y) holding `id`.
+    uint8_t of(int32_t id, int x, int y) const {
+        const bool near_preview = preview.width > 0 && preview.contains(Point{x, y});
+        if (!near_preview && x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
+            const int32_t* row = cells + static_cast<ptrdiff_t>(y) * columns;
+            return autotile::neighbours_inside(row - columns, row, row + columns, x);
+        }
+        const auto id_at = [this](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
+        return autotile::neighbours(id, x, y, view.width(), view.height(), id_at);
+    }
+};
+
+// A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours.
 template <int TS>
 inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
-                           const MapCellView& view, int32_t id, int x, int y, uint8_t* dst,
-                           int stride) {
+                           const LowerNeighbours& neighbours, int32_t id, int x, int y,
+                           uint8_t* dst, int stride) {
     const LowerCellTile tile =
-        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours_of(view, id, x, y) : 0);
+        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours.of(id, x, y) : 0);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
         copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
@@ -110,6 +127,7 @@ struct CellPainter {
                         const MapCellView& view, std::vector<uint8_t>& drawn,
                         const SheetSet& sheets, PixelTarget lower, PixelTarget upper) {
         uint64_t rendered = 0;
+        const LowerNeighbours neighbours(view);
         for (int r = 0; r < rect.height; ++r) {
             const int y = rect.y + r;
             const size_t first = static_cast<size_t>(y) * columns + rect.x;
@@ -123,8 +141,8 @@ struct CellPainter {
                 if (drawn[cell] && !force) continue;
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_lower_cell<TS>(sheets.lower, sheets.terrain, view, lower_ids[c], rect.x + c, y,
-                                   lower_row + px, lower.stride);
+                put_lower_cell<TS>(sheets.lower, sheets.terrain, neighbours, lower_ids[c],
+                                   rect.x + c, y, lower_row + px, lower.stride);
                 put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
                 ++rendered;

@@ -85,7 +85,7 @@ Part compress_part(std::string_view rows, bool first, bool last, int level) {
     if (first) zlib_header = std::string_view("\x78\x01", 2);
     // The bound covers the stream's end; a full flush adds at most an empty stored block.
     deflated.resize(zlib_header.size() + deflateBound(&stream, rows.size()) + 16);
-    std::memcpy(deflated.data(), zlib_header.data(), zlib_header.size());
+    if (!zlib_header.empty()) std::memcpy(deflated.data(), zlib_header.data(), zlib_header.size());
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(rows.data()));
     stream.avail_in = static_cast<uInt>(rows.size());
     stream.next_out = reinterpret_cast<Bytef*>(deflated.data() + zlib_header.size());
