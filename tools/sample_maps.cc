@@ -281,7 +281,7 @@ Canvas pass() {
 }
 
 SampleMap make(int id, int parent, std::string name, Canvas canvas,
-                std::vector<MapEvent> events = {}) {
+               std::vector<MapEvent> events = {}) {
     return {id,
             parent,
             std::move(name),
@@ -290,19 +290,10 @@ SampleMap make(int id, int parent, std::string name, Canvas canvas,
             std::move(events)};
 }
 
-EventCommand message(const std::string& text) {
-    EventCommand command(CommandKind::SHOW_MESSAGE);
-    command.set_text("text", text);
-    return command;
-}
+EventCommand message(const std::string& text) { return EventCommand::message(text); }
 
 EventCommand teleport(int map, int x, int y, int facing) {
-    EventCommand command(CommandKind::TELEPORT);
-    command.set_number("map", map);
-    command.set_number("x", x);
-    command.set_number("y", y);
-    command.set_number("facing", facing);
-    return command;
+    return EventCommand::teleport(map, x, y, facing);
 }
 
 MapEvent event(int id, const std::string& name, int x, int y, std::vector<EventPage> pages) {
@@ -341,8 +332,8 @@ std::vector<MapEvent> inn_events() {
     closed.commands.push_back(open);
     closed.graphic.kind = EventGraphic::TILE;
     closed.graphic.tile = CHEST;
-    EventPage empty = page(EventTrigger::ACTION_KEY, EventPriority::SAME,
-                           {message("The chest is empty.")});
+    EventPage empty =
+        page(EventTrigger::ACTION_KEY, EventPriority::SAME, {message("The chest is empty.")});
     empty.condition_switch = 1;
     empty.graphic = closed.graphic;
     return {

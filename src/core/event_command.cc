@@ -326,3 +326,18 @@ bool parse(std::string_view text, std::vector<EventCommand>& commands, std::stri
 }
 
 }  // namespace command_text
+
+EventCommand EventCommand::message(std::string text) {
+    EventCommand command(CommandKind::SHOW_MESSAGE);
+    command.set_text("text", std::move(text));
+    return command;
+}
+
+EventCommand EventCommand::teleport(int map, int x, int y, int facing) {
+    EventCommand command(CommandKind::TELEPORT);
+    command.set_number("map", map);
+    command.set_number("x", x);
+    command.set_number("y", y);
+    command.set_number("facing", facing);
+    return command;
+}

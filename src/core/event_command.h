@@ -57,6 +57,9 @@ class EventCommand {
   public:
     // The kind with every parameter at its default (empty texts).
     explicit EventCommand(CommandKind kind = CommandKind::SHOW_MESSAGE);
+    // A Show Message of `text`, and a Teleport to map cell (x, y) of `map` with `facing`.
+    static EventCommand message(std::string text);
+    static EventCommand teleport(int map, int x, int y, int facing);
 
     CommandKind kind() const { return kind_; }
     const CommandKindInfo& info() const { return command_kind_info(kind_); }

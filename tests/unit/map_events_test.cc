@@ -7,8 +7,8 @@
 #include "core/map_events_file.h"
 #include "core/map_events_text.h"
 #include "core/project_document.h"
-#include "core/xml_writer.h"
 #include "core/xml_reader.h"
+#include "core/xml_writer.h"
 #include "model_test_support.h"
 #include "temp_dir.h"
 
@@ -17,19 +17,10 @@ using testing::HasSubstr;
 
 namespace {
 
-EventCommand message(const std::string& text) {
-    EventCommand command(CommandKind::SHOW_MESSAGE);
-    command.set_text("text", text);
-    return command;
-}
+EventCommand message(const std::string& text) { return EventCommand::message(text); }
 
 EventCommand teleport(int map, int x, int y, int facing) {
-    EventCommand command(CommandKind::TELEPORT);
-    command.set_number("map", map);
-    command.set_number("x", x);
-    command.set_number("y", y);
-    command.set_number("facing", facing);
-    return command;
+    return EventCommand::teleport(map, x, y, facing);
 }
 
 // A chest: closed until switch 7 is on, open after; every kind of command and graphic.

@@ -10,19 +10,10 @@
 
 namespace {
 
-EventCommand message(const std::string& text) {
-    EventCommand command(CommandKind::SHOW_MESSAGE);
-    command.set_text("text", text);
-    return command;
-}
+EventCommand message(const std::string& text) { return EventCommand::message(text); }
 
 EventCommand teleport(int map, int x, int y, int facing) {
-    EventCommand command(CommandKind::TELEPORT);
-    command.set_number("map", map);
-    command.set_number("x", x);
-    command.set_number("y", y);
-    command.set_number("facing", facing);
-    return command;
+    return EventCommand::teleport(map, x, y, facing);
 }
 
 EventCommand set_switch(int number, bool on = true) {
