@@ -45,6 +45,12 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
         }),
         session_.signal_cursor_changed().connect(
             sigc::mem_fun(*this, &MapDrawingArea::on_cursor_changed)),
+        // What the tools did, for a screen reader.
+        session_.tools().signal_edited().connect(sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.tools().signal_reported().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.events().signal_reported().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
     };
     // The cursor shows while the canvas has the keyboard focus.
     const auto redraw_cursor = [this](GdkEventFocus*) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/map_event.h"
+#include "core/map_tools.h"
 #include "tile_widgets_fixture.h"
 
 using namespace tile_widgets_test;
@@ -88,6 +93,68 @@ TEST_F(MapKeyboardTest, FillAndPickAndSelectAtTheCursor) {
     key(GDK_KEY_Return);
     EXPECT_EQ(session.selection(), (Rect{0, 0, 3, 2}));
     EXPECT_EQ(description(), "Selected 3 × 2 cells. Lower layer, x 2, y 1, tile 3");
+}
+
+// What a screen reader is told after each finished action, made with the pointer or the keys:
+// the canvas's ATK announcements, and the description that starts with the same words.
+TEST_F(MapKeyboardTest, EveryFinishedActionIsAnnounced) {
+    std::vector<std::string> heard;
+    AtkObject* accessible = widgets.canvas.get_accessible()->gobj();
+    ASSERT_NE(g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)), 0u);
+    const gulong handler = g_signal_connect(
+        accessible, "announcement", G_CALLBACK(+[](AtkObject*, const char* text, gpointer data) {
+            static_cast<std::vector<std::string>*>(data)->push_back(text);
+        }),
+        &heard);
+    const auto last = [&] { return heard.empty() ? std::string() : heard.back(); };
+    const auto drag = [&](int x1, int y1, int x2, int y2) {
+        press(widgets.canvas, widgets.centre(x1), widgets.centre(y1));
+        motion(widgets.canvas, widgets.centre(x2), widgets.centre(y2), true);
+        release(widgets.canvas, widgets.centre(x2), widgets.centre(y2));
+    };
+
+    widgets.pick(1, 0, 1, 0);  // tile 2
+    session.set_tool(DRAWING_TOOL_RECTANGLE);
+    drag(0, 0, 2, 1);
+    EXPECT_EQ(last(), "Painted 6 cells");
+    EXPECT_EQ(description(), "Painted 6 cells. Lower layer, x 0, y 0, tile 2");
+    session.set_tool(DRAWING_TOOL_ERASER);
+    drag(0, 0, 0, 1);
+    EXPECT_EQ(last(), "Erased 2 cells");
+    session.set_tool(DRAWING_TOOL_PEN);
+    press(widgets.canvas, widgets.centre(1), widgets.centre(0));
+    release(widgets.canvas, widgets.centre(1), widgets.centre(0));
+    EXPECT_EQ(last(), "Nothing changed");  // tile 2 was there
+
+    // Copy and paste with the keys: the copy says its size, the paste what it changed.
+    session.set_tool(DRAWING_TOOL_SELECT);
+    key(GDK_KEY_Right, GDK_SHIFT_MASK);
+    key(GDK_KEY_Right, GDK_SHIFT_MASK);
+    key(GDK_KEY_Down, GDK_SHIFT_MASK);
+    key(GDK_KEY_Return);
+    EXPECT_EQ(last(), "Selected 3 × 2 cells");
+    ASSERT_TRUE(session.tools().copy());
+    EXPECT_EQ(last(), "Copied 3 × 2 cells");
+    ASSERT_TRUE(session.tools().paste());
+    press(widgets.canvas, widgets.centre(3), widgets.centre(4));
+    EXPECT_EQ(last(), "Pasted 4 cells");  // two of the six copied cells were empty
+    EXPECT_EQ(widgets.record(LAYER_TYPE_LOWER).at(4, 4), 2);
+
+    // The event layer: Delete at the cursor.
+    MapEvent door = MapEvent::make(3, 0, 0);
+    door.name = "Door";
+    ASSERT_TRUE(widgets.document.add_event(1, door));
+    session.set_layer(LAYER_TYPE_EVENT);
+    key(GDK_KEY_Home, GDK_CONTROL_MASK);
+    press(widgets.canvas, widgets.centre(0), widgets.centre(0));
+    release(widgets.canvas, widgets.centre(0), widgets.centre(0));
+    key(GDK_KEY_Right);
+    key(GDK_KEY_Left);
+    EXPECT_EQ(description(), "Event layer, x 0, y 0, Door (event 3)");
+    EXPECT_TRUE(key(GDK_KEY_Delete));
+    EXPECT_EQ(last(), "Deleted Door (event 3)");
+    EXPECT_EQ(description(), "Deleted Door (event 3). Event layer, x 0, y 0, no event");
+    g_signal_handler_disconnect(accessible, handler);
 }
 
 }  // namespace
