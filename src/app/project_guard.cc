@@ -3,6 +3,7 @@
 #include <giomm/file.h>
 #include <glibmm/datetime.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/main.h>
 
 #include <algorithm>
 
