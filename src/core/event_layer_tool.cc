@@ -98,6 +98,36 @@ bool EventLayerTool::release(Point cell, bool on_map) {
     return true;
 }
 
+bool EventLayerTool::select_at(Point cell) {
+    const Map* map = document_.map(map_id_);
+    if (!map) return false;
+    cancel();
+    const MapEvent* event = map->event_at(cell.x, cell.y);
+    select(event ? event->id : 0);
+    if (event) signal_reported_.emit("Selected " + cell_description::of_event(*event));
+    return true;
+}
+
+std::optional<Point> EventLayerTool::step_target(int dx, int dy) const {
+    const MapEvent* event = selected_event();
+    if (!event) return std::nullopt;
+    const Point to{event->x + dx, event->y + dy};
+    return is_free(to) ? std::optional<Point>(to) : std::nullopt;
+}
+
+bool EventLayerTool::move_selected_by(int dx, int dy) {
+    const std::optional<Point> to = step_target(dx, dy);
+    if (!to) return false;
+    cancel();
+    const auto selected_before = selected_cell();
+    if (!document_.move_event(map_id_, selected_, to->x, to->y)) return false;
+    frames_changed(selected_before, std::nullopt);
+    if (const MapEvent* now = selected_event())
+        signal_reported_.emit(
+            cell_description::of_event_change(cell_description::EventChange::MOVED, *now));
+    return true;
+}
+
 void EventLayerTool::cancel() {
     if (!dragging_) return;
     const auto selected_before = selected_cell(), target_before = drag_target();

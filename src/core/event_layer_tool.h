@@ -41,6 +41,12 @@ class EventLayerTool {
     bool press(Point cell);
     bool motion(Point cell);
     bool release(Point cell, bool on_map);
+    // The keys: selects the event at `cell` (nothing for an empty cell), saying which; moves the
+    // selected event by (dx, dy) cells when that cell is an empty one of the map.
+    bool select_at(Point cell);
+    bool move_selected_by(int dx, int dy);
+    // Where move_selected_by(dx, dy) would put the selected event; nullopt when it cannot go.
+    std::optional<Point> step_target(int dx, int dy) const;
     // Ends a drag without moving anything.
     void cancel();
     bool dragging() const { return dragging_; }

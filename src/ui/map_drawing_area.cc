@@ -120,6 +120,8 @@ void MapDrawingArea::on_view_changed() {
     if (map_shown()) enable_tile_selection();
     // The hover rectangle takes the new tool's size at the next motion.
     queue_draw();
+    // A screen reader hears the cell from the new layer.
+    if (has_focus()) keyboard_.describe();
 }
 
 void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
@@ -437,6 +439,12 @@ bool MapDrawingArea::on_key_press(GdkEventKey* event) {
         const Point cell =
             at_pointer ? Point{tile_selector_.x, tile_selector_.y} : session_.cursor();
         if (event_input_.key(event, cell, true)) return true;
+        const bool menu_key = event->keyval == GDK_KEY_Menu ||
+                              (event->keyval == GDK_KEY_F10 && modifiers == GDK_SHIFT_MASK);
+        if (menu_key) {
+            event_input_.popup_menu_at_cell(cell, get_tile_size());
+            return true;
+        }
         return keyboard_.key(event);
     }
     if (keyboard_.key(event)) return true;

@@ -66,6 +66,8 @@ bool MapKeyboard::key(const GdkEventKey* event) {
         case GDK_KEY_space:
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
+            // The event layer's own keys act there (EventLayerInput).
+            if (!session_.on_tile_layer()) return false;
             if (dragging_) {
                 finish_drag();
                 return true;
@@ -102,7 +104,7 @@ bool MapKeyboard::move(int dx, int dy, bool extend) {
 
 bool MapKeyboard::move_to(Point cell, bool extend) {
     if (extend && !dragging_) {
-        if (!extends(session_.tool())) return false;
+        if (!extends(session_.tool()) || !session_.on_tile_layer()) return false;
         // The action starts where the cursor was when Shift went down with an arrow.
         if (session_.tools().press(1, session_.cursor(), true, canvas_.stamp()) ==
             MapTools::Response::IGNORED)

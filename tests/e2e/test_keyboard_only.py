@@ -12,8 +12,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa
 from dogtail import rawinput  # noqa
-from editor_support import (Editor, copy_sample, map_layer, maptree_maps,  # noqa
-                            sample_title, wait_for)
+import xml.etree.ElementTree as ET  # noqa
+from editor_support import (Editor, copy_sample, map_layer, map_record,  # noqa
+                            maptree_maps, sample_title, wait_for)
 from gi.repository import GLib  # noqa
 
 
@@ -63,6 +64,11 @@ def fill_region(grid, x, y):
     return region
 
 
+def map_events(project_dir, map_id):
+    element = map_record(project_dir, map_id).find('events')
+    return [] if element is None else list(element)
+
+
 def cell_text(grid, x, y):
     tile = grid[y][x]
     return 'Lower layer, x %d, y %d, %s' % (x, y, 'tile %d' % tile if tile else 'empty')
@@ -81,11 +87,14 @@ try:
     canvas = editor.drawing_area('Map')
     palette = editor.drawing_area('Tile palette')
     maps = editor.frame.child('Maps')
-    # Without a window manager the keyboard goes to the window under the pointer: it rests on
-    # the status bars, where it touches nothing.
-    left, top = editor.frame.position
-    width, height = editor.frame.size
-    rawinput.absoluteMotion(left + width // 2, top + height - 6)
+    def keyboard_to(window):
+        """Without a window manager the keyboard goes to the window under the pointer: it rests
+        on the window's edge, where it touches nothing."""
+        x, y = window.position
+        w, h = window.size
+        rawinput.absoluteMotion(x + w // 2, y + h - 3)
+
+    keyboard_to(editor.frame)
 
     # Tab: the two tool bars, then the map tree, the palette and the map.
     def focus_node():
@@ -178,6 +187,33 @@ try:
     pasted = 'Pasted %d cells' % changed if changed else 'Nothing changed'
     announcements.wait_for(pasted)
 
+    # The event layer: Enter on the empty cell opens the New Event dialog, used by its keys
+    # (the name, New Page, Delete Page, OK); Space selects the new event, Ctrl+Right moves it.
+    press('3')
+    wait_for(lambda: canvas.description == 'Event layer, x 9, y 6, no event', 5,
+             'the event layer said')
+    press('Return')
+    dialog = editor.dialog('New Event')
+    keyboard_to(dialog)
+    press('<Alt>m', '<Control>a')
+    rawinput.typeText('Well')
+    press('<Alt>w')
+    wait_for(lambda: len(dialog.findChildren(lambda n: n.roleName == 'page tab')) == 2, 5,
+             'a second page')
+    press('<Alt>l')
+    wait_for(lambda: len(dialog.findChildren(lambda n: n.roleName == 'page tab')) == 1, 5,
+             'the second page deleted')
+    press('<Alt>o')
+    wait_for(lambda: not dialog.showing, 10, 'the dialog to close')
+    keyboard_to(editor.frame)
+    event_id = max(int(e.get('id')) for e in map_events(project_dir, map_id)) + 1
+    added = 'Added Well (event %d) at x 9, y 6' % event_id
+    announcements.wait_for(added)
+    here = 'Event layer, x 9, y 6, Well (event %d)' % event_id
+    wait_for(lambda: canvas.description.endswith(here), 5, 'the new event said')
+    press('space', '<Control>Right')
+    announcements.wait_for('Moved Well (event %d) to x 10, y 6' % event_id)
+
     # Ctrl+S writes exactly that.
     press('<Control>s')
     wait_for(lambda: editor.frame.name == title + ' — Orvendel Editor', 10, 'saved: no "*"')
@@ -186,6 +222,9 @@ try:
              if saved[cy][cx] != grid[cy][cx]]
     assert not wrong, 'cells that differ from the keys\' work: %s' % wrong[:20]
     assert map_layer(project_dir, map_id, 'upper') == upper, 'the upper layer changed'
+    well, = [e for e in map_events(project_dir, map_id) if e.get('name') == 'Well']
+    assert (well.get('id'), well.get('x'), well.get('y'), len(well.findall('page'))) == \
+        (str(event_id), '10', '6', 1), ET.tostring(well)
 finally:
     editor.stop()
     log.close()

@@ -157,4 +157,52 @@ TEST_F(MapKeyboardTest, EveryFinishedActionIsAnnounced) {
     g_signal_handler_disconnect(accessible, handler);
 }
 
+TEST_F(MapKeyboardTest, OnTheEventLayerSpaceSelectsEnterOpensAndCtrlArrowsMove) {
+    MapEvent door = MapEvent::make(3, 1, 1);
+    door.name = "Door";
+    ASSERT_TRUE(widgets.document.add_event(1, door));
+    session.set_layer(LAYER_TYPE_EVENT);
+    std::vector<Point> opened;
+    widgets.canvas.signal_open_event().connect([&](Point cell) { opened.push_back(cell); });
+    const auto event_cell = [&] {
+        const MapEvent& event = widgets.document.map(1)->get_events().front();
+        return Point{event.x, event.y};
+    };
+
+    key(GDK_KEY_Right);
+    key(GDK_KEY_Down);
+    EXPECT_TRUE(key(GDK_KEY_space));
+    EXPECT_EQ(session.events().selected(), 3);
+    EXPECT_EQ(description(), "Selected Door (event 3). Event layer, x 1, y 1, Door (event 3)");
+    EXPECT_TRUE(key(GDK_KEY_Right, GDK_CONTROL_MASK));
+    EXPECT_TRUE(key(GDK_KEY_Down, GDK_CONTROL_MASK));
+    EXPECT_EQ(event_cell(), (Point{2, 2}));
+    EXPECT_EQ(session.cursor(), (Point{2, 2}));  // the cursor goes along
+    EXPECT_EQ(description(),
+              "Moved Door (event 3) to x 2, y 2. Event layer, x 2, y 2, Door (event 3)");
+    // Against the map's edge nothing moves; one step is one Undo.
+    for (int i = 0; i < 3; ++i) key(GDK_KEY_Up, GDK_CONTROL_MASK);
+    EXPECT_EQ(event_cell(), (Point{2, 0}));
+    ASSERT_TRUE(widgets.document.undo(1));
+    EXPECT_EQ(event_cell(), (Point{2, 1}));
+
+    // Enter opens the event at the cursor, or a new one on an empty cell.
+    session.set_cursor(Point{2, 1});
+    EXPECT_TRUE(key(GDK_KEY_Return));
+    key(GDK_KEY_Left);
+    EXPECT_TRUE(key(GDK_KEY_KP_Enter));
+    EXPECT_EQ(opened, (std::vector<Point>{{2, 1}, {1, 1}}));
+    // Space on an empty cell selects nothing; the menu key opens the event menu there.
+    EXPECT_TRUE(key(GDK_KEY_space));
+    EXPECT_EQ(session.events().selected(), 0);
+    EXPECT_TRUE(key(GDK_KEY_F10, GDK_SHIFT_MASK));
+    Gtk::Menu& menu = widgets.canvas.get_event_input().get_menu();
+    EXPECT_TRUE(menu.get_visible());
+    menu.popdown();
+    // Shift+arrows drag no tool on the event layer.
+    EXPECT_FALSE(session.tools().busy());
+    key(GDK_KEY_Right, GDK_SHIFT_MASK);
+    EXPECT_FALSE(session.tools().busy());
+}
+
 }  // namespace
