@@ -1,3 +1,4 @@
+#include <glibmm/markup.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -316,6 +317,18 @@ std::vector<MapEvent> varied_events() {
     texts.pages.back().graphic.kind = EventGraphic::TILE;
     texts.pages.back().graphic.tile = -1;
     events.push_back(texts);
+    MapEvent paths = MapEvent::make(12, 1, 1);
+    paths.name = "“Brunnen” 🐉 &amp; 'n' \"x\" >";
+    paths.pages[0].graphic.kind = EventGraphic::CHARACTER;
+    paths.pages[0].graphic.sheet = "graphics/charsets/<ölbaum> & 'co'.png";
+    EventCommand sound(CommandKind::PLAY_SOUND);
+    sound.set_text("file", "sound/a&b \"c\" <d>'é.ogg");
+    paths.pages[0].commands.push_back(sound);
+    EventCommand off(CommandKind::SET_SWITCH);
+    off.set_number("on", 0);
+    paths.pages[0].commands.push_back(off);
+    paths.pages[0].commands.push_back(message("  \n&&\n"));
+    events.push_back(paths);
     return events;
 }
 
@@ -331,17 +344,28 @@ TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
     EXPECT_EQ(small_map().save_to_text(), XmlWriter::to_text(*small_map().save_data()));
 }
 
+TEST(MapEventsText, RefusesTextThatIsNotUtf8AsTheElementTreeDoes) {
+    for (const char* bad : {"a\xff", "\xc3", "ok \xe2\x80"}) {
+        Map map = small_map();
+        MapEvent event = MapEvent::make(1, 0, 0);
+        event.pages[0].commands.push_back(message(std::string("line\n") + bad));
+        ASSERT_TRUE(map.put_event(event));
+        EXPECT_THROW(map.save_to_text(), Glib::MarkupError) << bad;
+        EXPECT_THROW(XmlWriter::to_text(*map.save_data()), Glib::MarkupError) << bad;
+    }
+}
+
 TEST(MapEventsText, ReadsBackWhatItWrote) {
     const std::vector<MapEvent> events = varied_events();
     std::string content = map_of(events).save_to_text();
-    auto section = map_events_text::cut_events(content);
+    auto section = map_events_text::find_section(content);
     ASSERT_TRUE(section);
-    EXPECT_EQ(content, small_map().save_to_text());
     std::vector<MapEvent> read;
     ASSERT_TRUE(map_events_text::parse(*section, read));
     EXPECT_EQ(read, map_of(events).get_events());
-    std::string without = small_map().save_to_text();
-    EXPECT_FALSE(map_events_text::cut_events(without));
+    EXPECT_EQ(content.substr(0, section->data() - content.data()) + "</map>\n",
+              small_map().save_to_text());
+    EXPECT_FALSE(map_events_text::find_section(small_map().save_to_text()));
 }
 
 // Whatever a text holds, reading it straight either gives up or gives what the element tree
@@ -366,6 +390,11 @@ TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
          "<event id=\"3\" name=\"Event 9\" x=\"5\" y=\"0\">"},
         {"x=\"5\" y=\"0\"", "x=\"4\" y=\"2\""},
         {"x=\"5\" y=\"0\"", "x=\"6\" y=\"0\""},
+        {"<event id=\"9\"", "<event id=\"5\""},
+        {"<event id=\"5\"", "<event id=\"0\""},
+        {"<event id=\"5\"", "<event id=\"-5\""},
+        // Only the last events element counts, and only its mending is told.
+        {"\t<events>\n", "\t<events><event id=\"0\" /></events>\n\t<events>\n"},
     };
     for (const auto& [from, to] : edits) {
         std::string text = good;
