@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/event_command.h"
 #include "core/map.h"
 #include "core/map_event.h"
@@ -368,6 +370,26 @@ TEST(MapEventsText, ReadsBackWhatItWrote) {
     EXPECT_FALSE(map_events_text::find_section(small_map().save_to_text()));
 }
 
+// Opening a project whose map file holds `text` gives the map the events, and tells the
+// mending, that the element tree reads from the whole text.
+void expect_opened_as_the_element_tree_reads(const std::string& text, const std::string& what) {
+    XmlReadResult tree = XmlReader::read_text(text);
+    ASSERT_TRUE(tree.ok()) << what;
+    Map slow;
+    map_events_file::Mending slow_mending;
+    slow.load_data(tree.root.get(), &slow_mending);
+    TempDir project;
+    project.write("data/maps/map1.xml", text);
+    project.write("game.rproject", "<project/>");
+    project.write("data/game.xml", "<game><title>T</title></game>");
+    project.write("data/maps/maptree.xml", "<maptree><map id=\"1\" name=\"Town\"/></maptree>");
+    ProjectDocument document;
+    ASSERT_TRUE(document.open(project.file("game.rproject")).ok) << what;
+    ASSERT_TRUE(document.map(1)) << what;
+    EXPECT_EQ(document.map(1)->get_events(), slow.get_events()) << what;
+    EXPECT_EQ(document.events_mending(1), slow_mending.message("The map “Town”")) << what;
+}
+
 // Whatever a text holds, reading it straight either gives up or gives what the element tree
 // reads from it.
 TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
@@ -401,23 +423,31 @@ TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
-        // The element tree's reading of the whole text.
-        XmlReadResult tree = XmlReader::read_text(text);
-        ASSERT_TRUE(tree.ok()) << to;
-        Map slow;
-        map_events_file::Mending slow_mending;
-        slow.load_data(tree.root.get(), &slow_mending);
-        // Opening's: straight when it can.
-        TempDir project;
-        project.write("data/maps/map1.xml", text);
-        project.write("game.rproject", "<project/>");
-        project.write("data/game.xml", "<game><title>T</title></game>");
-        project.write("data/maps/maptree.xml", "<maptree><map id=\"1\" name=\"Town\"/></maptree>");
-        ProjectDocument document;
-        ASSERT_TRUE(document.open(project.file("game.rproject")).ok) << to;
-        ASSERT_TRUE(document.map(1)) << to;
-        EXPECT_EQ(document.map(1)->get_events(), slow.get_events()) << to;
-        EXPECT_EQ(document.events_mending(1), slow_mending.message("The map “Town”")) << to;
+        expect_opened_as_the_element_tree_reads(text, to);
+    }
+}
+
+// Thousands of events are read in parts, which together give what the element tree gives,
+// whichever part holds something the straight reader does not take.
+TEST(MapEventsText, ManyEventsReadInPartsAreReadAsAWhole) {
+    Map map("Town");
+    map.set_size(100, 100);
+    for (int id = 1; id <= 4000; ++id) {
+        MapEvent event = MapEvent::make(id, id % 100, id / 100 % 100);
+        event.pages[0].commands.push_back(
+            message("Number " + std::to_string(id) + " & more,\nand ünïcødé"));
+        ASSERT_TRUE(map.put_event(event));
+    }
+    const std::string good = map.save_to_text();
+    ASSERT_GT(good.size(), 1'000'000u);
+    expect_opened_as_the_element_tree_reads(good, "as written");
+    for (const char* from : {"<event id=\"2\" ", "<event id=\"2000\" ", "<event id=\"3999\" "}) {
+        std::string text = good;
+        text.replace(text.find(from), std::strlen(from), "<event id=\"0\" ");
+        expect_opened_as_the_element_tree_reads(text, from);
+        text = good;
+        text.insert(text.find(from), "<!-- -->");
+        expect_opened_as_the_element_tree_reads(text, from);
     }
 }
 
