@@ -140,7 +140,7 @@ bool Editor::report(const DocumentResult& result) {
 void Editor::open_project(const std::string& project_file) {
     if (document.is_open() && !confirm_close()) return;
     if (!guard->may_open(project_file)) return;
-    discard_project();
+    discard_project(true);
     const DocumentResult result = document.open(project_file);
     if (!result.ok) {
         discard_project();
@@ -214,7 +214,7 @@ void Editor::close_project() {
     if (confirm_close()) discard_project();
 }
 
-void Editor::discard_project() {
+void Editor::discard_project(bool reading_next) {
     session.let_go();
     guard->closing();
     document.close();
@@ -233,7 +233,7 @@ void Editor::discard_project() {
     update_title();
     // What the project's maps and pictures took is free now; handed back to the system, so that
     // opening and closing projects in one window leaves the process no larger.
-    malloc_trim(0);
+    if (!reading_next) malloc_trim(0);
 }
 
 void Editor::reload_project() {
@@ -243,7 +243,7 @@ void Editor::reload_project() {
     const int shown_map = session.shown_map();
     const LayerType layer = session.layer();
     const Scale scale = session.zoom();
-    discard_project();
+    discard_project(true);
     open_project(path);
     if (!document.is_open()) return;
     // The user stays where they were rather than where the file was last saved.
