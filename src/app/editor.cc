@@ -93,7 +93,7 @@ void Editor::show_version() {
     std::fflush(stdout);
 }
 
-Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) {
+Editor::Editor(DialogRunner* runner_, Clock& clock) : runner(runner_ ? *runner_ : own_runner) {
     auto theme = Gtk::IconTheme::get_default();
     theme->append_search_path("../data/icons");
     theme->append_search_path("data/icons");
@@ -104,8 +104,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     tree_mirror = std::make_unique<MaptreeMirror>(main_window->treeview, document);
     presenter =
         std::make_unique<MapPresenter>(session, main_window->palette, main_window->drawingarea);
-    guard =
-        std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
+    guard = std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip(),
+                                           clock);
 
     session.signal_shown_map_changed().connect(sigc::mem_fun(*this, &Editor::on_shown_map_changed));
     main_window->drawingarea.signal_open_event().connect(

@@ -9,6 +9,7 @@
 
 #include "app/dialog_runner.h"
 #include "app/editor_prompts.h"
+#include "core/clock.h"
 #include "core/dungeon_generator.h"
 #include "core/map_session.h"
 #include "core/project_document.h"
@@ -31,8 +32,9 @@ class Editor : public EditorCommands {
     static int main(int argc, char* argv[]);
 
     // Builds the main window without showing it. Needs an initialised toolkit. Modal dialogs
-    // run through `runner` (the editor's own when null), which must outlive the editor.
-    explicit Editor(DialogRunner* runner = nullptr);
+    // run through `runner` (the editor's own when null), and the recovery copies are kept by
+    // the time of `clock`; both must outlive the editor.
+    explicit Editor(DialogRunner* runner = nullptr, Clock& clock = Clock::main_loop());
     ~Editor() override;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;

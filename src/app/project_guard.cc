@@ -3,6 +3,7 @@
 #include <giomm/file.h>
 #include <glibmm/datetime.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 
 #include <algorithm>
@@ -14,16 +15,16 @@
 #include "core/utils.h"
 
 ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
-                           Gtk::Statusbar& statusbar)
-    : ProjectGuard(document, prompts, statusbar, RecoveryStore::default_base_dir()) {}
+                           Gtk::Statusbar& statusbar, Clock& clock)
+    : ProjectGuard(document, prompts, statusbar, RecoveryStore::default_base_dir(), clock) {}
 
 ProjectGuard::ProjectGuard(ProjectDocument& document, EditorPrompts& prompts,
-                           Gtk::Statusbar& statusbar, std::string recovery_dir)
+                           Gtk::Statusbar& statusbar, std::string recovery_dir, Clock& clock)
     : document_(document),
       prompts_(prompts),
       statusbar_(statusbar),
       recovery_dir_(recovery_dir),
-      keeper_(document, std::move(recovery_dir)) {
+      keeper_(document, std::move(recovery_dir), RecoveryKeeper::Timing{}, clock) {
     keeper_.signal_write_failed().connect(
         [this](const std::string& message) { show_notice(message); });
     reload_button_.set_tooltip_text(

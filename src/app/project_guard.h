@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/editor_prompts.h"
+#include "core/clock.h"
 #include "core/project_document.h"
 #include "core/project_lock.h"
 #include "core/recovery_keeper.h"
@@ -22,10 +23,12 @@
 // a file, and the recovery copies with the offer to restore those a crashed session left.
 class ProjectGuard {
   public:
-    // Recovery copies go below `recovery_dir` (RecoveryStore::default_base_dir() by default).
-    ProjectGuard(ProjectDocument& document, EditorPrompts& prompts, Gtk::Statusbar& statusbar);
+    // Recovery copies go below `recovery_dir` (RecoveryStore::default_base_dir() by default),
+    // when `clock` says it is time; the clock must outlive the guard.
     ProjectGuard(ProjectDocument& document, EditorPrompts& prompts, Gtk::Statusbar& statusbar,
-                 std::string recovery_dir);
+                 Clock& clock = Clock::main_loop());
+    ProjectGuard(ProjectDocument& document, EditorPrompts& prompts, Gtk::Statusbar& statusbar,
+                 std::string recovery_dir, Clock& clock = Clock::main_loop());
     // Ends the session normally (see closing()).
     ~ProjectGuard();
     ProjectGuard(const ProjectGuard&) = delete;

@@ -18,6 +18,7 @@
 #include "core/project_creation.h"
 #include "core/xml_writer.h"
 #include "dialog_test_util.h"
+#include "fake_clock.h"
 #include "temp_dir.h"
 #include "test_project.h"
 #include "ui/main_window.h"
@@ -93,11 +94,12 @@ inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
     return "";
 }
 
-// The editor with a ScriptedRunner answering its dialogs and a project folder of its own, for a
-// test fixture to build on.
+// The editor with a ScriptedRunner answering its dialogs, a clock that stands still until the
+// test moves it on, and a project folder of its own, for a test fixture to build on.
 struct EditorHarness {
     ScriptedRunner runner;
-    Editor editor{&runner};
+    FakeClock clock;
+    Editor editor{&runner, clock};
     TestProject project;
     MainWindow& window = editor.get_main_window();
 };
