@@ -457,24 +457,24 @@ Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
                         view);
     };
     repaint(changed);
-    // Of the ring around them, only the terrain cells take another look: each side of the ring
-    // is rendered again from its first terrain cell to its last, and nothing of a side without
-    // terrain.
+    // Of the ring around them, only the terrain cells take another look: each run of terrain
+    // cells along a side of the ring is rendered again, and nothing else of the ring.
     Rect affected = changed;
     const Rect ring = grown_by_one(changed).intersect(map);
     const auto side = [&](Point from, Point step, int count) {
-        int first = -1, last = -1;
-        for (int i = 0; i < count; ++i)
-            if (autotile::is_autotile(
-                    view.at(LAYER_TYPE_LOWER, from.x + i * step.x, from.y + i * step.y))) {
-                if (first < 0) first = i;
-                last = i;
-            }
-        if (first < 0) return;
-        const Rect run{from.x + first * step.x, from.y + first * step.y,
-                       step.x * (last - first) + 1, step.y * (last - first) + 1};
-        repaint(run);
-        affected = affected.unite(run);
+        const auto terrain_at = [&](int i) {
+            return autotile::is_autotile(
+                view.at(LAYER_TYPE_LOWER, from.x + i * step.x, from.y + i * step.y));
+        };
+        for (int i = 0; i < count; ++i) {
+            if (!terrain_at(i)) continue;
+            const int first = i;
+            while (i + 1 < count && terrain_at(i + 1)) ++i;
+            const Rect run{from.x + first * step.x, from.y + first * step.y,
+                           step.x * (i - first) + 1, step.y * (i - first) + 1};
+            repaint(run);
+            affected = affected.unite(run);
+        }
     };
     const int right = changed.x + changed.width, bottom = changed.y + changed.height;
     if (ring.y < changed.y) side(Point{ring.x, ring.y}, Point{1, 0}, ring.width);

@@ -115,6 +115,7 @@ TEST_P(TerrainRender, AChangeRendersAgainOnlyTheTerrainAroundIt) {
     map_ = TileGrid(8, 8, 40);
     empty_ = TileGrid(8, 8);
     map_.at(1, 1) = 9;  // the ring's top-left corner
+    map_.at(4, 1) = 9;  // on its top side, two plain cells away
     map_.at(5, 3) = 9;  // on its right side
     renderer_.set_map_size(8, 8);
     renderer_.set_scale(GetParam(), whole());
@@ -123,7 +124,7 @@ TEST_P(TerrainRender, AChangeRendersAgainOnlyTheTerrainAroundIt) {
     for (int y = 2; y < 5; ++y)
         for (int x = 2; x < 5; ++x) map_.at(x, y) = 9;
     EXPECT_EQ(renderer_.redraw_cells(Rect{2, 2, 3, 3}, view()), (Rect{1, 1, 5, 4}));
-    EXPECT_EQ(renderer_.rendered_cell_count() - before, 9u + 2u);
+    EXPECT_EQ(renderer_.rendered_cell_count() - before, 9u + 3u);
     EXPECT_TRUE(
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
