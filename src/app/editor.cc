@@ -133,7 +133,7 @@ void Editor::run(const std::vector<std::string>& files) {
 // Project files
 
 bool Editor::report(const DocumentResult& result) {
-    for (const auto& message : result.messages) prompts->show_error(message);
+    for (const Problem& problem : result.problems) prompts->show_error(problem.message);
     return result.ok;
 }
 
@@ -163,6 +163,8 @@ void Editor::open_project(const std::string& project_file) {
     main_window->update_statusbar_current_frame();
     update_title();
     report(result);
+    if (const std::string events = document.events_mending_summary(); !events.empty())
+        prompts->show_error(events);
     if (const std::string database = document.database_report(); !database.empty())
         prompts->show_error(database);
     if (!guard->opened()) {

@@ -72,7 +72,11 @@ bool is_safe_tileset_name(const std::string& tileset_name) {
     return tileset_name.find_first_of("/\\") == std::string::npos;
 }
 
-std::vector<std::string> list_tilesets(const std::string& project_path) {
+std::vector<std::string> list_tilesets(const std::string& project_path,
+                                       std::vector<std::string>* problems) {
+    const auto tell = [problems](std::string problem) {
+        if (problems) problems->push_back(std::move(problem));
+    };
     std::vector<std::string> names;
     const std::string dir = tilesets_dir(project_path);
     if (!Glib::file_test(dir, Glib::FILE_TEST_EXISTS)) return names;
@@ -86,12 +90,15 @@ std::vector<std::string> list_tilesets(const std::string& project_path) {
                     "project_layout:%d: the tileset file name \"%s\" is not UTF-8 and is "
                     "not offered",
                     __LINE__, Glib::strescape(name).c_str());
+                tell("the tileset file name \"" + Glib::strescape(name) +
+                     "\" is not UTF-8 and is not offered");
                 continue;
             }
             names.push_back(name);
         }
     } catch (const Glib::FileError& error) {
         g_warning("editor:292: Could not open tileset directory: %s", error.what().c_str());
+        tell("Could not open tileset directory: " + error.what().raw());
         names.clear();
     }
     return names;

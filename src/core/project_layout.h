@@ -40,7 +40,8 @@ bool is_safe_tileset_name(const std::string& tileset_name);
 // Every entry of graphics/tilesets/ in listing order, "." and ".." excluded, and names that are
 // not UTF-8 left out with a warning (a map file could not store them). A missing directory
 // gives an empty list silently; one that exists but cannot be listed logs a warning and also
-// gives an empty list.
-std::vector<std::string> list_tilesets(const std::string& project_path);
+// gives an empty list. `problems`, when given, receives each warning's sentence.
+std::vector<std::string> list_tilesets(const std::string& project_path,
+                                       std::vector<std::string>* problems = nullptr);
 
 }  // namespace project_layout

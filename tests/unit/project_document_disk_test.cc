@@ -93,9 +93,11 @@ TEST_F(DocumentDiskTest, WithoutAnswersSaveWritesNothingAndSaysWhy) {
 
     const DocumentResult result = document.save();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_EQ(result.messages[0], "The map “Map3” (" + file("data/maps/map3.xml") +
-                                      ") was changed by another program; nothing was saved.");
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].message,
+              "The map “Map3” (" + file("data/maps/map3.xml") +
+                  ") was changed by another program; nothing was saved.");
+    EXPECT_EQ(result.problems[0].file, "data/maps/map3.xml");
     EXPECT_EQ(map_text(3), others);
     EXPECT_EQ(map_text(1), map1);
     EXPECT_EQ(read("data/maps/maptree.xml"), tree);
@@ -124,7 +126,7 @@ TEST_F(DocumentDiskTest, EachAnswerKeepsWhatItPromises) {
             return c.answer;
         });
         EXPECT_EQ(result.ok, c.saved);
-        EXPECT_TRUE(result.messages.empty());
+        EXPECT_TRUE(result.problems.empty());
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].map_id, 3);
         EXPECT_TRUE(asked[0].has_edits);
@@ -181,15 +183,16 @@ TEST_F(DocumentDiskTest, ReloadingABrokenTreeChangesNothing) {
     write_tree("<map id=\"3\"");
     const DocumentResult result = document.reload_tree();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], HasSubstr("maptree.xml"));
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message, HasSubstr("maptree.xml"));
+    EXPECT_EQ(result.problems[0].file, "data/maps/maptree.xml");
     EXPECT_THAT(document.get_tree().children(0), ElementsAre(1, 3));
     EXPECT_TRUE(document.get_maps().is_changed(1));
     // A Save that was to keep that version stops with the same message, writing nothing.
     const DocumentResult saved =
         document.save([](const DiskChange&) { return Answer::KEEP_OTHER; });
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.messages, result.messages);
+    EXPECT_EQ(saved.problems, result.problems);
     EXPECT_EQ(read("data/maps/maptree.xml"), "<maptree><map id=\"3\"</maptree>");
 }
 
