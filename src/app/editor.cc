@@ -401,6 +401,10 @@ void Editor::show_material() {
     ResourceDialog dialog(
         *main_window, document, resource_kinds::Media::PICTURE,
         [this](Gtk::Dialog& asked) { return runner.run(asked); }, audio_sink);
+    // A replaced tileset image shows on the map behind the dialog at once.
+    dialog.signal_tilesets_changed().connect([this] {
+        if (session.shown_map() != 0) reload_map();
+    });
     runner.run(dialog);
 }
 
