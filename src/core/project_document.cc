@@ -133,19 +133,13 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     // stamp recent enough to be hashed, so it still counts as a change later.
     MapFileRead read;
     XmlReadResult document;
-    std::optional<std::string> events_section;
-    std::vector<MapEvent> fast_events;
+    std::optional<std::vector<MapEvent>> straight_events;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
         read.identity = FileIdentity::of(path, content);
         // The events the writer wrote are read straight from the text; anything else about
-        // them goes through the element tree below.
-        events_section = map_events_text::cut_events(content);
-        if (events_section && !map_events_text::parse(*events_section, fast_events)) {
-            map_events_text::put_back(content, *events_section);
-            events_section.reset();
-        }
-        document = XmlReader::read_file_content(std::move(content));
+        // them goes through the element tree.
+        document = map_events_text::read_map_document(std::move(content), straight_events);
     } catch (const Glib::FileError& error) {
         read.identity = FileIdentity::of(path);
         read.exists = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
@@ -164,19 +158,16 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
         // Loading a record from an element warns about nothing, so it may run on any thread.
         read.map = std::make_shared<Map>("");
         read.map->load_data(document.root.get(), &read.events_mending);
-        if (events_section && !read.map->adopt_events(std::move(fast_events)))
-            read_events_slowly(*read.map, *events_section, read.events_mending);
+        if (straight_events) {
+            // The last events element is the one that counts, as for every other child.
+            read.events_mending = {};
+            if (!read.map->adopt_events(std::move(*straight_events)))
+                read.map->adopt_events(
+                    map_events_file::mend(std::move(*straight_events), read.map->get_width(),
+                                          read.map->get_height(), &read.events_mending));
+        }
     }
     return read;
-}
-
-void ProjectDocument::read_events_slowly(Map& map, const std::string& section,
-                                         map_events_file::Mending& mending) {
-    // What the file said, with the mending the element tree gives.
-    XmlReadResult events = XmlReader::read_text(section);
-    if (events.root)
-        map.adopt_events(
-            map_events_file::read(*events.root, map.get_width(), map.get_height(), &mending));
 }
 
 void ProjectDocument::read_map(int map_id) {

@@ -282,10 +282,6 @@ class ProjectDocument {
     // `keep_other` gets the files to leave alone.
     bool resolve_conflicts(const ConflictResolver& resolve, int shown_map,
                            std::vector<Problem>* messages, std::set<std::string>* keep_other);
-    // The events of a map file's events element that reading straight from the text left to the
-    // element tree, with its mending.
-    static void read_events_slowly(Map& map, const std::string& section,
-                                   map_events_file::Mending& mending);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);

@@ -208,6 +208,35 @@ TEST_F(EditorEventsTest, EventsAndStartFlagsAreDrawnAndNamedInTheStatusBar) {
     EXPECT_EQ(window.get_pointer_status().text_at(at(2), at(2)), "x 2, y 2");
 }
 
+// Moving an event, and undoing the move, asks the canvas to redraw its two cells (each with
+// the frame's pixel around it, as far as the canvas shows them) and nothing else.
+TEST_F(EditorEventsTest, AMoveAndItsUndoRedrawOnlyTheTwoCells) {
+    ProjectDocument& document = editor.get_document();
+    ASSERT_TRUE(document.add_event(1, MapEvent::make(1, 1, 1)));
+    const int size = canvas().get_tile_size();
+    cairo_region_t* expected = cairo_region_create();
+    for (Point cell : {Point{1, 1}, Point{3, 2}}) {
+        const cairo_rectangle_int_t box{cell.x * size - 1, cell.y * size - 1, size + 2, size + 2};
+        cairo_region_union_rectangle(expected, &box);
+    }
+    const cairo_rectangle_int_t shown{0, 0, canvas().get_allocated_width(),
+                                      canvas().get_allocated_height()};
+    cairo_region_intersect_rectangle(expected, &shown);
+    const auto expect_redrawn = [&](const char* what) {
+        cairo_region_t* pending = gdk_window_get_update_area(canvas().get_window()->gobj());
+        ASSERT_NE(pending, nullptr) << what;
+        EXPECT_TRUE(cairo_region_equal(pending, expected)) << what;
+        cairo_region_destroy(pending);
+    };
+    tile_widgets_test::snapshot(canvas());
+    tile_widgets_test::pending_redraw(canvas());
+    ASSERT_TRUE(document.move_event(1, 1, 3, 2));
+    expect_redrawn("the move");
+    ASSERT_TRUE(document.undo(1));
+    expect_redrawn("its undo");
+    cairo_region_destroy(expected);
+}
+
 TEST_F(EditorEventsTest, AShiftThatWouldDropAnEventAsksFirst) {
     ProjectDocument& document = editor.get_document();
     MapEvent well = MapEvent::make(1, 5, 1);  // in the last column of the 6 × 5 map

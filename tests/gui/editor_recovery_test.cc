@@ -33,10 +33,7 @@ class EditorRecoveryTest : public testing::Test, protected EditorHarness {
     // Paints palette tile 2 (the second of the first row) at map cell (x, y).
     void paint(int map_id, int x, int y) {
         editor.on_map_selected(map_id);
-        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{x, y, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+        pen_paint(window, {1, 0}, {x, y});
     }
     int cell(int map_id, int x, int y) {
         return editor.get_document().map(map_id)->get_lower_layer().at(x, y);

@@ -104,6 +104,16 @@ struct EditorHarness {
     MainWindow& window = editor.get_main_window();
 };
 
+// Paints the palette's tile at sheet cell `sheet` onto cell `cell` of the shown map with the pen,
+// on `layer`, as the canvas does on a left press and release there.
+inline void pen_paint(MainWindow& window, Point sheet, Point cell,
+                      LayerType layer = LAYER_TYPE_LOWER) {
+    window.palette.set_tile_selector(Rect{sheet.x, sheet.y, 1, 1});
+    window.drawingarea.set_tile_selector(Rect{cell.x, cell.y, 1, 1});
+    window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
+    window.drawingarea.apply_painted_tiles(layer);
+}
+
 // The rows of the editor's map tree: every row's id, label and depth (0 for top-level rows).
 inline std::vector<maptree_file::Entry> tree_rows(Editor& editor) {
     std::vector<maptree_file::Entry> rows;
