@@ -34,8 +34,9 @@ inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* ds
     const uint8_t* src =
         sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
     const int src_stride = sheet.stride;
-    // Unrolled: the rows of a cell are few, and a loop's exit is mispredicted once per cell.
-#pragma GCC unroll 32
+    // Unrolled at the small sizes, where a loop's exit, mispredicted once per cell, would cost
+    // as much as the copy.
+#pragma GCC unroll 8
     for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * src_stride, row_bytes);
 }
 
@@ -43,7 +44,7 @@ inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* ds
 // tile would leave.
 template <int TS>
 inline void clear_cell(uint8_t* dst, int stride) {
-#pragma GCC unroll 32
+#pragma GCC unroll 8
     for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, TS * BYTES_PER_PIXEL);
 }
 
