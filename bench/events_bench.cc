@@ -1,17 +1,19 @@
 // What 10,000 events cost a 499 x 499 map: opening the project, drawing a 1280 x 960 frame of
 // the event layer at 1/1 and saving, each against the same map without events (at most 1.5
 // times as long), and moving one event and undoing the move through the document, which must
-// announce only the two cells concerned. Each figure is the fastest of five runs. Prints the
+// announce only the two cells concerned. Each figure is the median of eleven runs. Prints the
 // figures and their ratios; exits 1 when a target is missed.
 
 #include <benchmark/benchmark.h>
 #include <cairomm/context.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_folder.h"
 #include "core/map.h"
@@ -96,15 +98,21 @@ std::string make_project(const std::string& folder, Events events) {
     return folder + "/game.rproject";
 }
 
-double best_of_five(const std::function<void()>& step) {
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i) {
+constexpr int RUNS = 11;
+
+// The median time of `step`, in seconds; `before` runs ahead of each step, untimed.
+double median_of_runs(
+    const std::function<void()>& step, const std::function<void()>& before = [] {}) {
+    std::vector<double> times;
+    for (int i = 0; i < RUNS; ++i) {
+        before();
         const auto start = std::chrono::steady_clock::now();
         step();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
+        times.push_back(took.count());
     }
-    return best;
+    std::nth_element(times.begin(), times.begin() + RUNS / 2, times.end());
+    return times[RUNS / 2];
 }
 
 struct Figures {
@@ -114,9 +122,12 @@ struct Figures {
 
 Figures measure(const std::string& project_file) {
     Figures figures;
-    ProjectDocument document;
-    figures.open = best_of_five([&] { document.open(project_file); });
-    const Map& map = *document.map(1);
+    // Opened as a window opens a project: into a document that holds none, so that letting the
+    // last one go is not counted.
+    auto document = std::make_unique<ProjectDocument>();
+    figures.open = median_of_runs([&] { document->open(project_file); },
+                                  [&] { document = std::make_unique<ProjectDocument>(); });
+    const Map& map = *document->map(1);
 
     // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
     // the canvas draws on an expose.
@@ -129,12 +140,12 @@ Figures measure(const std::string& project_file) {
     renderer.set_scale(SCALE_1_1, view);
     renderer.render(renderer.visible_rect(view),
                     MapCellView(map.get_lower_layer(), map.get_upper_layer()));
-    EventPainter painter(document.get_project_path(), tileset);
+    EventPainter painter(document->get_project_path(), tileset);
     auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
     auto ctx = Cairo::Context::create(canvas);
     const Rect visible = renderer.last_visible_rect();
     ctx->translate(-visible.x * 32, -visible.y * 32);
-    figures.frame = best_of_five([&] {
+    figures.frame = median_of_runs([&] {
                         for (int i = 0; i < 20; ++i) {
                             compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
                             painter.draw_events(ctx, map.get_events(), visible, 32);
@@ -144,12 +155,12 @@ Figures measure(const std::string& project_file) {
                     20;
 
     std::string text;
-    figures.text = best_of_five([&] { text = document.map(1)->save_to_text(); });
+    figures.text = median_of_runs([&] { text = document->map(1)->save_to_text(); });
     figures.file_size = text.size();
-    figures.save = best_of_five([&] {
-        document.paint(1, LAYER_TYPE_LOWER, 0, 0,
-                       TileGrid(1, 1, document.map(1)->get_lower_layer().at(0, 0) % 162 + 1));
-        document.save();
+    figures.save = median_of_runs([&] {
+        document->paint(1, LAYER_TYPE_LOWER, 0, 0,
+                        TileGrid(1, 1, document->map(1)->get_lower_layer().at(0, 0) % 162 + 1));
+        document->save();
     });
     return figures;
 }
@@ -191,7 +202,7 @@ int main() {
         [&](int, const std::vector<Point>& cells) { announced.push_back(cells.size()); });
     const MapEvent& first = document.map(1)->get_events().front();
     const int id = first.id, x = first.x, y = first.y;
-    const double move = best_of_five([&] {
+    const double move = median_of_runs([&] {
                             document.move_event(1, id, x + 1, y);
                             document.undo(1);
                         }) /

@@ -4,17 +4,18 @@
 #include <glibmm.h>
 
 #include <malloc.h>
-#include <algorithm>
+
 #include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-
-#include <map>
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "bench_project.h"
+#include "bench_report.h"
 #include "core/map.h"
 
 // GCC cannot see that the replaced operator new below allocates with malloc.
@@ -37,21 +38,14 @@ namespace {
 
 constexpr int SIZE = 499;
 
-TileGrid random_layer(std::mt19937& random, int32_t highest_id) {
-    std::uniform_int_distribution<int32_t> tile(0, highest_id);
-    TileGrid layer(SIZE, SIZE);
-    for (auto& cell : layer.cells) cell = tile(random);
-    return layer;
-}
-
 const Map& big_map() {
     static const Map map = [] {
         std::mt19937 random(499);
         Map m("Big map");
         m.set_size(SIZE, SIZE);
         m.set_tileset("tileset.png");
-        m.set_lower_layer(random_layer(random, 162));
-        m.set_upper_layer(random_layer(random, 144));
+        m.set_lower_layer(random_layer(random, SIZE, 0, 162));
+        m.set_upper_layer(random_layer(random, SIZE, 0, 144));
         return m;
     }();
     return map;
@@ -189,17 +183,8 @@ void BM_SaveMapFile(benchmark::State& state) {
     count_allocations(state, before);
 }
 
-// The machine is shared: the fastest of several repetitions is the figure least disturbed by
-// other work, and the one the summary compares.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
 void configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", fastest);
+    fastest_of(b->Unit(benchmark::kMillisecond), 5);
 }
 
 BENCHMARK(BM_BareMarkupParse)->Apply(configure);
@@ -210,48 +195,6 @@ BENCHMARK(BM_FormatNumbers)->Apply(configure);
 BENCHMARK(BM_SaveMapText)->Apply(configure);
 BENCHMARK(BM_FormatAndWriteOnce)->Apply(configure);
 BENCHMARK(BM_SaveMapFile)->Apply(configure);
-
-// Keeps each benchmark's time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // The "min" aggregate stands for the benchmark; without repetitions, its only run.
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool min = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
-            const std::string& name = run.run_name.function_name;
-            if (min || (run.run_type == Run::RT_Iteration && times_.count(name) == 0)) {
-                times_[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    // Prints one line per pair; answers whether every ratio that was measured is within `limit`.
-    bool summarize(double limit) const {
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_LoadMapText", "BM_BareMarkupParse"},
-            {"BM_LoadMapFile", "BM_ReadAndBareParse"},
-            {"BM_SaveMapText", "BM_FormatNumbers"},
-            {"BM_SaveMapFile", "BM_FormatAndWriteOnce"},
-        };
-        bool within = true;
-        for (const auto& [measured, floor] : pairs) {
-            auto m = times_.find(measured);
-            auto f = times_.find(floor);
-            if (m == times_.end() || f == times_.end() || f->second <= 0) continue;
-            const double ratio = m->second / f->second;
-            within = within && ratio <= limit;
-            std::printf("%-16s %8.3f ms  vs  %-22s %8.3f ms  ratio %.2f (limit %.1f)%s\n",
-                        measured + 3, m->second, floor + 3, f->second, ratio, limit,
-                        ratio <= limit ? "" : "  OVER");
-        }
-        return within;
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -264,10 +207,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     big_map_text();
-    SummaryReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const bool within = reporter.summarize(2.0);
+    // Each against its floor, as far as a filtered run measured both.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_LoadMapText", "BM_BareMarkupParse"},
+        {"BM_LoadMapFile", "BM_ReadAndBareParse"},
+        {"BM_SaveMapText", "BM_FormatNumbers"},
+        {"BM_SaveMapFile", "BM_FormatAndWriteOnce"},
+    };
+    bool within = true;
+    for (const auto& [measured, floor] : pairs) {
+        if (reporter.seconds.count(measured) && reporter.seconds.count(floor))
+            within &= compare(reporter.seconds, measured, floor, 2.0);
+    }
     benchmark::Shutdown();
     return within ? 0 : 1;
 }

@@ -230,13 +230,9 @@ BENCHMARK(BM_ComposeView_1_1)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto& t = reporter.seconds;
+    auto times = run_recorded(argc, argv);
+    if (!times) return 1;
+    auto& t = *times;
     const char* needed[] = {"BM_FullRender_1_8",       "BM_PerCellRender_1_8",
                             "BM_FillSurfaces_1_8",     "BM_ScrollOneColumn_1_1",
                             "BM_ApplyPainting6x6_1_1", "BM_UndoPainting6x6_1_1"};

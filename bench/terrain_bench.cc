@@ -125,13 +125,9 @@ uint64_t most_cells_rendered_by_one_painting() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    auto& t = reporter.seconds;
+    auto times = run_recorded(argc, argv);
+    if (!times) return 1;
+    auto& t = *times;
     bool ok = true;
     std::printf("\n");
     const auto ratio = [&](const std::string& what, const std::string& plain,

@@ -19,18 +19,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_project.h"
+#include "bench_report.h"
 #include "core/map.h"
-#include "core/maptree_file.h"
-#include "core/xml_node.h"
-#include "core/xml_writer.h"
 
 namespace {
 
@@ -41,14 +38,8 @@ std::string runtime_dir;  // Tiled's private XDG_RUNTIME_DIR
 
 std::string path(const std::string& name) { return Glib::build_filename(scratch_dir, name); }
 
-TileGrid random_layer(std::mt19937& random, int32_t highest_id) {
-    std::uniform_int_distribution<int32_t> tile(1, highest_id);
-    TileGrid layer(SIZE, SIZE);
-    for (auto& cell : layer.cells) cell = tile(random);
-    return layer;
-}
-
-// Runs a program to its end; false when it could not be started or failed.
+// Runs a program to its end; false when it could not be started or failed. Tiled's programs
+// run without a display, with a private runtime folder.
 bool run(const std::vector<std::string>& argv) {
     std::vector<std::string> environment;
     for (const std::string& name : Glib::listenv()) {
@@ -57,17 +48,7 @@ bool run(const std::vector<std::string>& argv) {
     }
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.push_back("XDG_RUNTIME_DIR=" + runtime_dir);
-    int status = 0;
-    try {
-        Glib::spawn_sync(scratch_dir, argv, environment,
-                         Glib::SPAWN_SEARCH_PATH | Glib::SPAWN_STDOUT_TO_DEV_NULL |
-                             Glib::SPAWN_STDERR_TO_DEV_NULL,
-                         {}, nullptr, nullptr, &status);
-    } catch (const Glib::Error& error) {
-        std::fprintf(stderr, "%s: %s\n", argv.front().c_str(), error.what().c_str());
-        return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run_program(scratch_dir, argv, environment);
 }
 
 // The project: one map of 499 × 499 cells on the sample tileset, and the map as CSV TMX (made
@@ -81,24 +62,9 @@ bool make_project() {
     g_free(made);
     g_free(runtime);
     g_chmod(runtime_dir.c_str(), 0700);
-    for (const char* dir : {"project/data/maps", "project/graphics/tilesets"})
-        g_mkdir_with_parents(path(dir).c_str(), 0755);
-    Glib::file_set_contents(path("project/big.rproject"),
-                            "<project><current_map>0</current_map><current_layer>0</current_layer>"
-                            "<current_scale>0</current_scale></project>");
-    Glib::file_set_contents(path("project/data/game.xml"), "<game><title>Big</title></game>");
-    Glib::file_set_contents(
-        path("project/graphics/tilesets/village.png"),
-        Glib::file_get_contents(SOURCE_DIR "/data/sample/graphics/tilesets/village.png"));
     std::mt19937 random(499);
-    Map map("Big map");
-    map.set_size(SIZE, SIZE);
-    map.set_tileset("village.png");
-    map.set_lower_layer(random_layer(random, 162));
-    map.set_upper_layer(random_layer(random, 144));
-    map.save_to_file(path("project/data/maps/map1.xml"));
-    XmlWriter::write_file(*maptree_file::to_node({{1, "Big map", 1}}),
-                          path("project/data/maps/maptree.xml"));
+    write_project(path("project"), "big.rproject", 1,
+                  [&](int) { return random_map(random, "Big map", SIZE); });
     return run(
         {ORV_BINARY, "export-tmx", "--map=1", path("project/big.rproject"), path("big.tmx")});
 }
@@ -214,29 +180,13 @@ void BM_Zlib1OneCore16(benchmark::State& state) {
     }
 }
 
-// The machine is shared: the fastest of several repetitions is the figure least disturbed by
-// other work, and the one the summary compares.
-double fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
-}
-
 void configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", fastest);
+    fastest_of(b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3), 5);
 }
 
 // The same for runs of seconds: fewer of them.
 void configure_long(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1)
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", fastest);
+    fastest_of(b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1), 3);
 }
 
 // Pairs follow each other so that both sides meet the same load of the machine.
@@ -247,51 +197,6 @@ BENCHMARK(BM_TmxRasterizer4)->Apply(configure);
 BENCHMARK(BM_RenderZoom16)->Apply(configure_long);
 BENCHMARK(BM_TmxRasterizer16)->Apply(configure_long);
 BENCHMARK(BM_Zlib1OneCore16)->Apply(configure_long);
-
-class SummaryReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    // One line per pair; answers whether both ratios were measured and hold.
-    bool summarize() const {
-        struct Pair {
-            const char* ours;
-            const char* theirs;
-            double limit;
-        };
-        const Pair pairs[] = {{"BM_Check", "BM_TiledExportMap", 0.25},
-                              {"BM_RenderZoom4", "BM_TmxRasterizer4", 0.15},
-                              {"BM_RenderZoom16", "BM_TmxRasterizer16", 0.2},
-                              {"BM_RenderZoom16", "BM_Zlib1OneCore16", 1.0}};
-        bool within = true;
-        for (const Pair& pair : pairs) {
-            auto ours = times_.find(pair.ours), theirs = times_.find(pair.theirs);
-            if (ours == times_.end() || theirs == times_.end() || theirs->second <= 0) {
-                std::printf("%s vs %s: not measured\n", pair.ours + 3, pair.theirs + 3);
-                within = false;
-                continue;
-            }
-            const double ratio = ours->second / theirs->second;
-            // Against a floor, the figure must come in under it.
-            const bool met = pair.limit < 1.0 ? ratio <= pair.limit : ratio < pair.limit;
-            within = within && met;
-            std::printf("%-16s %8.1f ms  vs  %-18s %8.1f ms  ratio %.3f (limit %.2f)%s\n",
-                        pair.ours + 3, ours->second, pair.theirs + 3, theirs->second, ratio,
-                        pair.limit, met ? "" : "  OVER");
-        }
-        return within;
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -308,10 +213,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the benchmark project could not be made\n");
         return 1;
     }
-    SummaryReporter reporter;
+    RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    bool within = reporter.summarize();
+    const auto& t = reporter.seconds;
+    bool within = compare(t, "BM_Check", "BM_TiledExportMap", 0.25);
+    within &= compare(t, "BM_RenderZoom4", "BM_TmxRasterizer4", 0.15);
+    within &= compare(t, "BM_RenderZoom16", "BM_TmxRasterizer16", 0.2);
+    // Against the floor, the figure must come in under it.
+    within &= compare(t, "BM_RenderZoom16", "BM_Zlib1OneCore16", 1.0, true);
     // Memory: the editor's render in bands, beside Tiled's at 16 pixels.
     const long tiled_kib = peak_memory_kib({"tmxrasterizer", "--tilesize", "16", "--no-smoothing",
                                             path("big.tmx"), path("rasterized16.png")});

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/map.h"
+#include "core/map_events_file.h"
 #include "core/map_events_text.h"
 #include "core/map_tile_list.h"
 #include "core/utils.h"
@@ -83,12 +84,17 @@ bool has_removed_characters(const Map& map) {
 }
 
 // Reading the events straight from the text, where it can, gives what the element tree gives.
-void check_events_text(std::string text, const Map& map) {
-    const auto section = map_events_text::cut_events(text);
+// Events that the map cannot take as they are are mended as the element tree mends them.
+void check_events_text(const std::string& text, const Map& map) {
+    const auto section = map_events_text::find_section(text);
     std::vector<MapEvent> events;
     if (!section || !map_events_text::parse(*section, events)) return;
     Map straight = map;
-    if (straight.adopt_events(events)) FUZZ_CHECK(straight.get_events() == map.get_events());
+    straight.clear_events();
+    if (!straight.adopt_events(std::move(events)))
+        FUZZ_CHECK(straight.adopt_events(map_events_file::mend(
+            std::move(events), straight.get_width(), straight.get_height(), nullptr)));
+    FUZZ_CHECK(straight.get_events() == map.get_events());
 }
 
 }  // namespace

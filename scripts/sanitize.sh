@@ -19,8 +19,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The end-to-end scripts drive the normal build; here the same code runs under the sanitizers.
 # The instrumented GUI tests run several times slower, and a few that wait for the toolkit to
-# settle can time out under load; each failed test gets one more try (a sanitizer report
-# repeats, so it still fails). The normal test run allows no retry.
+# settle can time out under load: a GUI test that fails gets one more run, named in the log, as
+# in the normal run. Unit tests fail at once, and a sanitizer report anywhere in the run fails
+# it with no retry at all.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 900 -LE e2e \
-  --repeat until-pass:2
+  bash scripts/ctest_retry.sh build-asan '^gui\.' -j "$(nproc)" \
+  --timeout 900 -LE e2e

@@ -66,6 +66,13 @@ void speckle(const Context& cr, Colour dark, Colour light, int per_mille, uint32
     }
 }
 
+// A ground of one colour with single pixels of two shades over it.
+void speckled(const Context& cr, Colour base, Colour dark, Colour light, int per_mille,
+              uint32_t seed) {
+    fill(cr, base);
+    speckle(cr, dark, light, per_mille, seed);
+}
+
 void grass(const Context& cr, Colour base, uint32_t seed) {
     fill(cr, base);
     speckle(cr, mix(base, rgb(0x1e3d12), 0.45), mix(base, rgb(0xd8f0a0), 0.35), 180, seed);
@@ -129,6 +136,24 @@ void roof(const Context& cr, Colour tile, bool eave) {
     if (eave) rect(cr, mix(tile, rgb(0x000000), 0.55), 0, 13, 16, 3);
 }
 
+void thatch(const Context& cr, bool eave) {
+    fill(cr, rgb(0xc9a24a));
+    for (int x = 0; x < 16; x += 2) rect(cr, rgb(0x9c7a2e), x, (x * 5) % 7, 1, 9);
+    if (eave) rect(cr, rgb(0x7a5c20), 0, 13, 16, 3);
+}
+
+// Tilled earth, its furrows across.
+void furrows(const Context& cr) {
+    fill(cr, rgb(0x7a5230));
+    for (int y = 1; y < 16; y += 4) rect(cr, rgb(0x5a3a20), 0, y, 16, 2);
+}
+
+// Four steps from `top` (the first) to `bottom` on dark stone.
+void stairs(const Context& cr, Colour top, Colour bottom) {
+    fill(cr, rgb(0x3a3640));
+    for (int i = 0; i < 4; ++i) rect(cr, mix(top, bottom, i / 4.0), 1, 1 + i * 4, 14, 3);
+}
+
 void shore(const Context& cr, bool water_below, bool vertical, bool water_after) {
     grass(cr, rgb(0x5aa83c), 11);
     Context c = cr;
@@ -172,6 +197,16 @@ void pine(const Context& cr) {
     cr->fill();
 }
 
+// Four flowers of `bloom` on their stems, two by two: the first at pixel (x, y), the others
+// `dx` and `dy` from it.
+void flowers(const Context& cr, Colour bloom, double x, double y, double dx, double dy) {
+    for (int i = 0; i < 4; ++i) {
+        const double fx = x + (i % 2) * dx, fy = y + (i / 2) * dy;
+        rect(cr, rgb(0x2f7a26), fx, fy, 1, 4);
+        disc(cr, bloom, fx + 0.5, fy, 2);
+    }
+}
+
 void outline_box(const Context& cr, Colour fillc, double x, double y, double w, double h) {
     rect(cr, mix(fillc, rgb(0x000000), 0.55), x, y, w, h);
     rect(cr, fillc, x + 1, y + 1, w - 2, h - 2);
@@ -210,33 +245,27 @@ Painter lower_tile(int id) {
             };
         case DIRT:
             return [](const Context& c) {
-                fill(c, rgb(0x9b6b3f));
-                speckle(c, rgb(0x7a5230), rgb(0xb88a5a), 200, 7);
+                speckled(c, rgb(0x9b6b3f), rgb(0x7a5230), rgb(0xb88a5a), 200, 7);
             };
         case PATH:
             return [](const Context& c) {
-                fill(c, rgb(0xc9a66b));
-                speckle(c, rgb(0xa8864f), rgb(0xe0c48e), 160, 8);
+                speckled(c, rgb(0xc9a66b), rgb(0xa8864f), rgb(0xe0c48e), 160, 8);
             };
         case SAND:
             return [](const Context& c) {
-                fill(c, rgb(0xe8d79a));
-                speckle(c, rgb(0xcdb977), rgb(0xf7ecc4), 140, 9);
+                speckled(c, rgb(0xe8d79a), rgb(0xcdb977), rgb(0xf7ecc4), 140, 9);
             };
         case WET_SAND:
             return [](const Context& c) {
-                fill(c, rgb(0xc4ad72));
-                speckle(c, rgb(0xa88f55), rgb(0xdac890), 140, 10);
+                speckled(c, rgb(0xc4ad72), rgb(0xa88f55), rgb(0xdac890), 140, 10);
             };
         case GRAVEL:
             return [](const Context& c) {
-                fill(c, rgb(0x8d8a84));
-                speckle(c, rgb(0x64625e), rgb(0xb5b2ab), 400, 11);
+                speckled(c, rgb(0x8d8a84), rgb(0x64625e), rgb(0xb5b2ab), 400, 11);
             };
         case MUD:
             return [](const Context& c) {
-                fill(c, rgb(0x5e4430));
-                speckle(c, rgb(0x45301f), rgb(0x7a5b42), 220, 12);
+                speckled(c, rgb(0x5e4430), rgb(0x45301f), rgb(0x7a5b42), 220, 12);
             };
         case COBBLE:
             return [](const Context& c) { stones(c, rgb(0x9c9c9c), rgb(0x5e5e5e), 13); };
@@ -314,16 +343,9 @@ Painter lower_tile(int id) {
         case BLUE_ROOF_EAVE:
             return [](const Context& c) { roof(c, rgb(0x3f62b0), true); };
         case THATCH_ROOF:
-            return [](const Context& c) {
-                fill(c, rgb(0xc9a24a));
-                for (int x = 0; x < 16; x += 2) rect(c, rgb(0x9c7a2e), x, (x * 5) % 7, 1, 9);
-            };
+            return [](const Context& c) { thatch(c, false); };
         case THATCH_EAVE:
-            return [](const Context& c) {
-                fill(c, rgb(0xc9a24a));
-                for (int x = 0; x < 16; x += 2) rect(c, rgb(0x9c7a2e), x, (x * 5) % 7, 1, 9);
-                rect(c, rgb(0x7a5c20), 0, 13, 16, 3);
-            };
+            return [](const Context& c) { thatch(c, true); };
         case CLIFF_FACE:
             return [](const Context& c) {
                 fill(c, rgb(0x8a6e52));
@@ -338,13 +360,11 @@ Painter lower_tile(int id) {
             };
         case ROCK_GROUND:
             return [](const Context& c) {
-                fill(c, rgb(0x7d7468));
-                speckle(c, rgb(0x5a5248), rgb(0x9c9488), 260, 23);
+                speckled(c, rgb(0x7d7468), rgb(0x5a5248), rgb(0x9c9488), 260, 23);
             };
         case CAVE_FLOOR:
             return [](const Context& c) {
-                fill(c, rgb(0x5a4e44));
-                speckle(c, rgb(0x433a32), rgb(0x6e6258), 220, 24);
+                speckled(c, rgb(0x5a4e44), rgb(0x433a32), rgb(0x6e6258), 220, 24);
             };
         case CAVE_WALL:
             return [](const Context& c) {
@@ -356,8 +376,7 @@ Painter lower_tile(int id) {
             };
         case SNOW:
             return [](const Context& c) {
-                fill(c, rgb(0xf2f6fa));
-                speckle(c, rgb(0xc8d6e6), rgb(0xffffff), 120, 26);
+                speckled(c, rgb(0xf2f6fa), rgb(0xc8d6e6), rgb(0xffffff), 120, 26);
             };
         case SHORE_NORTH:
             return [](const Context& c) { shore(c, true, false, false); };
@@ -378,14 +397,10 @@ Painter lower_tile(int id) {
                 for (int y = 0; y < 16; y += 4) outline_box(c, rgb(0xa8743e), 2, y, 12, 4);
             };
         case FARMLAND:
-            return [](const Context& c) {
-                fill(c, rgb(0x7a5230));
-                for (int y = 1; y < 16; y += 4) rect(c, rgb(0x5a3a20), 0, y, 16, 2);
-            };
+            return furrows;
         case CROPS:
             return [](const Context& c) {
-                fill(c, rgb(0x7a5230));
-                for (int y = 1; y < 16; y += 4) rect(c, rgb(0x5a3a20), 0, y, 16, 2);
+                furrows(c);
                 for (int x = 2; x < 16; x += 4)
                     for (int y = 0; y < 16; y += 4) disc(c, rgb(0x58b03a), x, y + 1.5, 1.6);
             };
@@ -403,8 +418,7 @@ Painter lower_tile(int id) {
             };
         case HAY:
             return [](const Context& c) {
-                fill(c, rgb(0xe0c060));
-                speckle(c, rgb(0xb89a3a), rgb(0xf5e08a), 300, 29);
+                speckled(c, rgb(0xe0c060), rgb(0xb89a3a), rgb(0xf5e08a), 300, 29);
             };
         case SWAMP:
             return [](const Context& c) {
@@ -423,21 +437,12 @@ Painter lower_tile(int id) {
                 rect(c, rgb(0x3e3846), 0, 0, 16, 2);
             };
         case STAIRS_DOWN:
-            return [](const Context& c) {
-                fill(c, rgb(0x3a3640));
-                for (int i = 0; i < 4; ++i)
-                    rect(c, mix(rgb(0xa09aa8), rgb(0x201c24), i / 4.0), 1, 1 + i * 4, 14, 3);
-            };
+            return [](const Context& c) { stairs(c, rgb(0xa09aa8), rgb(0x201c24)); };
         case STAIRS_UP:
-            return [](const Context& c) {
-                fill(c, rgb(0x3a3640));
-                for (int i = 0; i < 4; ++i)
-                    rect(c, mix(rgb(0x201c24), rgb(0xa09aa8), i / 4.0), 1, 1 + i * 4, 14, 3);
-            };
+            return [](const Context& c) { stairs(c, rgb(0x201c24), rgb(0xa09aa8)); };
         case LAVA:
             return [](const Context& c) {
-                fill(c, rgb(0xd8461e));
-                speckle(c, rgb(0x9e2a10), rgb(0xffc040), 250, 32);
+                speckled(c, rgb(0xd8461e), rgb(0x9e2a10), rgb(0xffc040), 250, 32);
             };
         default:
             return nullptr;
@@ -637,21 +642,9 @@ Painter upper_tile(int id) {
                 disc(c, rgb(0xb0b0b0), 6.5, 8.5, 2);
             };
         case RED_FLOWERS:
-            return [](const Context& c) {
-                for (int i = 0; i < 4; ++i) {
-                    double x = 3 + (i % 2) * 9, y = 4 + (i / 2) * 7;
-                    rect(c, rgb(0x2f7a26), x, y, 1, 4);
-                    disc(c, rgb(0xd8283a), x + 0.5, y, 2);
-                }
-            };
+            return [](const Context& c) { flowers(c, rgb(0xd8283a), 3, 4, 9, 7); };
         case YELLOW_FLOWERS:
-            return [](const Context& c) {
-                for (int i = 0; i < 4; ++i) {
-                    double x = 4 + (i % 2) * 8, y = 5 + (i / 2) * 6;
-                    rect(c, rgb(0x2f7a26), x, y, 1, 4);
-                    disc(c, rgb(0xf5d020), x + 0.5, y, 2);
-                }
-            };
+            return [](const Context& c) { flowers(c, rgb(0xf5d020), 4, 5, 8, 6); };
         case BIG_TREE_TOP_LEFT:
             return [](const Context& c) { tree_canopy(c, rgb(0x2a7a2e), 16, 16, 14); };
         case BIG_TREE_TOP_RIGHT:

@@ -11,12 +11,13 @@
 
 #include "app/check_command.h"
 #include "app/dungeon_command.h"
-#include "app/play_command.h"
 #include "app/package_command.h"
+#include "app/play_command.h"
 #include "app/render_command.h"
 #include "app/thumbnail_command.h"
 #include "app/tmx_commands.h"
 #include "core/project_document.h"
+#include "core/project_lock.h"
 
 namespace command_line {
 namespace {
@@ -99,16 +100,40 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
     return false;
 }
 
-bool open_project(ProjectDocument& document, const std::string& project_file,
-                  std::vector<std::string>* notes) {
-    const DocumentResult result = document.open(project_file, ProjectDocument::Access::READ_ONLY);
+bool is_project_file(const std::string& project_file, const std::string& file) {
+    return file == Glib::path_get_basename(project_file);
+}
+
+std::string problem_line(const std::string& project_file, const Problem& problem) {
+    const std::string file = is_project_file(project_file, problem.file)
+                                 ? project_file
+                                 : shown_project_path(project_file) + problem.file;
+    return file + ": " + problem.one_line();
+}
+
+int open_project(ProjectDocument& document, const std::string& project_file,
+                 ProjectDocument::Access access, std::vector<Problem>* notes) {
+    DocumentResult result = document.open(project_file, access);
     if (result.ok) {
-        if (notes) *notes = result.messages;
-        return true;
+        if (notes) *notes = std::move(result.problems);
+        return EXIT_OK;
     }
-    for (const std::string& message : result.messages)
-        std::cerr << project_file << ": " << message << "\n";
-    return false;
+    int status = EXIT_PROBLEMS;
+    for (const Problem& problem : result.problems) {
+        std::cerr << problem_line(project_file, problem) << "\n";
+        if (is_project_file(project_file, problem.file)) status = EXIT_USAGE;
+    }
+    return status;
+}
+
+std::string lock_project(ProjectLock& lock, const std::string& project_file) {
+    const std::string lock_file = ProjectLock::path_for(project_file);
+    if (lock.acquire(lock_file) != ProjectLock::Result::HELD) return {};
+    const auto holder = ProjectLock::holder(lock_file);
+    return "The project is open in an editor" +
+           (holder ? " (process " + std::to_string(holder->pid) + " on " + holder->host + ")"
+                   : std::string()) +
+           "; close it there first.";
 }
 
 int parse_map_id(const std::string& text) {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-class ProjectDocument;
+#include "core/problem.h"
+#include "core/project_document.h"
+
+class ProjectLock;
 
 // The display-free commands of the editor's binary: `orvendel-editor COMMAND ARGUMENTS`. They
 // use the project's core and render code only and never initialise the toolkit, so they run
@@ -37,11 +40,26 @@ bool parse_arguments(Glib::OptionContext& context, int argc, char* argv[], size_
 // directory): what the paths of the command's messages start with.
 std::string shown_project_path(const std::string& project_file);
 
-// Opens the project for a command. On failure prints "FILE: message" on standard error and
-// returns false. `notes`, if given, receives what a successful opening said (how the map tree
-// file was mended).
-bool open_project(ProjectDocument& document, const std::string& project_file,
-                  std::vector<std::string>* notes = nullptr);
+// Whether `file`, a file of a Problem, is the project file `project_file` (as given).
+bool is_project_file(const std::string& project_file, const std::string& file);
+// The problem as the commands print it: "FILE: message" on one line, FILE starting as the
+// project path `project_file` was given (the project file itself exactly as given).
+std::string problem_line(const std::string& project_file, const Problem& problem);
+
+// Opens the project for a command, as check does (READ_ONLY) or as the window does (EDIT). When
+// it cannot be opened, prints the problem on standard error as check lists it and answers the
+// status check gives for it: EXIT_USAGE when the project file itself cannot be read,
+// EXIT_PROBLEMS for another file; EXIT_OK when opened. `notes`, if given, receives what a
+// successful opening said (how the map tree file was mended).
+int open_project(ProjectDocument& document, const std::string& project_file,
+                 ProjectDocument::Access access = ProjectDocument::Access::READ_ONLY,
+                 std::vector<Problem>* notes = nullptr);
+
+// Takes the project's lock for a command that writes into the project, as the window does, so
+// that the window and the command never write it at once. "" when the lock is taken (or cannot
+// be written: a project that cannot be written is then refused by the writing itself);
+// otherwise the message that an editor holds the project.
+std::string lock_project(ProjectLock& lock, const std::string& project_file);
 
 // A positive map id in plain decimal; 0 for anything else.
 int parse_map_id(const std::string& text);

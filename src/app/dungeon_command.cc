@@ -101,21 +101,12 @@ int run(int argc, char* argv[]) {
 
     const std::string& project_file = arguments[0];
     ProjectLock lock;
-    if (lock.acquire(ProjectLock::path_for(project_file)) == ProjectLock::Result::HELD) {
-        const auto holder = ProjectLock::holder(ProjectLock::path_for(project_file));
-        return refuse(project_file, "The project is open in an editor" +
-                                        (holder ? " (process " + std::to_string(holder->pid) +
-                                                      " on " + holder->host + ")"
-                                                : std::string()) +
-                                        "; close it there first.");
-    }
+    if (const std::string held = command_line::lock_project(lock, project_file); !held.empty())
+        return refuse(project_file, held);
     ProjectDocument document;
-    const DocumentResult opened = document.open(project_file);
-    if (!opened.ok) {
-        for (const std::string& message : opened.messages)
-            std::cerr << project_file << ": " << message << "\n";
+    if (command_line::open_project(document, project_file, ProjectDocument::Access::EDIT) !=
+        command_line::EXIT_OK)
         return command_line::EXIT_USAGE;
-    }
     const std::string map_file =
         project_layout::map_file(command_line::shown_project_path(project_file), map_id);
     const Map* map = document.map(map_id);
@@ -132,8 +123,8 @@ int run(int argc, char* argv[]) {
     if (!layers.upper.empty()) document.paint(map_id, LAYER_TYPE_UPPER, 0, 0, layers.upper);
     const DocumentResult saved = document.save();
     if (!saved.ok) {
-        for (const std::string& message : saved.messages)
-            std::cerr << map_file << ": " << message << "\n";
+        for (const Problem& problem : saved.problems)
+            std::cerr << map_file << ": " << problem.message << "\n";
         return command_line::EXIT_PROBLEMS;
     }
     std::cout << map_file << ": a dungeon of "

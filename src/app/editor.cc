@@ -93,7 +93,7 @@ void Editor::show_version() {
     std::fflush(stdout);
 }
 
-Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) {
+Editor::Editor(DialogRunner* runner_, Clock& clock) : runner(runner_ ? *runner_ : own_runner) {
     auto theme = Gtk::IconTheme::get_default();
     theme->append_search_path("../data/icons");
     theme->append_search_path("data/icons");
@@ -104,8 +104,8 @@ Editor::Editor(DialogRunner* runner_) : runner(runner_ ? *runner_ : own_runner) 
     tree_mirror = std::make_unique<MaptreeMirror>(main_window->treeview, document);
     presenter =
         std::make_unique<MapPresenter>(session, main_window->palette, main_window->drawingarea);
-    guard =
-        std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip());
+    guard = std::make_unique<ProjectGuard>(document, *prompts, main_window->get_statusbar_tooltip(),
+                                           clock);
 
     session.signal_shown_map_changed().connect(sigc::mem_fun(*this, &Editor::on_shown_map_changed));
     main_window->drawingarea.signal_open_event().connect(
@@ -133,14 +133,14 @@ void Editor::run(const std::vector<std::string>& files) {
 // Project files
 
 bool Editor::report(const DocumentResult& result) {
-    for (const auto& message : result.messages) prompts->show_error(message);
+    for (const Problem& problem : result.problems) prompts->show_error(problem.message);
     return result.ok;
 }
 
 void Editor::open_project(const std::string& project_file) {
     if (document.is_open() && !confirm_close()) return;
     if (!guard->may_open(project_file)) return;
-    discard_project();
+    discard_project(true);
     const DocumentResult result = document.open(project_file);
     if (!result.ok) {
         discard_project();
@@ -163,6 +163,8 @@ void Editor::open_project(const std::string& project_file) {
     main_window->update_statusbar_current_frame();
     update_title();
     report(result);
+    if (const std::string events = document.events_mending_summary(); !events.empty())
+        prompts->show_error(events);
     if (const std::string database = document.database_report(); !database.empty())
         prompts->show_error(database);
     if (!guard->opened()) {
@@ -214,7 +216,7 @@ void Editor::close_project() {
     if (confirm_close()) discard_project();
 }
 
-void Editor::discard_project() {
+void Editor::discard_project(bool reading_next) {
     session.let_go();
     guard->closing();
     document.close();
@@ -233,7 +235,7 @@ void Editor::discard_project() {
     update_title();
     // What the project's maps and pictures took is free now; handed back to the system, so that
     // opening and closing projects in one window leaves the process no larger.
-    malloc_trim(0);
+    if (!reading_next) malloc_trim(0);
 }
 
 void Editor::reload_project() {
@@ -243,7 +245,7 @@ void Editor::reload_project() {
     const int shown_map = session.shown_map();
     const LayerType layer = session.layer();
     const Scale scale = session.zoom();
-    discard_project();
+    discard_project(true);
     open_project(path);
     if (!document.is_open()) return;
     // The user stays where they were rather than where the file was last saved.

@@ -9,6 +9,7 @@
 
 #include "app/dialog_runner.h"
 #include "app/editor_prompts.h"
+#include "core/clock.h"
 #include "core/dungeon_generator.h"
 #include "core/map_session.h"
 #include "core/project_document.h"
@@ -31,8 +32,9 @@ class Editor : public EditorCommands {
     static int main(int argc, char* argv[]);
 
     // Builds the main window without showing it. Needs an initialised toolkit. Modal dialogs
-    // run through `runner` (the editor's own when null), which must outlive the editor.
-    explicit Editor(DialogRunner* runner = nullptr);
+    // run through `runner` (the editor's own when null), and the recovery copies are kept by
+    // the time of `clock`; both must outlive the editor.
+    explicit Editor(DialogRunner* runner = nullptr, Clock& clock = Clock::main_loop());
     ~Editor() override;
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -100,8 +102,10 @@ class Editor : public EditorCommands {
     bool report(const DocumentResult& result);
     // Writes the project; false after a failure, which has been shown.
     bool save_project();
-    // Forgets the open project without asking, as Close does after its question.
-    void discard_project();
+    // Forgets the open project without asking, as Close does after its question. What it took
+    // is handed back to the system unless another project is read at once (`reading_next`),
+    // which reuses that memory rather than faulting it in again.
+    void discard_project(bool reading_next = false);
     // Asks whether to save unsaved changes; false when the user keeps the project open.
     bool confirm_close();
     // The window title from the project's title and whether anything is unsaved.

@@ -48,6 +48,11 @@ std::string MapPresenter::show(const std::string& tileset_file) {
     return tileset->load_error();
 }
 
+void MapPresenter::forget_tilesets() {
+    tilesets_.clear();
+    canvas_.release_sheets();
+}
+
 void MapPresenter::take_away() {
     palette_.clear();
     palette_.disable_draw();

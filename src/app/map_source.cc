@@ -72,7 +72,10 @@ int write_maps(const std::string& project_file, int map_id, const std::string& o
     const std::string shown = command_line::shown_project_path(project_file);
     WarningCapture capture;
     ProjectDocument document;
-    if (!command_line::open_project(document, project_file)) return command_line::EXIT_USAGE;
+    // A file that cannot be read ends the command as it ends check.
+    if (const int status = command_line::open_project(document, project_file);
+        status != command_line::EXIT_OK)
+        return status;
     bool failed = false;
     const std::vector<int> ids = chosen_maps(document, shown, map_id, failed);
     if (map_id == 0 && !make_folder(output)) return command_line::EXIT_PROBLEMS;

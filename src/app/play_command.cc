@@ -41,7 +41,8 @@ int run(int argc, char* argv[]) {
         return command_line::EXIT_USAGE;
     }
     ProjectDocument document;
-    if (!command_line::open_project(document, arguments[0])) return command_line::EXIT_USAGE;
+    if (command_line::open_project(document, arguments[0]) != command_line::EXIT_OK)
+        return command_line::EXIT_USAGE;
     PlayEngine engine(document);
     std::string problem;
     if (!engine.start(problem)) {

@@ -149,8 +149,9 @@ int run_import(int argc, char* argv[]) {
 
     WarningCapture capture;
     ProjectDocument document;
-    std::vector<std::string> mended;
-    if (!command_line::open_project(document, project_file, &mended))
+    std::vector<Problem> mended;
+    if (command_line::open_project(document, project_file, ProjectDocument::Access::READ_ONLY,
+                                   &mended) != command_line::EXIT_OK)
         return command_line::EXIT_USAGE;
     const tmx_reader::Result read = tmx_reader::read_file(tmx_file);
     if (!read.ok()) return refuse(tmx_file, read.error);
@@ -182,8 +183,8 @@ int run_import(int argc, char* argv[]) {
         add(map_file, project_layout::map_file(path, map_id), *map.save_data());
         if (!in_tree) {
             // The tree is written as the opening mended it; the user hears what that left out.
-            for (const std::string& message : mended)
-                std::cerr << project_layout::maptree_file(shown) << ": " << message << "\n";
+            for (const Problem& problem : mended)
+                std::cerr << command_line::problem_line(project_file, problem) << "\n";
             add(project_layout::maptree_file(shown), project_layout::maptree_file(path),
                 *tree_with(document, map_id, map.get_name()));
         }

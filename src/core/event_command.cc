@@ -1,5 +1,6 @@
 #include "core/event_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -59,7 +60,9 @@ const char* facing_name(int facing) {
 }
 
 EventCommand::EventCommand(CommandKind kind) : kind_(kind) {
-    for (const CommandParam& param : info().params) values_.push_back({param.default_number, {}});
+    const auto& params = info().params;
+    values_.reserve(params.size());
+    for (const CommandParam& param : params) values_.push_back({param.default_number, {}});
 }
 
 int EventCommand::index_of(std::string_view param) const {
@@ -90,6 +93,10 @@ void EventCommand::set_text(std::string_view param, std::string value) {
 }
 
 void EventCommand::set_text_at(size_t index, std::string value) {
+    if (std::none_of(value.begin(), value.end(), [](char c) { return c == '\t' || c == '\r'; })) {
+        values_[index].text = std::move(value);
+        return;
+    }
     std::string kept;
     kept.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {

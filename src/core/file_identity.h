@@ -21,7 +21,8 @@ struct FileIdentity {
     int64_t mtime_nsec = 0;  // nanoseconds since the epoch
     uint64_t inode = 0;
     uint64_t device = 0;
-    // SHA-256 of the content, hex; "" when the time stamp left no doubt (or there is no file).
+    // A 64-bit hash of the content, hex; "" when the time stamp left no doubt (or there is no
+    // file). Only good within one run of the editor.
     std::string content_hash;
 
     // The identity of the file at `path` (links followed) now; no file gives `exists` false.

@@ -217,7 +217,7 @@ bool Map::put_event(MapEvent event) {
     return true;
 }
 
-bool Map::adopt_events(std::vector<MapEvent> events) {
+bool Map::adopt_events(std::vector<MapEvent>&& events) {
     std::vector<bool> taken(static_cast<size_t>(width_) * static_cast<size_t>(height_));
     int last_id = 0;
     for (const MapEvent& event : events) {

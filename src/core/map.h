@@ -117,8 +117,9 @@ class Map : public Model {
     bool remove_event(int id);
     void clear_events() { events_.clear(); }
     // Takes `events` (in id order, each with a positive id and a cell of the map, no two sharing
-    // either) as the map's events; false, changing nothing, when they are not so.
-    bool adopt_events(std::vector<MapEvent> events);
+    // either) as the map's events; false, changing nothing and leaving `events` as they were,
+    // when they are not so.
+    bool adopt_events(std::vector<MapEvent>&& events);
 
     // Changes the size (cells, each from 2 to 499) keeping the top-left tiles and the events on
     // them; a size outside that range is refused with a critical log. Returns whether the size

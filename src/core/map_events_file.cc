@@ -107,17 +107,8 @@ class EventReader {
         event.y = number_attribute(element, "y", 0);
         const std::string* name = element.attribute("name");
         event.name = name ? *name : MapEvent::default_name(event.id);
-        const std::string who =
-            event.id > 0 ? "event " + std::to_string(event.id) : "an event without a positive id";
-        if (event.id <= 0) return leave_out(who + " (it needs one)");
-        if (!ids_.insert(event.id).second)
-            return leave_out(who + ": an earlier event has the same id");
-        const std::string cell =
-            "(" + std::to_string(event.x) + ", " + std::to_string(event.y) + ")";
-        if (event.x < 0 || event.y < 0 || event.x >= width_ || event.y >= height_)
-            return leave_out(who + ": its cell " + cell + " lies outside the map");
-        if (!cells_.insert({event.x, event.y}).second)
-            return leave_out(who + ": an earlier event stands on its cell " + cell);
+        const std::string who = name_of(event.id);
+        if (!admit(event, who)) return;
         event.pages.clear();
         for (const XmlNode& child : element.children()) {
             if (child.name != "page") continue;
@@ -133,7 +124,36 @@ class EventReader {
         events.push_back(std::move(event));
     }
 
+    // An event read without the element tree, all its pages known.
+    void keep(MapEvent& event, std::vector<MapEvent>& events) {
+        if (!admit(event, name_of(event.id))) return;
+        if (event.pages.empty()) event.pages.emplace_back();
+        events.push_back(std::move(event));
+    }
+
   private:
+    static std::string name_of(int id) {
+        return id > 0 ? "event " + std::to_string(id) : "an event without a positive id";
+    }
+
+    // Whether the event's id and cell let it be kept; they are taken when they do.
+    bool admit(const MapEvent& event, const std::string& who) {
+        const std::string cell =
+            "(" + std::to_string(event.x) + ", " + std::to_string(event.y) + ")";
+        std::string problem;
+        if (event.id <= 0)
+            problem = " (it needs one)";
+        else if (!ids_.insert(event.id).second)
+            problem = ": an earlier event has the same id";
+        else if (event.x < 0 || event.y < 0 || event.x >= width_ || event.y >= height_)
+            problem = ": its cell " + cell + " lies outside the map";
+        else if (!cells_.insert({event.x, event.y}).second)
+            problem = ": an earlier event stands on its cell " + cell;
+        if (problem.empty()) return true;
+        leave_out(who + problem);
+        return false;
+    }
+
     void leave_out(std::string reason) {
         ++mending_.events_left_out;
         note(std::move(reason));
@@ -251,15 +271,31 @@ std::unique_ptr<XmlNode> to_node(const std::vector<MapEvent>& events) {
     return node;
 }
 
+namespace {
+
+void sort_by_id(std::vector<MapEvent>& events) {
+    std::sort(events.begin(), events.end(),
+              [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
+}
+
+}  // namespace
+
 std::vector<MapEvent> read(const XmlNode& events, int width, int height, Mending* mending) {
     Mending local;
-    Mending& mended = mending ? *mending : local;
     std::vector<MapEvent> result;
-    EventReader reader(width, height, mended);
+    EventReader reader(width, height, mending ? *mending : local);
     for (const XmlNode& element : events.children())
         if (element.name == "event") reader.read(element, result);
-    std::sort(result.begin(), result.end(),
-              [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
+    sort_by_id(result);
+    return result;
+}
+
+std::vector<MapEvent> mend(std::vector<MapEvent> events, int width, int height, Mending* mending) {
+    Mending local;
+    std::vector<MapEvent> result;
+    EventReader reader(width, height, mending ? *mending : local);
+    for (MapEvent& event : events) reader.keep(event, result);
+    sort_by_id(result);
     return result;
 }
 

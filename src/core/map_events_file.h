@@ -17,8 +17,8 @@ class XmlNode;
 //   			<condition switch="12" />
 //   			<graphic character="0" facing="2" frame="1"
 //   sheet="graphics/charsets/people.png"
-//   /> 			<commands> 				<show_message> 					<text>
-//   <line>Welcome!</line>
+//   /> 			<commands> 				<show_message>
+//   <text> <line>Welcome!</line>
 //   					</text>
 //   				</show_message>
 //   				<teleport facing="2" map="2" x="3" y="4" />
@@ -54,5 +54,9 @@ std::unique_ptr<XmlNode> to_node(const std::vector<MapEvent>& events);
 // map, or with a page of an unknown trigger or priority is left out; so is a command of an
 // unknown kind. Nothing else is checked here (see the range_problem() functions).
 std::vector<MapEvent> read(const XmlNode& events, int width, int height, Mending* mending);
+
+// The events of an `events` element read some other way (in the file's order, every page of a
+// known trigger and priority), mended as read() mends them.
+std::vector<MapEvent> mend(std::vector<MapEvent> events, int width, int height, Mending* mending);
 
 }  // namespace map_events_file

@@ -4,16 +4,52 @@
 #include <glibmm/markup.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <future>
+#include <iterator>
+#include <optional>
+#include <system_error>
 
+#include "core/ordered_parallel.h"
 #include "core/utils.h"
+#include "core/xml_reader.h"
 
 namespace map_events_text {
 namespace {
 
 constexpr std::string_view OPEN = "\n\t<events>\n";
 constexpr std::string_view CLOSE = "\t</events>\n</map>\n";
+constexpr std::string_view MAP_END = "</map>\n";
+constexpr std::string_view TABS = "\t\t\t\t\t\t\t\t";
+
+// What a value's bytes need: nothing, an entity, or (for bytes beyond ASCII and NUL) a check
+// that the value is UTF-8.
+enum class Byte : unsigned char { PLAIN, ESCAPED, CHECKED };
+
+constexpr std::array<Byte, 256> BYTES = [] {
+    std::array<Byte, 256> bytes{};
+    for (unsigned char c : {'&', '<', '>', '"', '\''}) bytes[c] = Byte::ESCAPED;
+    bytes[0] = Byte::CHECKED;
+    for (int c = 0x80; c < 0x100; ++c) bytes[c] = Byte::CHECKED;
+    return bytes;
+}();
+
+const char* entity_for(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        default:
+            return "&apos;";
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -22,79 +58,79 @@ class Writer {
   public:
     explicit Writer(std::string& out) : out_(out) {}
 
-    void line(int depth) { out_.append(static_cast<size_t>(depth), '\t'); }
-    void escaped(std::string_view value) {
-        if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr))
+    Writer& line(int depth) {
+        out_.append(TABS.substr(0, static_cast<size_t>(depth)));
+        return *this;
+    }
+    Writer& raw(std::string_view text) {
+        out_.append(text);
+        return *this;
+    }
+    Writer& escaped(std::string_view value) {
+        const char* run = value.data();
+        const char* const end = run + value.size();
+        bool checked = false;
+        for (const char* p = run; p != end; ++p) {
+            const Byte kind = BYTES[static_cast<unsigned char>(*p)];
+            if (kind == Byte::PLAIN) continue;
+            if (kind == Byte::CHECKED) {
+                checked = true;
+                continue;
+            }
+            out_.append(run, p);
+            out_.append(entity_for(*p));
+            run = p + 1;
+        }
+        out_.append(run, end);
+        if (checked && !g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr))
             throw Glib::MarkupError(Glib::MarkupError::BAD_UTF8,
                                     "An event holds text that is not valid UTF-8, so the "
                                     "document was not written.");
-        for (char c : value) {
-            switch (c) {
-                case '&':
-                    out_ += "&amp;";
-                    break;
-                case '<':
-                    out_ += "&lt;";
-                    break;
-                case '>':
-                    out_ += "&gt;";
-                    break;
-                case '"':
-                    out_ += "&quot;";
-                    break;
-                case '\'':
-                    out_ += "&apos;";
-                    break;
-                default:
-                    out_ += c;
-            }
-        }
+        return *this;
     }
-    void attribute(std::string_view name, std::string_view value) {
+    Writer& attribute(std::string_view name, std::string_view value) {
         out_ += ' ';
-        out_ += name;
-        out_ += "=\"";
+        out_.append(name);
+        out_.append("=\"");
         escaped(value);
         out_ += '"';
+        return *this;
     }
-    void attribute(std::string_view name, int value) {
+    Writer& attribute(std::string_view name, int value) {
         char digits[12];
-        attribute(name, std::string_view(
-                            digits, std::to_chars(digits, digits + sizeof digits, value).ptr -
-                                        digits));
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_ += ' ';
+        out_.append(name);
+        out_.append("=\"");
+        out_.append(digits, static_cast<size_t>(end - digits));
+        out_ += '"';
+        return *this;
     }
-    std::string& out() { return out_; }
 
   private:
     std::string& out_;
 };
 
 void write_text_param(Writer& w, const char* name, const std::string& text, int depth) {
-    w.line(depth);
-    w.out() += '<';
-    w.out() += name;
+    w.line(depth).raw("<").raw(name);
     if (text.empty()) {
-        w.out() += " />\n";
+        w.raw(" />\n");
         return;
     }
-    w.out() += ">\n";
+    w.raw(">\n");
     for (size_t start = 0; start <= text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         w.line(depth + 1);
-        if (end == start) {
-            w.out() += "<line />\n";
-        } else {
-            w.out() += "<line>";
-            w.escaped(std::string_view(text).substr(start, end - start));
-            w.out() += "</line>\n";
-        }
+        if (end == start)
+            w.raw("<line />\n");
+        else
+            w.raw("<line>")
+                .escaped(std::string_view(text).substr(start, end - start))
+                .raw("</line>\n");
         start = end + 1;
     }
-    w.line(depth);
-    w.out() += "</";
-    w.out() += name;
-    w.out() += ">\n";
+    w.line(depth).raw("</").raw(name).raw(">\n");
 }
 
 // The attributes of a command's kind in the order the writer prints them: by name.
@@ -128,9 +164,7 @@ bool has_text_param(const CommandKindInfo& kind) {
 
 void write_command(Writer& w, const EventCommand& command) {
     const CommandKindInfo& kind = command.info();
-    w.line(5);
-    w.out() += '<';
-    w.out() += kind.name;
+    w.line(5).raw("<").raw(kind.name);
     for (size_t i : attribute_order_of(command.kind())) {
         const CommandParam& param = kind.params[i];
         if (param.is_text())
@@ -141,59 +175,59 @@ void write_command(Writer& w, const EventCommand& command) {
             w.attribute(param.name, command.number_at(i));
     }
     if (!has_text_param(kind)) {
-        w.out() += " />\n";
+        w.raw(" />\n");
         return;
     }
-    w.out() += ">\n";
+    w.raw(">\n");
     for (size_t i = 0; i < kind.params.size(); ++i)
         if (kind.params[i].type == ParamType::TEXT)
             write_text_param(w, kind.params[i].name, command.text_at(i), 6);
-    w.line(5);
-    w.out() += "</";
-    w.out() += kind.name;
-    w.out() += ">\n";
+    w.line(5).raw("</").raw(kind.name).raw(">\n");
 }
 
 void write_page(Writer& w, const EventPage& page) {
-    w.line(3);
-    w.out() += "<page";
-    w.attribute("priority", event_priority_name(page.priority));
-    w.attribute("trigger", event_trigger_name(page.trigger));
+    w.line(3)
+        .raw("<page")
+        .attribute("priority", event_priority_name(page.priority))
+        .attribute("trigger", event_trigger_name(page.trigger));
     const bool leaf = page.condition_switch == 0 && page.graphic.kind == EventGraphic::NONE &&
                       page.commands.empty();
     if (leaf) {
-        w.out() += " />\n";
+        w.raw(" />\n");
         return;
     }
-    w.out() += ">\n";
-    if (page.condition_switch != 0) {
-        w.line(4);
-        w.out() += "<condition";
-        w.attribute("switch", page.condition_switch);
-        w.out() += " />\n";
-    }
-    if (page.graphic.kind != EventGraphic::NONE) {
-        w.line(4);
-        w.out() += "<graphic";
-        if (page.graphic.kind == EventGraphic::TILE) {
-            w.attribute("tile", page.graphic.tile);
-        } else {
-            w.attribute("character", page.graphic.character);
-            w.attribute("facing", page.graphic.facing);
-            w.attribute("frame", page.graphic.frame);
-            w.attribute("sheet", page.graphic.sheet);
-        }
-        w.out() += " />\n";
+    w.raw(">\n");
+    if (page.condition_switch != 0)
+        w.line(4).raw("<condition").attribute("switch", page.condition_switch).raw(" />\n");
+    if (page.graphic.kind == EventGraphic::TILE) {
+        w.line(4).raw("<graphic").attribute("tile", page.graphic.tile).raw(" />\n");
+    } else if (page.graphic.kind == EventGraphic::CHARACTER) {
+        w.line(4)
+            .raw("<graphic")
+            .attribute("character", page.graphic.character)
+            .attribute("facing", page.graphic.facing)
+            .attribute("frame", page.graphic.frame)
+            .attribute("sheet", page.graphic.sheet)
+            .raw(" />\n");
     }
     if (!page.commands.empty()) {
-        w.line(4);
-        w.out() += "<commands>\n";
+        w.line(4).raw("<commands>\n");
         for (const EventCommand& command : page.commands) write_command(w, command);
-        w.line(4);
-        w.out() += "</commands>\n";
+        w.line(4).raw("</commands>\n");
     }
-    w.line(3);
-    w.out() += "</page>\n";
+    w.line(3).raw("</page>\n");
+}
+
+void write_event(Writer& w, const MapEvent& event) {
+    w.line(2)
+        .raw("<event")
+        .attribute("id", event.id)
+        .attribute("name", event.name)
+        .attribute("x", event.x)
+        .attribute("y", event.y)
+        .raw(">\n");
+    for (const EventPage& page : event.pages) write_page(w, page);
+    w.line(2).raw("</event>\n");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -201,76 +235,115 @@ void write_page(Writer& w, const EventPage& page) {
 
 class Reader {
   public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    explicit Reader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
-    bool at_end() const { return pos_ == text_.size(); }
-    // Takes `literal` when the text continues with it.
-    bool take(std::string_view literal) {
-        if (text_.compare(pos_, literal.size(), literal) != 0) return false;
-        pos_ += literal.size();
-        return true;
+    bool at_end() const { return p_ == end_; }
+    // Whether the text continues with `literal`; a literal of the source is compared in place.
+    template <size_t N>
+    bool peek(const char (&literal)[N]) const {
+        return static_cast<size_t>(end_ - p_) >= N - 1 && std::memcmp(p_, literal, N - 1) == 0;
     }
     bool peek(std::string_view literal) const {
-        return text_.compare(pos_, literal.size(), literal) == 0;
+        return static_cast<size_t>(end_ - p_) >= literal.size() &&
+               std::memcmp(p_, literal.data(), literal.size()) == 0;
+    }
+    // Takes `literal` when the text continues with it.
+    template <size_t N>
+    bool take(const char (&literal)[N]) {
+        if (!peek(literal)) return false;
+        p_ += N - 1;
+        return true;
+    }
+    bool take(std::string_view literal) {
+        if (!peek(literal)) return false;
+        p_ += literal.size();
+        return true;
     }
     bool tabs(int depth) {
+        if (end_ - p_ < depth) return false;
         for (int i = 0; i < depth; ++i)
-            if (!take("\t")) return false;
+            if (p_[i] != '\t') return false;
+        p_ += depth;
         return true;
     }
     // ` name="value"` with the value's entities decoded.
-    bool attribute(std::string_view name, std::string& value) {
-        if (!take(" ") || !take(name) || !take("=\"")) return false;
-        return until('"', value) && take("\"");
-    }
-    bool attribute(std::string_view name, int& value) {
-        std::string text;
-        if (!attribute(name, text)) return false;
-        const char* end = text.data() + text.size();
-        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-        // The writer prints plain decimal: no sign but a minus, no leading zeros.
-        return ec == std::errc() && ptr == end && !text.empty() && text != "-0" &&
-               (text.size() == 1 || text[text[0] == '-' ? 1 : 0] != '0');
-    }
-    // Text up to `stop`, entities decoded; refuses what the writer would have escaped and the
-    // characters the reader of the element tree drops or changes.
-    bool until(char stop, std::string& value) {
+    template <typename Name>
+    bool attribute(const Name& name, std::string& value) {
         value.clear();
-        while (pos_ < text_.size() && text_[pos_] != stop) {
-            const char c = text_[pos_];
-            if (c == '<' || c == '>' || c == '"' || c == '\'' ||
-                static_cast<unsigned char>(c) < 0x20)
-                return false;
-            if (c != '&') {
-                value += c;
-                ++pos_;
+        return attribute_start(name) && append_until('"', value) && take("\"");
+    }
+    // ` name="word"` for a word of lower-case letters and underscores (a trigger, "true").
+    template <typename Name>
+    bool attribute_word(const Name& name, std::string_view& word) {
+        if (!attribute_start(name)) return false;
+        word = this->name();
+        return take("\"");
+    }
+    // ` name="number"` in plain decimal, as the writer prints it: no sign but a minus, no
+    // leading zeros.
+    template <typename Name>
+    bool attribute(const Name& name, int& value) {
+        if (!attribute_start(name)) return false;
+        const char* start = p_;
+        const auto [ptr, ec] = std::from_chars(p_, end_, value);
+        if (ec != std::errc() || ptr == start) return false;
+        const char* digits = *start == '-' ? start + 1 : start;
+        if (*digits == '0' && (digits != start || ptr - digits > 1)) return false;
+        p_ = ptr;
+        return take("\"");
+    }
+    // Appends the text up to `stop`, entities decoded; refuses what the writer would have
+    // escaped, the characters the reader of the element tree drops or changes, and bytes that
+    // are not UTF-8.
+    bool append_until(char stop, std::string& value) {
+        const size_t start = value.size();
+        const char* run = p_;
+        bool checked = false;
+        for (; p_ != end_; ++p_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c >= 0x80) {
+                checked = true;
                 continue;
             }
-            static const std::pair<std::string_view, char> entities[] = {
-                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-            bool known = false;
-            for (const auto& [entity, character] : entities) {
-                if (!take(entity)) continue;
-                value += character;
-                known = true;
-                break;
-            }
-            if (!known) return false;
+            if (c >= 0x20 && BYTES[c] == Byte::PLAIN) continue;
+            if (c == static_cast<unsigned char>(stop)) break;
+            if (c != '&') return false;
+            value.append(run, p_);
+            if (!entity(value)) return false;
+            run = p_ + 1;
         }
-        return pos_ < text_.size();
+        if (p_ == end_) return false;
+        value.append(run, p_);
+        return !checked || g_utf8_validate(value.data() + start,
+                                           static_cast<gssize>(value.size() - start), nullptr);
     }
     // An element name of lower-case letters and underscores.
     std::string_view name() {
-        const size_t start = pos_;
-        while (pos_ < text_.size() &&
-               (text_[pos_] == '_' || (text_[pos_] >= 'a' && text_[pos_] <= 'z')))
-            ++pos_;
-        return text_.substr(start, pos_ - start);
+        const char* start = p_;
+        while (p_ != end_ && (*p_ == '_' || (*p_ >= 'a' && *p_ <= 'z'))) ++p_;
+        return std::string_view(start, static_cast<size_t>(p_ - start));
     }
 
   private:
-    std::string_view text_;
-    size_t pos_ = 0;
+    template <typename Name>
+    bool attribute_start(const Name& name) {
+        return take(" ") && take(name) && take("=\"");
+    }
+    // The entity at the cursor, decoded, leaving the cursor on its last character.
+    bool entity(std::string& value) {
+        static constexpr std::pair<std::string_view, char> entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& [text, character] : entities) {
+            if (!peek(text)) continue;
+            value += character;
+            p_ += text.size() - 1;
+            return true;
+        }
+        return false;
+    }
+
+    const char* p_;
+    const char* end_;
 };
 
 bool read_text_param(Reader& r, const char* name, std::string& text) {
@@ -284,31 +357,32 @@ bool read_text_param(Reader& r, const char* name, std::string& text) {
         if (!first) text += '\n';
         first = false;
         if (r.take(" />\n")) continue;
-        std::string line;
-        if (!r.take(">") || !r.until('<', line) || line.empty() || !r.take("</line>\n"))
+        const size_t start = text.size();
+        if (!r.take(">") || !r.append_until('<', text) || text.size() == start ||
+            !r.take("</line>\n"))
             return false;
-        text += line;
     }
     // The writer prints an element without lines as an empty one.
     if (first) return false;
     return r.tabs(6) && r.take("</") && r.take(name) && r.take(">\n");
 }
 
-bool read_command(Reader& r, EventCommand& command) {
+// Reads a command onto the end of `commands`.
+bool read_command(Reader& r, std::vector<EventCommand>& commands) {
     if (!r.tabs(5) || !r.take("<")) return false;
     const CommandKindInfo* kind = command_kind_named(r.name());
     if (!kind) return false;
-    command = EventCommand(kind->kind);
+    EventCommand& command = commands.emplace_back(kind->kind);
+    std::string text;
     for (size_t i : attribute_order_of(kind->kind)) {
         const CommandParam& param = kind->params[i];
         if (param.is_text()) {
-            std::string value;
-            if (!r.attribute(param.name, value)) return false;
-            command.set_text_at(i, value);
-            if (command.text_at(i) != value) return false;
+            // The text holds no tab nor carriage return, which the command would change.
+            if (!r.attribute(param.name, text)) return false;
+            command.set_text_at(i, std::move(text));
         } else if (param.type == ParamType::ON_OFF) {
-            std::string value;
-            if (!r.attribute(param.name, value) || (value != "true" && value != "false"))
+            std::string_view value;
+            if (!r.attribute_word(param.name, value) || (value != "true" && value != "false"))
                 return false;
             command.set_number_at(i, value == "true");
         } else {
@@ -321,53 +395,45 @@ bool read_command(Reader& r, EventCommand& command) {
     if (!r.take(">\n")) return false;
     for (size_t i = 0; i < kind->params.size(); ++i) {
         if (kind->params[i].type != ParamType::TEXT) continue;
-        std::string text;
         if (!read_text_param(r, kind->params[i].name, text)) return false;
-        command.set_text_at(i, text);
-        if (command.text_at(i) != text) return false;
+        command.set_text_at(i, std::move(text));
     }
     return r.tabs(5) && r.take("</") && r.take(kind->name) && r.take(">\n");
 }
 
+bool read_graphic(Reader& r, EventGraphic& graphic) {
+    if (r.peek(" tile=")) {
+        graphic.kind = EventGraphic::TILE;
+        return r.attribute("tile", graphic.tile);
+    }
+    graphic.kind = EventGraphic::CHARACTER;
+    return r.attribute("character", graphic.character) && r.attribute("facing", graphic.facing) &&
+           r.attribute("frame", graphic.frame) && r.attribute("sheet", graphic.sheet);
+}
+
 bool read_page(Reader& r, EventPage& page) {
-    std::string priority, trigger;
-    if (!r.tabs(3) || !r.take("<page") || !r.attribute("priority", priority) ||
-        !r.attribute("trigger", trigger) || !event_priority_from_name(priority, page.priority) ||
+    std::string_view priority, trigger;
+    if (!r.tabs(3) || !r.take("<page") || !r.attribute_word("priority", priority) ||
+        !r.attribute_word("trigger", trigger) ||
+        !event_priority_from_name(priority, page.priority) ||
         !event_trigger_from_name(trigger, page.trigger))
         return false;
     if (r.take(" />\n")) return true;
     if (!r.take(">\n")) return false;
     bool any = false;
-    if (r.peek("\t\t\t\t<condition ")) {
-        if (!r.tabs(4) || !r.take("<condition") || !r.attribute("switch", page.condition_switch) ||
-            page.condition_switch == 0 || !r.take(" />\n"))
+    if (r.take("\t\t\t\t<condition")) {
+        if (!r.attribute("switch", page.condition_switch) || page.condition_switch == 0 ||
+            !r.take(" />\n"))
             return false;
         any = true;
     }
-    if (r.peek("\t\t\t\t<graphic ")) {
-        r.tabs(4);
-        r.take("<graphic");
-        EventGraphic& graphic = page.graphic;
-        if (r.peek(" tile=")) {
-            graphic.kind = EventGraphic::TILE;
-            if (!r.attribute("tile", graphic.tile)) return false;
-        } else {
-            graphic.kind = EventGraphic::CHARACTER;
-            if (!r.attribute("character", graphic.character) ||
-                !r.attribute("facing", graphic.facing) || !r.attribute("frame", graphic.frame) ||
-                !r.attribute("sheet", graphic.sheet))
-                return false;
-        }
-        if (!r.take(" />\n")) return false;
+    if (r.take("\t\t\t\t<graphic")) {
+        if (!read_graphic(r, page.graphic) || !r.take(" />\n")) return false;
         any = true;
     }
     if (r.take("\t\t\t\t<commands>\n")) {
-        while (!r.peek("\t\t\t\t</commands>\n")) {
-            EventCommand command;
-            if (!read_command(r, command)) return false;
-            page.commands.push_back(std::move(command));
-        }
-        r.take("\t\t\t\t</commands>\n");
+        while (!r.take("\t\t\t\t</commands>\n"))
+            if (!read_command(r, page.commands)) return false;
         if (page.commands.empty()) return false;
         any = true;
     }
@@ -379,69 +445,126 @@ bool read_event(Reader& r, MapEvent& event) {
         !r.attribute("name", event.name) || !r.attribute("x", event.x) ||
         !r.attribute("y", event.y) || !r.take(">\n"))
         return false;
+    // The first page's room is already there.
     event.pages.clear();
-    while (!r.peek("\t\t</event>\n")) {
-        EventPage page;
-        if (!read_page(r, page)) return false;
-        event.pages.push_back(std::move(page));
+    while (!r.take("\t\t</event>\n")) {
+        event.pages.emplace_back();
+        if (!read_page(r, event.pages.back())) return false;
     }
-    r.take("\t\t</event>\n");
     return !event.pages.empty();
+}
+
+// The events of `body` (the events element's text between its tags), one after the other.
+bool read_events(std::string_view body, std::vector<MapEvent>& events) {
+    Reader r(body);
+    while (!r.at_end()) {
+        events.emplace_back();
+        if (!read_event(r, events.back())) return false;
+    }
+    return true;
+}
+
+// How much text a thread reads at least, so that a part is worth the thread's start.
+constexpr size_t PART_SIZE = 256 * 1024;
+
+// `body` in parts for threads of their own, each beginning at an event's line. In the writer's
+// form no other line begins so; in any other form a part fails to read, as the whole would.
+std::vector<std::string_view> split_at_events(std::string_view body) {
+    constexpr std::string_view EVENT_LINE = "\n\t\t<event ";
+    const size_t count = std::min(usable_processors(), body.size() / PART_SIZE);
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 1; i < count; ++i) {
+        const size_t line = body.find(EVENT_LINE, std::max(start, body.size() / count * i));
+        if (line == std::string_view::npos) break;
+        parts.push_back(body.substr(start, line + 1 - start));
+        start = line + 1;
+    }
+    parts.push_back(body.substr(start));
+    return parts;
 }
 
 }  // namespace
 
-std::string format(const std::vector<MapEvent>& events) {
-    std::string out;
-    if (events.empty()) return out;
-    out.reserve(events.size() * 160);
-    Writer w(out);
-    out += "\t<events>\n";
-    for (const MapEvent& event : events) {
-        w.line(2);
-        out += "<event";
-        w.attribute("id", event.id);
-        w.attribute("name", event.name);
-        w.attribute("x", event.x);
-        w.attribute("y", event.y);
-        out += ">\n";
-        for (const EventPage& page : event.pages) write_page(w, page);
-        w.line(2);
-        out += "</event>\n";
-    }
-    out += "\t</events>\n";
-    return out;
+void put_into(std::string& content, const std::vector<MapEvent>& events) {
+    if (events.empty()) return;
+    content.resize(content.size() - MAP_END.size());
+    // Room for the usual event of a page or two, so that the text grows once or not at all.
+    content.reserve(content.size() + events.size() * 384);
+    Writer w(content);
+    w.raw("\t<events>\n");
+    for (const MapEvent& event : events) write_event(w, event);
+    w.raw("\t</events>\n").raw(MAP_END);
 }
 
-std::optional<std::string> cut_events(std::string& content) {
-    if (content.size() < CLOSE.size() ||
-        content.compare(content.size() - CLOSE.size(), CLOSE.size(), CLOSE) != 0)
-        return std::nullopt;
-    const size_t open = content.rfind(OPEN);
-    if (open == std::string::npos) return std::nullopt;
+std::optional<std::string_view> find_section(std::string_view content) {
+    if (!content.ends_with(CLOSE)) return std::nullopt;
+    // The first opening tag of that form: should it not begin the map's last child, the
+    // section holds more than the writer's form and parse() says so.
+    const size_t open = content.find(OPEN);
+    if (open == std::string_view::npos) return std::nullopt;
     const size_t start = open + 1;  // the section starts at its tab
-    const size_t end = content.size() - std::string_view("</map>\n").size();
-    std::string section = content.substr(start, end - start);
-    content.erase(start, end - start);
-    return section;
+    return content.substr(start, content.size() - MAP_END.size() - start);
 }
 
-void put_back(std::string& content, const std::string& section) {
-    content.insert(content.size() - std::string_view("</map>\n").size(), section);
+XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events) {
+    events.reset();
+    const std::optional<std::string_view> section = find_section(content);
+    if (!section) return XmlReader::read_file_content(std::move(content));
+    const auto before = static_cast<size_t>(section->data() - content.data());
+    std::vector<MapEvent> parsed;
+    // Many events are read on threads of their own while the element tree of the rest is
+    // built from a copy of it; should they not be in the writer's form after all, the tree
+    // takes the whole text.
+    std::future<bool> straight;
+    if (section->size() >= PART_SIZE && usable_processors() > 1) {
+        try {
+            straight = std::async(std::launch::async, [&] { return parse(*section, parsed); });
+        } catch (const std::system_error&) {
+        }
+    }
+    if (straight.valid()) {
+        std::string rest;
+        rest.reserve(before + MAP_END.size());
+        rest.append(content, 0, before).append(MAP_END);
+        XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
+        if (!straight.get()) return XmlReader::read_file_content(std::move(content));
+        events = std::move(parsed);
+        return tree;
+    }
+    if (!parse(*section, parsed)) return XmlReader::read_file_content(std::move(content));
+    events = std::move(parsed);
+    content.erase(before, section->size());
+    return XmlReader::read_file_content(std::move(content));
 }
 
 bool parse(std::string_view section, std::vector<MapEvent>& events) {
     events.clear();
-    if (!g_utf8_validate(section.data(), static_cast<gssize>(section.size()), nullptr))
+    constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
+    if (section.size() < START.size() + END.size() || !section.starts_with(START) ||
+        !section.ends_with(END))
         return false;
-    Reader r(section);
-    if (!r.take("\t<events>\n")) return false;
-    while (!r.peek("\t</events>\n")) {
-        MapEvent event;
-        if (!read_event(r, event)) return false;
-        events.push_back(std::move(event));
-    }
-    return r.take("\t</events>\n") && r.at_end() && !events.empty();
+    const std::string_view body =
+        section.substr(START.size(), section.size() - START.size() - END.size());
+    if (body.empty()) return false;
+    const std::vector<std::string_view> parts = split_at_events(body);
+    if (parts.size() == 1) return read_events(body, events);
+    // Each part is read on a thread of its own; together they are the events in order.
+    bool ok = true;
+    ordered_parallel<std::optional<std::vector<MapEvent>>>(
+        parts.size(),
+        [&parts](size_t i) {
+            std::vector<MapEvent> part;
+            return read_events(parts[i], part) ? std::optional(std::move(part)) : std::nullopt;
+        },
+        [&](size_t, std::optional<std::vector<MapEvent>>&& part) {
+            if (!part) ok = false;
+            if (!ok) return;
+            if (events.empty()) events.reserve(part->size() * parts.size());
+            std::move(part->begin(), part->end(), std::back_inserter(events));
+        },
+        1);
+    return ok;
 }
 
 }  // namespace map_events_text

@@ -263,7 +263,7 @@ std::string Map::save_to_text() const {
     // The events are written straight as text: as an element tree they would cost many times
     // the tiles. The text is the same either way.
     std::string text = XmlWriter::to_text(*save_tree(false));
-    if (!events_.empty()) map_events_text::put_back(text, map_events_text::format(events_));
+    map_events_text::put_into(text, events_);
     return text;
 }
 

@@ -36,17 +36,19 @@ DocumentResult ProjectDocument::open(const std::string& project_file, Access acc
     g_free(absolute);
     project_path_ = folder == "/" ? folder : folder + "/";
     DocumentResult result;
+    // The file a failure is about: the one being read when it came.
+    std::string reading = project_filename_;
     try {
-        read_project_files();
+        read_project_files(reading);
+        reading = project_layout::maptree_file("");
         const std::string mended = read_map_tree();
-        if (!mended.empty()) result.messages.push_back(mended);
+        if (!mended.empty())
+            result.problems.push_back({reading, Problem::Severity::WARNING, mended});
         read_database();
-        if (const std::string events = events_mending_summary(); !events.empty())
-            result.messages.push_back(events);
     } catch (const Glib::Error& error) {
         reset();
         signal_tree_changed_.emit(TreeChange{});
-        return DocumentResult::failure(error.what());
+        return DocumentResult::failure(reading, error.what());
     }
     open_ = true;
     // What a Save cut short by a crash left beside the files it was replacing.
@@ -59,10 +61,11 @@ DocumentResult ProjectDocument::open(const std::string& project_file, Access acc
     return result;
 }
 
-void ProjectDocument::read_project_files() {
+void ProjectDocument::read_project_files(std::string& reading) {
     project_node_ = project_file::read_document(project_path_ + project_filename_, "project file");
     settings_ = project_file::read_settings(*project_node_);
     // Until the user's view is set, Save writes back what the file said.
+    reading = project_layout::game_file("");
     game_node_ = project_file::read_document(project_layout::game_file(project_path_), "game file");
     game_title_ = project_file::text_of(*game_node_, "title");
     const auto element = [this](const char* name) {
@@ -72,7 +75,17 @@ void ProjectDocument::read_project_files() {
     boat_.load_data(element("boat"));
     ship_.load_data(element("ship"));
     airship_.load_data(element("airship"));
-    tilesets_ = project_layout::list_tilesets(project_path_);
+    read_tilesets();
+}
+
+void ProjectDocument::read_tilesets() {
+    std::vector<std::string> problems;
+    tilesets_ = project_layout::list_tilesets(project_path_, &problems);
+    tileset_problems_.clear();
+    for (std::string& problem : problems) {
+        tileset_problems_.push_back(
+            {project_layout::tilesets_dir(""), Problem::Severity::WARNING, std::move(problem)});
+    }
 }
 
 struct ProjectDocument::MapFileRead {
@@ -120,19 +133,13 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     // stamp recent enough to be hashed, so it still counts as a change later.
     MapFileRead read;
     XmlReadResult document;
-    std::optional<std::string> events_section;
-    std::vector<MapEvent> fast_events;
+    std::optional<std::vector<MapEvent>> straight_events;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
         read.identity = FileIdentity::of(path, content);
         // The events the writer wrote are read straight from the text; anything else about
-        // them goes through the element tree below.
-        events_section = map_events_text::cut_events(content);
-        if (events_section && !map_events_text::parse(*events_section, fast_events)) {
-            map_events_text::put_back(content, *events_section);
-            events_section.reset();
-        }
-        document = XmlReader::read_file_content(std::move(content));
+        // them goes through the element tree.
+        document = map_events_text::read_map_document(std::move(content), straight_events);
     } catch (const Glib::FileError& error) {
         read.identity = FileIdentity::of(path);
         read.exists = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
@@ -151,18 +158,16 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
         // Loading a record from an element warns about nothing, so it may run on any thread.
         read.map = std::make_shared<Map>("");
         read.map->load_data(document.root.get(), &read.events_mending);
-        if (events_section && !read.map->adopt_events(std::move(fast_events)))
-            read_events_slowly(*read.map, *events_section, read.events_mending);
+        if (straight_events) {
+            // The last events element is the one that counts, as for every other child.
+            read.events_mending = {};
+            if (!read.map->adopt_events(std::move(*straight_events)))
+                read.map->adopt_events(
+                    map_events_file::mend(std::move(*straight_events), read.map->get_width(),
+                                          read.map->get_height(), &read.events_mending));
+        }
     }
     return read;
-}
-
-void ProjectDocument::read_events_slowly(Map& map, const std::string& section,
-                                         map_events_file::Mending& mending) {
-    // What the file said, with the mending the element tree gives.
-    XmlReadResult events = XmlReader::read_text(section);
-    if (events.root) map.adopt_events(map_events_file::read(*events.root, map.get_width(),
-                                                            map.get_height(), &mending));
 }
 
 void ProjectDocument::read_map(int map_id) {
@@ -209,6 +214,7 @@ void ProjectDocument::reset() {
     game_node_.reset();
     game_title_.clear();
     tilesets_.clear();
+    tileset_problems_.clear();
     party_ = Party();
     boat_ = Vehicle("boat");
     ship_ = Vehicle("ship");
@@ -242,7 +248,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
                                      const std::optional<project_file::Settings>& place) {
     if (!open_) return {};
     const int shown_map = place ? place->current_map : 0;
-    std::vector<std::string> notes;
+    std::vector<Problem> notes;
     std::set<std::string> keep_other;
     if (!resolve_conflicts(resolve, shown_map, &notes, &keep_other)) {
         announce_unsaved();
@@ -250,14 +256,15 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     }
     // Every file is generated before any is written, and they are all replaced or none, so
     // that a refused one (too large for its reader, read-only) leaves the others as they were.
-    // The file error names a file; the user needs to know which map it was.
+    // The file error names a file; the user needs to know which map it was. `whats` holds,
+    // for each file, what it is and its path in the project.
     std::vector<atomic_file::Replacement> files;
-    std::vector<std::string> whats;
+    std::vector<std::pair<std::string, std::string>> whats;
     std::vector<int> written_maps;
     std::unique_ptr<XmlNode> game, database;
     bool tree_written = false;
     const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
-        whats.push_back(std::move(what));
+        whats.emplace_back(std::move(what), relative(path));
         files.push_back({path, XmlWriter::to_text(node), file_limits::XML_FILE});
     };
     size_t failed = std::string::npos;
@@ -268,7 +275,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
             // A map's events are written straight as text (see Map::save_to_text).
-            whats.push_back("The map “" + utils_shortened(map.get_name()) + "”");
+            whats.emplace_back("The map “" + utils_shortened(map.get_name()) + "”", relative(path));
             files.push_back({path, map.save_to_text(), file_limits::XML_FILE});
             written_maps.push_back(map_id);
         }
@@ -291,8 +298,8 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     } catch (const Glib::Error& error) {
         announce_unsaved();
         // Generating failed for the last one added, writing for the one replace_all names.
-        const std::string& what = failed < whats.size() ? whats[failed] : whats.back();
-        return DocumentResult::failure(what + " could not be saved: " + error.what());
+        const auto& [what, file] = failed < whats.size() ? whats[failed] : whats.back();
+        return DocumentResult::failure(file, what + " could not be saved: " + error.what());
     }
     for (const atomic_file::Replacement& file : files)
         identities_[file.path] = FileIdentity::of(file.path, file.contents);
@@ -310,10 +317,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     try {
         XmlWriter::write_file(*project_node_, project_path_ + project_filename_);
     } catch (const Glib::Error& error) {
-        notes.push_back(
-            "The maps were saved, but the project file, which keeps the map, zoom and layer "
-            "you are on, could not be written: " +
-            error.what());
+        notes.push_back({project_filename_, Problem::Severity::WARNING,
+                         "The maps were saved, but the project file, which keeps the map, zoom "
+                         "and layer you are on, could not be written: " +
+                             error.what()});
     }
     return {true, std::move(notes)};
 }
@@ -344,6 +351,12 @@ std::string ProjectDocument::map_name(int map_id) const {
     return tree_.stored_name(map_id);
 }
 
+std::string ProjectDocument::relative(const std::string& path) const {
+    return path.compare(0, project_path_.size(), project_path_) == 0
+               ? path.substr(project_path_.size())
+               : path;
+}
+
 std::string ProjectDocument::load_error(int map_id) const {
     auto it = load_errors_.find(map_id);
     return it == load_errors_.end() ? std::string() : it->second;
@@ -357,7 +370,7 @@ std::string ProjectDocument::load_failure_message(int map_id) const {
 }
 
 void ProjectDocument::reread_tilesets() {
-    if (open_) tilesets_ = project_layout::list_tilesets(project_path_);
+    if (open_) read_tilesets();
 }
 
 std::string ProjectDocument::tileset_file(int map_id, std::string* error) const {
@@ -619,21 +632,22 @@ void ProjectDocument::remember_identity(const std::string& path) {
     identities_[path] = FileIdentity::of(path);
 }
 
+bool ProjectDocument::differs_on_disk(const std::string& path, bool only_saved_files) const {
+    // A folder or a device where the file was holds no other version to keep: Save fails on it
+    // and says so. A file that went holds none either: Save writes it anew, which loses nothing
+    // of anyone's.
+    const bool present = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
+    if (present && !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return false;
+    if (!present && only_saved_files) return false;
+    auto known = identities_.find(path);
+    // A file the document never saw (a new map's) was not there: its coming counts.
+    return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)
+                                      : known->second.changed_on_disk(path);
+}
+
 std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only_saved_files,
                                                                        int shown_map) const {
     std::vector<DiskChange> changes;
-    const auto changed = [this, only_saved_files](const std::string& path) {
-        // A folder or a device where the file was holds no other version to keep: Save fails
-        // on it and says so. A file that went holds none either: Save writes it anew, which
-        // loses nothing of anyone's.
-        const bool present = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
-        if (present && !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return false;
-        if (!present && only_saved_files) return false;
-        auto known = identities_.find(path);
-        // A file the document never saw (a new map's) was not there: its coming counts.
-        return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)
-                                          : known->second.changed_on_disk(path);
-    };
     std::set<int> ids;
     for (int map_id : maps_.ids()) {
         if (!only_saved_files || maps_.is_changed(map_id) || map_id == shown_map) {
@@ -643,19 +657,39 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only
     if (!only_saved_files) tree_.walk([&ids](int map_id, int) { ids.insert(map_id); });
     for (int map_id : ids) {
         const std::string path = project_layout::map_file(project_path_, map_id);
-        if (changed(path))
+        if (differs_on_disk(path, only_saved_files))
             changes.push_back({DiskChange::MAP, map_id, path, maps_.is_changed(map_id)});
     }
     const std::string tree_path = project_layout::maptree_file(project_path_);
-    if (changed(tree_path)) changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
+    if (differs_on_disk(tree_path, only_saved_files))
+        changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
     const std::string database_path = project_layout::database_file(project_path_);
-    if ((!only_saved_files || database_changed_) && changed(database_path))
+    if ((!only_saved_files || database_changed_) &&
+        differs_on_disk(database_path, only_saved_files))
         changes.push_back({DiskChange::DATABASE, 0, database_path, database_changed_});
     return changes;
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk() const {
     return open_ ? disk_changes(false, 0) : std::vector<DiskChange>{};
+}
+
+std::optional<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk(
+    const std::string& path) const {
+    if (!open_) return std::nullopt;
+    DiskChange change;
+    if (const std::optional<int> map_id = project_layout::map_id_of_file(project_path_, path)) {
+        if (!tree_.contains(*map_id) && !maps_.contains(*map_id)) return std::nullopt;
+        change = {DiskChange::MAP, *map_id, path, maps_.is_changed(*map_id)};
+    } else if (path == project_layout::maptree_file(project_path_)) {
+        change = {DiskChange::TREE, 0, path, tree_changed_};
+    } else if (path == project_layout::database_file(project_path_)) {
+        change = {DiskChange::DATABASE, 0, path, database_changed_};
+    } else {
+        return std::nullopt;
+    }
+    if (!differs_on_disk(path, false)) return std::nullopt;
+    return change;
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int shown_map) const {
@@ -669,14 +703,15 @@ std::string ProjectDocument::describe(const DiskChange& change) const {
 }
 
 bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int shown_map,
-                                        std::vector<std::string>* messages,
+                                        std::vector<Problem>* messages,
                                         std::set<std::string>* keep_other) {
     const std::vector<DiskChange> conflicts = save_conflicts(shown_map);
     if (conflicts.empty()) return true;
     if (!resolve) {
         for (const DiskChange& change : conflicts) {
-            messages->push_back(describe(change) + " (" + change.path +
-                                ") was changed by another program; nothing was saved.");
+            messages->push_back({relative(change.path), Problem::Severity::ERROR,
+                                 describe(change) + " (" + change.path +
+                                     ") was changed by another program; nothing was saved."});
         }
         return false;
     }
@@ -700,11 +735,11 @@ bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int sho
         }
         DocumentResult reloaded = reload_tree();
         if (!reloaded.ok) {
-            *messages = std::move(reloaded.messages);
+            *messages = std::move(reloaded.problems);
             return false;
         }
         // What mending the other version took, for the user to hear of.
-        for (std::string& message : reloaded.messages) messages->push_back(std::move(message));
+        for (Problem& problem : reloaded.problems) messages->push_back(std::move(problem));
     }
     return true;
 }
@@ -731,7 +766,7 @@ DocumentResult ProjectDocument::reload_tree() {
             entries = read_tree_entries(path, &mending);
         }
     } catch (const Glib::Error& error) {
-        return DocumentResult::failure(error.what());
+        return DocumentResult::failure(relative(path), error.what());
     }
     identities_[path] = std::move(identity);
     MapTree other;
@@ -759,7 +794,7 @@ DocumentResult ProjectDocument::reload_tree() {
     announce_unsaved();
     DocumentResult result;
     if (const std::string mended = mending.message(); !mended.empty()) {
-        result.messages.push_back(mended);
+        result.problems.push_back({relative(path), Problem::Severity::WARNING, mended});
     }
     return result;
 }

@@ -17,6 +17,7 @@
 #include "core/loaded_maps.h"
 #include "core/map_tree.h"
 #include "core/party.h"
+#include "core/problem.h"
 #include "core/project_file.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
@@ -29,13 +30,16 @@ struct Mending;
 }
 class XmlNode;
 
-// What opening or saving came to: success, or failure with the messages to show. A success may
-// carry messages too (what the user should know about the files read).
+// What opening, saving or reading the map tree again came to: success, or failure with the
+// problems to show. A success may carry problems too (what the user should know about the files
+// read or written).
 struct DocumentResult {
     bool ok = true;
-    std::vector<std::string> messages;
+    std::vector<Problem> problems;
 
-    static DocumentResult failure(std::string message) { return {false, {std::move(message)}}; }
+    static DocumentResult failure(std::string file, std::string message) {
+        return {false, {Problem{std::move(file), Problem::Severity::ERROR, std::move(message)}}};
+    }
 };
 
 // The open project: its settings, the game records, the map tree, the loaded maps with their
@@ -69,8 +73,10 @@ class ProjectDocument {
     // Reads the project whose project file is `project_file` (relative to the working
     // directory or absolute): the project file, the game file, the tileset list, the map tree
     // file and every map file it names. Whatever was open is closed first. On failure nothing
-    // stays open and the message says which file could not be read and why. A success carries
-    // a message when the map tree file had to be mended (maptree_file::Mending).
+    // stays open and the problem names the file that could not be read and says why. A success
+    // carries a warning when the map tree file had to be mended (maptree_file::Mending); what
+    // was wrong with single maps and the database is asked for below (load_error,
+    // events_mending, database_problems).
     // EDIT also removes the temporary files a Save cut short left beside the files it was
     // replacing; READ_ONLY (the command line's check, render and export) changes nothing on disk.
     enum class Access { EDIT, READ_ONLY };
@@ -95,13 +101,13 @@ class ProjectDocument {
     using ConflictResolver = std::function<ConflictAnswer(const DiskChange&)>;
 
     // Writes every changed map, the map of `place` and the map tree, all of them or none: when
-    // one cannot be written (read-only, or larger than its reader takes) nothing is, the message
-    // names that map or the tree, and everything stays changed. Then the project file gets
+    // one cannot be written (read-only, or larger than its reader takes) nothing is, the problem
+    // is about that map or the tree, and everything stays changed. Then the project file gets
     // `place` (the shown map, layer and zoom of the editing session; without one it keeps what
-    // it held); failing that is a success with a message, since nothing the user made is lost.
+    // it held); failing that is a success with a warning, since nothing the user made is lost.
     // Before anything is written, each of those files that another program changed is put to
     // `resolve`; without one such a file stops the Save before anything is written, with a
-    // message naming it. A Save the resolver cancelled fails without messages.
+    // problem about it. A Save the resolver cancelled fails without problems.
     DocumentResult save(const ConflictResolver& resolve = {},
                         const std::optional<project_file::Settings>& place = std::nullopt);
     // Forgets the project.
@@ -120,6 +126,9 @@ class ProjectDocument {
     // Lists graphics/tilesets/ again, after files were copied in, renamed or deleted there, so
     // that the names offered follow the folder while the project is open.
     void reread_tilesets();
+    // Why graphics/tilesets/ could not be listed, or which of its files are not offered, as of
+    // its last listing.
+    const std::vector<Problem>& tileset_problems() const { return tileset_problems_; }
     const Party& get_party() const { return party_; }
     const Vehicle& get_boat() const { return boat_; }
     const Vehicle& get_ship() const { return ship_; }
@@ -236,6 +245,10 @@ class ProjectDocument {
     // Changes on disk. Every file the document read or wrote is remembered as it was then.
     // The read files that changed on disk since, in the order Save writes them.
     std::vector<DiskChange> changed_on_disk() const;
+    // The change of the one file at `path` (as project_layout names it: the file of a map in
+    // the tree or loaded, the map tree file or the database), as changed_on_disk() lists it;
+    // nullopt when that file did not change or is none of those. Looks at that file alone.
+    std::optional<DiskChange> changed_on_disk(const std::string& path) const;
     // The files Save would replace, with the map `shown_map` written too, that changed on disk
     // since (see save()).
     std::vector<DiskChange> save_conflicts(int shown_map = 0) const;
@@ -247,14 +260,14 @@ class ProjectDocument {
     // Reads the map tree file again. Maps the other version names that are not loaded are read
     // from their files; loaded maps it no longer names are dropped unless they hold unsaved
     // changes, which are kept as top-level maps (the tree then counts as changed). Fails,
-    // changing nothing, when the file cannot be read; a success carries the message of any
+    // changing nothing, when the file cannot be read; a success carries a warning of any
     // mending the file needed, as opening does.
     DocumentResult reload_tree();
 
     // Recovery. Whether the map tree changed since it was read or saved.
     bool is_tree_changed() const { return tree_changed_; }
     // What opening had to leave out of the events of a map; "" when nothing. And all of those
-    // sentences, one a line, as opening's result carries them.
+    // sentences, one a line, as the window tells them after opening.
     std::string events_mending(int map_id) const;
     std::string events_mending_summary() const;
     // Takes `tree` (when given) as the map tree and `maps` as the records of those maps, all as
@@ -268,20 +281,25 @@ class ProjectDocument {
   private:
     void remember_identity(const std::string& path);
     std::vector<DiskChange> disk_changes(bool only_saved_files, int shown_map) const;
+    // Whether the file at `path` is no longer as the document read or wrote it; with
+    // `only_saved_files`, a file that went does not count (Save writes it anew).
+    bool differs_on_disk(const std::string& path, bool only_saved_files) const;
     // Answers the conflicts of a Save; false when it is not to go on (`messages` says why,
     // empty when the resolver cancelled; on success it may hold notes for the user).
     // `keep_other` gets the files to leave alone.
     bool resolve_conflicts(const ConflictResolver& resolve, int shown_map,
-                           std::vector<std::string>* messages, std::set<std::string>* keep_other);
-    // The events of a map file's events element that reading straight from the text left to the
-    // element tree, with its mending.
-    static void read_events_slowly(Map& map, const std::string& section,
-                                   map_events_file::Mending& mending);
+                           std::vector<Problem>* messages, std::set<std::string>* keep_other);
     // The maps the map tree file names; throws like opening (a file without elements: none).
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);
 
-    void read_project_files();
+    // Reads the project file and the game file; `reading` names the one being read, relative to
+    // the project folder.
+    void read_project_files(std::string& reading);
+    // Lists graphics/tilesets/, noting what could not be offered.
+    void read_tilesets();
+    // The path of a file of the project relative to its folder.
+    std::string relative(const std::string& path) const;
     // Returns what had to be mended in the tree file, for the user; "" when nothing.
     std::string read_map_tree();
     // What reading one map file gave, before any of it reaches the document.
@@ -312,6 +330,7 @@ class ProjectDocument {
     std::unique_ptr<XmlNode> game_node_;
     std::string game_title_;
     std::vector<std::string> tilesets_;
+    std::vector<Problem> tileset_problems_;
     Party party_;
     Vehicle boat_{"boat"};
     Vehicle ship_{"ship"};

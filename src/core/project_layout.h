@@ -13,6 +13,9 @@ std::string maps_dir(const std::string& project_path);
 std::string maptree_file(const std::string& project_path);
 // data/maps/map<id>.xml, the id in plain decimal.
 std::string map_file(const std::string& project_path, int map_id);
+// The map whose file `path` is, as map_file() names it (no sign, no leading zero); nullopt for
+// any other path.
+std::optional<int> map_id_of_file(const std::string& project_path, const std::string& path);
 std::string tilesets_dir(const std::string& project_path);
 // data/database.xml, the game's characters.
 std::string database_file(const std::string& project_path);
@@ -40,7 +43,8 @@ bool is_safe_tileset_name(const std::string& tileset_name);
 // Every entry of graphics/tilesets/ in listing order, "." and ".." excluded, and names that are
 // not UTF-8 left out with a warning (a map file could not store them). A missing directory
 // gives an empty list silently; one that exists but cannot be listed logs a warning and also
-// gives an empty list.
-std::vector<std::string> list_tilesets(const std::string& project_path);
+// gives an empty list. `problems`, when given, receives each warning's sentence.
+std::vector<std::string> list_tilesets(const std::string& project_path,
+                                       std::vector<std::string>* problems = nullptr);
 
 }  // namespace project_layout

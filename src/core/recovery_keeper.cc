@@ -1,16 +1,18 @@
 #include "core/recovery_keeper.h"
 
-#include <glib.h>
+#include <glibmm/error.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/project_document.h"
 
 RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir)
     : RecoveryKeeper(document, std::move(base_dir), Timing{}) {}
 
-RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir, Timing timing)
-    : document_(document), base_dir_(std::move(base_dir)), timing_(timing) {
+RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir, Timing timing,
+                               Clock& clock)
+    : document_(document), base_dir_(std::move(base_dir)), timing_(timing), clock_(clock) {
     connections_.push_back(document_.signal_cells_changed().connect(
         [this](int map_id, LayerType, const Rect&) { changed(map_id); }));
     connections_.push_back(document_.signal_events_changed().connect(
@@ -66,18 +68,14 @@ void RecoveryKeeper::changed(int map_id) {
 }
 
 void RecoveryKeeper::schedule() {
-    const gint64 now = g_get_monotonic_time();
+    const gint64 now = clock_.now();
     if (!pending_) first_pending_ = now;
     pending_ = true;
     const gint64 due = std::min(now + gint64{timing_.quiet} * 1000,
                                 first_pending_ + gint64{timing_.longest} * 1000);
     timer_.disconnect();
-    timer_ = Glib::signal_timeout().connect(
-        [this] {
-            write_now();
-            return false;
-        },
-        static_cast<unsigned>(std::max<gint64>(0, due - now) / 1000));
+    timer_ = clock_.call_after(static_cast<unsigned>(std::max<gint64>(0, due - now) / 1000),
+                               sigc::mem_fun(*this, &RecoveryKeeper::write_now));
 }
 
 void RecoveryKeeper::write_now() {

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <glibmm/main.h>
+#include <glib.h>
 #include <sigc++/sigc++.h>
 
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/clock.h"
 #include "core/recovery_store.h"
 
 class ProjectDocument;
@@ -25,9 +27,11 @@ class RecoveryKeeper {
     };
 
     // The copies go to a folder under `base_dir` (RecoveryStore::default_base_dir() in the
-    // program). The keeper does nothing until start().
+    // program); the times are those of `clock`, which must outlive the keeper. The keeper does
+    // nothing until start().
     RecoveryKeeper(ProjectDocument& document, std::string base_dir);
-    RecoveryKeeper(ProjectDocument& document, std::string base_dir, Timing timing);
+    RecoveryKeeper(ProjectDocument& document, std::string base_dir, Timing timing,
+                   Clock& clock = Clock::main_loop());
     // Leaves the copies as they are (a normal end removes them through the document first).
     ~RecoveryKeeper();
     RecoveryKeeper(const RecoveryKeeper&) = delete;
@@ -59,6 +63,7 @@ class RecoveryKeeper {
     ProjectDocument& document_;
     std::string base_dir_;
     Timing timing_;
+    Clock& clock_;
     std::optional<RecoveryStore> store_;
     std::set<int> dirty_;
     bool pending_ = false;

@@ -6,10 +6,14 @@ namespace {
 
 bool has_painting(const Painting* painting) { return painting && !painting->empty(); }
 
+// The layer surfaces have one pixel per canvas pixel. On a display with a scale factor of 2 a
+// canvas pixel is 2 × 2 device pixels: sampled with the FAST filter each pixel becomes a sharp
+// block of device pixels where the default filter would blur the tiles' edges. At a scale factor
+// of 1 both filters copy the pixels as they are.
 void paint_surface(const Cairo::RefPtr<Cairo::Context>& ctx,
                    const Cairo::RefPtr<Cairo::ImageSurface>& surface, const Point& at,
                    Cairo::Operator op, double alpha = 1.0) {
-    ctx->set_source(surface, at.x, at.y);
+    set_fast_source(ctx, surface, at.x, at.y);
     ctx->set_operator(op);
     if (alpha < 1.0)
         ctx->paint_with_alpha(alpha);

@@ -9,7 +9,10 @@
 #include "render/painting.h"
 
 // Composes what the map canvas and the palette show, on a context in widget pixels. Only the
-// context's clip (the exposed area) is touched; the context's state is left as it was.
+// context's clip (the exposed area) is touched; the context's state is left as it was. On a
+// context with a device scale (a display's scale factor of 2) every pixel of a tile becomes a
+// sharp block of device pixels, never a blend of its neighbours, and the frames and lines keep
+// whole device pixels.
 
 // The map canvas after MapRenderer::render(): the layer surfaces at their place on the canvas
 // (the top-left corner of the last visible rectangle's first cell), composed for `layer`:

@@ -194,11 +194,9 @@ struct CellPainter {
 MapRenderer::MapRenderer() : sheets_(std::make_unique<SheetCache>()) {}
 MapRenderer::~MapRenderer() = default;
 
-void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) {
-    tileset_ = std::move(tileset);
-    // Without a tileset nothing is drawn: the scaled sheets (megabytes at the larger zooms) go.
-    if (!tileset_) sheets_ = std::make_unique<SheetCache>();
-}
+void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) { tileset_ = std::move(tileset); }
+
+void MapRenderer::release_sheets() { sheets_ = std::make_unique<SheetCache>(); }
 
 void MapRenderer::set_map_size(int width, int height) {
     width_ = std::max(width, 0);

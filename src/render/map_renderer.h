@@ -45,11 +45,15 @@ class MapRenderer {
     MapRenderer(const MapRenderer&) = delete;
     MapRenderer& operator=(const MapRenderer&) = delete;
 
-    // The tileset drawn from; may be null (every cell then renders empty, and the scaled copies
-    // of the sheets are let go). A tileset emptied by Tileset::clear() renders empty too. Does
-    // not re-render what is on the surfaces.
+    // The tileset drawn from; may be null (every cell then renders empty). A tileset emptied by
+    // Tileset::clear() renders empty too. Does not re-render what is on the surfaces. The scaled
+    // copies of the sheets stay, so that showing a map of the same tileset again, at the same
+    // zoom, scales nothing.
     void set_tileset(std::shared_ptr<Tileset> tileset);
     const std::shared_ptr<Tileset>& get_tileset() const { return tileset_; }
+    // Lets go of the scaled copies of the sheets (megabytes at the larger zooms); the next
+    // render scales them again.
+    void release_sheets();
 
     // The size of the map drawn, in cells. Nothing counts as rendered any more, so the next
     // render() renders the whole view; set_scale() must follow before the surfaces fit a map

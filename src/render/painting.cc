@@ -106,7 +106,7 @@ void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& pai
     if (!ctx || painting.empty()) return;
     ctx->save();
     ctx->rectangle(x, y, painting.surface->get_width(), painting.surface->get_height());
-    ctx->set_source(painting.surface, x, y);
+    set_fast_source(ctx, painting.surface, x, y);
     ctx->set_operator(Cairo::OPERATOR_OVER);
     ctx->fill();
     ctx->restore();

@@ -45,7 +45,8 @@ Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const Til
 Painting make_joined_painting(const Tileset& tileset, const TileGrid& ids, Scale scale,
                               const TileGrid& lower, Point at);
 
-// Draws the painting with its top-left corner at canvas pixel (x, y), over what is there.
-// Nothing when `painting` is empty.
+// Draws the painting with its top-left corner at canvas pixel (x, y), over what is there, with
+// hard pixel edges on a context of more device pixels than canvas pixels. Nothing when
+// `painting` is empty.
 void draw_painting(const Cairo::RefPtr<Cairo::Context>& ctx, const Painting& painting, double x,
                    double y);

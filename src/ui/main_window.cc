@@ -187,7 +187,6 @@ void MainWindow::build_layout() {
     // Scroll bars beside the map, not faded in over it: the fading indicators repainted the
     // map area in every frame for a second after each pointer motion and each edit.
     map_scroll.set_overlay_scrolling(false);
-    map_viewport.override_background_color(Gdk::RGBA("rgba(0,0,0,0.0)"), Gtk::STATE_FLAG_NORMAL);
     map_viewport.add(drawingarea);
     map_scroll.add(map_viewport);
 

@@ -7,6 +7,7 @@
 #include "ui/main_window_actions.h"
 #include "ui/main_window_keys.h"
 #include "ui/map_drawing_area.h"
+#include "ui/map_margins.h"
 #include "ui/map_pointer_status.h"
 #include "ui/map_view_navigation.h"
 #include "ui/maptree_tree_view.h"
@@ -97,6 +98,7 @@ class MainWindow : public Gtk::Window {
     Gtk::Viewport palette_viewport{Glib::RefPtr<Gtk::Adjustment>(),
                                    Glib::RefPtr<Gtk::Adjustment>()};
     Gtk::Viewport map_viewport{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
+    MapMargins map_margins{map_viewport};
     Gtk::ToolItem* undo_button = nullptr;
     Gtk::ToolItem* redo_button = nullptr;
 

@@ -25,8 +25,11 @@ class TiledMapDrawingArea : public TiledDrawingArea {
     const MapRenderer& get_renderer() const { return renderer_; }
     MapRenderer& get_renderer() { return renderer_; }
 
-    // Drops the tileset, the map size and the surfaces.
+    // Drops the tileset, the map size and the surfaces; the scaled sheets stay for the next map
+    // of the same tileset.
     void clear() override;
+    // Lets go of the scaled sheets too: no map of the tilesets drawn so far comes back soon.
+    void release_sheets() { renderer_.release_sheets(); }
 
   protected:
     explicit TiledMapDrawingArea(const Gtk::ScrolledWindow& scrolled_window);

@@ -173,6 +173,36 @@ class Check(SampleCopyTest):
         self.assertEqual(status, 1)
         self.assertTrue(out.startswith("data/game.xml: The game file"), out)
 
+    def test_a_mended_map_tree_is_told_on_one_line(self):
+        tree = self.read("data/maps/maptree.xml").decode()
+        self.write("data/maps/maptree.xml", tree.replace(
+            '<map id="6"', '<map id="zero" name="Bad" /><map id="2" name="Again" /><map id="6"'))
+        status, out, err = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual((status, err), (1, ""))
+        self.assertEqual(out.splitlines(), [
+            "data/maps/maptree.xml: The map tree file maptree.xml had to be mended: • 1 map "
+            "element without a valid id (“zero”) left out; its sub-maps moved up a level. • 1 map "
+            "element repeating the id of an earlier map (2) left out; its sub-maps moved up a "
+            "level. Every other map is in the tree. The next Save writes the mended tree.",
+            "sample.rproject: 6 maps, 1 problem"])
+
+    def test_render_and_export_tell_a_file_that_cannot_be_read_as_check_does(self):
+        for relative, status in (("sample.rproject", 2), ("data/game.xml", 1),
+                                 ("data/maps/maptree.xml", 1)):
+            original = self.read(relative)
+            self.write(relative, "<cut")
+            checked, out, _ = run("check", "sample.rproject", cwd=self.project)
+            self.assertEqual(checked, status, relative)
+            told = out.splitlines()[0]
+            self.assertTrue(told.startswith(relative + ": "), told)
+            for command in (["render"], ["render", "--map=1"], ["export-tmx"],
+                            ["export-tmx", "--map=1"]):
+                output = os.path.join(self.out, "written")
+                self.assertEqual(run(*command, "sample.rproject", output, cwd=self.project),
+                                 (status, "", told + "\n"), (relative, command))
+                self.assertFalse(os.path.exists(output))
+            self.write(relative, original)
+
 
 class Render(SampleCopyTest):
     def test_every_map_to_a_folder_at_the_default_zoom(self):

@@ -8,6 +8,7 @@
 #include "app/editor.h"
 #include "bad_project_cases.h"
 #include "canvas_cells.h"
+#include "core/problem.h"
 #include "core/utils.h"
 #include "editor_test_support.h"
 #include "project_snapshot.h"
@@ -65,7 +66,9 @@ void expect_check_reports(const Case& c, const std::string& project_file,
         status = 2;
     EXPECT_EQ(run.status, status) << run.out;
     if (!shown.empty()) {
-        EXPECT_NE(run.out.find(": " + shown + "\n"), std::string::npos) << run.out;
+        // On one line, as every problem Check prints.
+        const std::string line = Problem{"", Problem::Severity::WARNING, shown}.one_line();
+        EXPECT_NE(run.out.find(": " + line + "\n"), std::string::npos) << run.out;
     }
     if (!c.open_message.empty()) {
         EXPECT_NE(run.out.find("maptree.xml: "), std::string::npos) << run.out;

@@ -58,10 +58,7 @@ TEST(EditorEndurance, ThousandRoundsOfOpenPaintSaveCloseKeepMemoryConstant) {
         editor.on_map_selected(1);
         // Paints tile id 10 + round % 100 into cell (round % 2, 0): never the id already there.
         const int tile = 9 + round % 100;  // sheet position, one less than the id
-        window.palette.set_tile_selector(Rect{tile % 6, tile / 6, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{round % 2, 0, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+        pen_paint(window, {tile % 6, tile / 6}, {round % 2, 0});
         ASSERT_TRUE(editor.has_unsaved_changes()) << "round " << round;
         editor.save_changes();
         ASSERT_FALSE(editor.has_unsaved_changes()) << "round " << round;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor.h"
+#include "editor_canvas_fixture.h"
 #include "editor_test_support.h"
 #include "tile_widgets_fixture.h"
 #include "ui/event_dialog.h"
@@ -15,44 +16,20 @@
 
 namespace {
 
+using tile_widgets_test::key;
 using tile_widgets_test::motion;
 using tile_widgets_test::press;
 using tile_widgets_test::release;
 using tile_widgets_test::send_button;
 
-bool key(Gtk::Widget& widget, guint keyval, guint state = 0) {
-    GdkEventKey event{};
-    event.type = GDK_KEY_PRESS;
-    event.window = widget.get_window()->gobj();
-    event.send_event = TRUE;
-    event.time = GDK_CURRENT_TIME;
-    event.keyval = keyval;
-    event.state = state;
-    return widget.event(reinterpret_cast<GdkEvent*>(&event));
-}
-
-class EditorEventsTest : public testing::Test, protected EditorHarness {
+class EditorEventsTest : public EditorCanvasTest {
   protected:
     void SetUp() override {
-        project.write_basics("Quest");
-        write_red_png(project.file("graphics/tilesets/world.png"));
-        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
-        for (int id : {1, 2}) {
-            Map map = TestProject::numbered_map(id == 1 ? "One" : "Two", 6, 5);
-            map.set_tileset("world.png");
-            project.write_map(id, map);
-        }
-        editor.open_project(project.project_file());
-        ASSERT_TRUE(editor.is_project_open());
-        window.show_all();
-        editor.on_map_selected(1);
+        EditorCanvasTest::SetUp();
+        if (HasFatalFailure()) return;
         window.set_current_layer(LAYER_TYPE_EVENT);
         dialog_test::pump_events();
     }
-    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
-
-    MapDrawingArea& canvas() { return window.drawingarea; }
-    double at(int cell) { return cell * canvas().get_tile_size() + canvas().get_tile_size() / 2.0; }
     void click(Point cell, unsigned button = 1) {
         motion(canvas(), at(cell.x), at(cell.y));
         press(canvas(), at(cell.x), at(cell.y), button);
@@ -229,6 +206,35 @@ TEST_F(EditorEventsTest, EventsAndStartFlagsAreDrawnAndNamedInTheStatusBar) {
     motion(canvas(), at(1), at(2));
     EXPECT_EQ(window.get_pointer_status().text_at(at(1), at(2)), "x 1, y 2 · Door (event 3)");
     EXPECT_EQ(window.get_pointer_status().text_at(at(2), at(2)), "x 2, y 2");
+}
+
+// Moving an event, and undoing the move, asks the canvas to redraw its two cells (each with
+// the frame's pixel around it, as far as the canvas shows them) and nothing else.
+TEST_F(EditorEventsTest, AMoveAndItsUndoRedrawOnlyTheTwoCells) {
+    ProjectDocument& document = editor.get_document();
+    ASSERT_TRUE(document.add_event(1, MapEvent::make(1, 1, 1)));
+    const int size = canvas().get_tile_size();
+    cairo_region_t* expected = cairo_region_create();
+    for (Point cell : {Point{1, 1}, Point{3, 2}}) {
+        const cairo_rectangle_int_t box{cell.x * size - 1, cell.y * size - 1, size + 2, size + 2};
+        cairo_region_union_rectangle(expected, &box);
+    }
+    const cairo_rectangle_int_t shown{0, 0, canvas().get_allocated_width(),
+                                      canvas().get_allocated_height()};
+    cairo_region_intersect_rectangle(expected, &shown);
+    const auto expect_redrawn = [&](const char* what) {
+        cairo_region_t* pending = gdk_window_get_update_area(canvas().get_window()->gobj());
+        ASSERT_NE(pending, nullptr) << what;
+        EXPECT_TRUE(cairo_region_equal(pending, expected)) << what;
+        cairo_region_destroy(pending);
+    };
+    tile_widgets_test::snapshot(canvas());
+    tile_widgets_test::pending_redraw(canvas());
+    ASSERT_TRUE(document.move_event(1, 1, 3, 2));
+    expect_redrawn("the move");
+    ASSERT_TRUE(document.undo(1));
+    expect_redrawn("its undo");
+    cairo_region_destroy(expected);
 }
 
 TEST_F(EditorEventsTest, AShiftThatWouldDropAnEventAsksFirst) {

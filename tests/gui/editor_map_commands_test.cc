@@ -66,12 +66,7 @@ class EditorMapCommandsTest : public testing::Test, protected EditorHarness {
     }
     void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
 
-    void paint_open_map() {
-        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{0, 0, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
-    }
+    void paint_open_map() { pen_paint(window, {1, 0}, {0, 0}); }
 };
 
 TEST_F(EditorMapCommandsTest, NewMapTakesTheNextFreeIdAmongMapsAndRows) {

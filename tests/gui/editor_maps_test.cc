@@ -51,10 +51,7 @@ class EditorMapsTest : public testing::Test, protected EditorHarness {
     // Paints the palette's tile at sheet cell (sx, sy) onto map cell (x, y) with the pen, as
     // the canvas does on a left press and release there.
     void paint(int sx, int sy, int x, int y) {
-        window.palette.set_tile_selector(Rect{sx, sy, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{x, y, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(window.get_current_layer());
+        pen_paint(window, {sx, sy}, {x, y}, window.get_current_layer());
     }
     bool undo_sensitive() { return window.get_undo_button().get_sensitive(); }
     bool redo_sensitive() { return window.get_redo_button().get_sensitive(); }

@@ -28,10 +28,7 @@ class EditorPromptsTest : public testing::Test, protected EditorHarness {
 
     void paint() {
         editor.on_map_selected(1);
-        window.palette.set_tile_selector(Rect{3, 0, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{0, 0, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+        pen_paint(window, {3, 0}, {0, 0});
         ASSERT_TRUE(editor.has_unsaved_changes());
     }
     // Answers the save question with `response` after checking its buttons.

@@ -33,10 +33,7 @@ class EditorRecoveryTest : public testing::Test, protected EditorHarness {
     // Paints palette tile 2 (the second of the first row) at map cell (x, y).
     void paint(int map_id, int x, int y) {
         editor.on_map_selected(map_id);
-        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{x, y, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+        pen_paint(window, {1, 0}, {x, y});
     }
     int cell(int map_id, int x, int y) {
         return editor.get_document().map(map_id)->get_lower_layer().at(x, y);
@@ -93,7 +90,8 @@ TEST_F(EditorRecoveryTest, AnotherEditorsLockAsksBeforeOpening) {
     EXPECT_EQ(cell(2, 0, 0), 1);
     const std::string index_before = Glib::file_get_contents(crashed_store().index_file());
     paint(1, 0, 0);
-    ASSERT_TRUE(pump_until([&] { return store().has_copies(); }, std::chrono::seconds(10)));
+    clock.advance(3'000);
+    ASSERT_TRUE(store().has_copies());
     EXPECT_EQ(store().read().maps.count(1), 1u);
     EXPECT_EQ(Glib::file_get_contents(crashed_store().index_file()), index_before);
 }
@@ -247,8 +245,10 @@ TEST_F(EditorRecoveryTest, DamagedCopiesAreLeftOutAndSaid) {
 TEST_F(EditorRecoveryTest, PaintingsAreCopiedAfterAPauseAndCloseRemovesThem) {
     open();
     paint(1, 2, 1);
-    EXPECT_FALSE(store().has_copies());
-    ASSERT_TRUE(pump_until([&] { return store().has_copies(); }, std::chrono::seconds(10)));
+    clock.advance(2'999);
+    EXPECT_FALSE(store().has_copies()) << "written before three quiet seconds";
+    clock.advance(1);
+    ASSERT_TRUE(store().has_copies());
     EXPECT_EQ(store().read().maps.at(1)->get_lower_layer().at(2, 1), 2);
     // The project's own files are not touched by the copies.
     EXPECT_EQ(project.read("data/maps/map1.xml"),
@@ -267,11 +267,20 @@ TEST_F(EditorRecoveryTest, AnotherProgramsChangeOfAMapWithoutChangesIsReadAgainA
     window.show_all();
     editor.on_map_selected(1);
     Gtk::Statusbar& statusbar = window.get_statusbar_tooltip();
-    // The editor's own Save is no other program's.
+    // The editor's own Save is no other program's. The watch tells of the files in the order
+    // they changed: once it told of map 2, which another program wrote after the Save, it has
+    // told of everything the Save wrote.
+    std::vector<std::string> said;
+    statusbar.signal_text_pushed().connect(
+        [&](guint, const Glib::ustring& text) { said.push_back(text); });
     paint(1, 0, 0);
     editor.save_changes();
-    pump_until([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(statusbar_text(statusbar), "The project was saved.");
+    project.write_map(2, TestProject::numbered_map("Two of others"));
+    const std::string two_read_again =
+        "The map “Two” was changed by another program and has been read again.";
+    ASSERT_TRUE(pump_until([&] { return statusbar_text(statusbar) == two_read_again; }))
+        << statusbar_text(statusbar);
+    EXPECT_EQ(said, (std::vector<std::string>{"The project was saved.", two_read_again}));
     auto* scroll = dynamic_cast<Gtk::ScrolledWindow*>(window.get_map_divider().get_child2());
     ASSERT_TRUE(scroll);
     auto hadjustment = scroll->get_hadjustment(), vadjustment = scroll->get_vadjustment();

@@ -31,10 +31,7 @@ class EditorSaveFailureTest : public testing::TestWithParam<Obstacle>, protected
 
     void paint(int map_id, int x, int y) {
         editor.on_map_selected(map_id);
-        window.palette.set_tile_selector(Rect{1, 0, 1, 1});
-        window.drawingarea.set_tile_selector(Rect{x, y, 1, 1});
-        window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
-        window.drawingarea.apply_painted_tiles(LAYER_TYPE_LOWER);
+        pen_paint(window, {1, 0}, {x, y});
     }
     // Paints maps 1 and 2 and adds map 3 below map 1: every file Save writes changes.
     void make_changes() {

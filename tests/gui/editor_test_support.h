@@ -18,6 +18,7 @@
 #include "core/project_creation.h"
 #include "core/xml_writer.h"
 #include "dialog_test_util.h"
+#include "fake_clock.h"
 #include "temp_dir.h"
 #include "test_project.h"
 #include "ui/main_window.h"
@@ -93,14 +94,25 @@ inline std::string statusbar_text(Gtk::Statusbar& statusbar) {
     return "";
 }
 
-// The editor with a ScriptedRunner answering its dialogs and a project folder of its own, for a
-// test fixture to build on.
+// The editor with a ScriptedRunner answering its dialogs, a clock that stands still until the
+// test moves it on, and a project folder of its own, for a test fixture to build on.
 struct EditorHarness {
     ScriptedRunner runner;
-    Editor editor{&runner};
+    FakeClock clock;
+    Editor editor{&runner, clock};
     TestProject project;
     MainWindow& window = editor.get_main_window();
 };
+
+// Paints the palette's tile at sheet cell `sheet` onto cell `cell` of the shown map with the pen,
+// on `layer`, as the canvas does on a left press and release there.
+inline void pen_paint(MainWindow& window, Point sheet, Point cell,
+                      LayerType layer = LAYER_TYPE_LOWER) {
+    window.palette.set_tile_selector(Rect{sheet.x, sheet.y, 1, 1});
+    window.drawingarea.set_tile_selector(Rect{cell.x, cell.y, 1, 1});
+    window.drawingarea.paint_with_pencil(window.palette.get_tile_selector());
+    window.drawingarea.apply_painted_tiles(layer);
+}
 
 // The rows of the editor's map tree: every row's id, label and depth (0 for top-level rows).
 inline std::vector<maptree_file::Entry> tree_rows(Editor& editor) {

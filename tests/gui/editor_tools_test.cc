@@ -5,6 +5,7 @@
 
 #include "app/editor.h"
 #include "canvas_cells.h"
+#include "editor_canvas_fixture.h"
 #include "editor_test_support.h"
 #include "tile_widgets_fixture.h"
 #include "ui/main_window.h"
@@ -13,42 +14,13 @@
 namespace {
 
 using maptree_file::Entry;
+using tile_widgets_test::key;
 using tile_widgets_test::motion;
 using tile_widgets_test::press;
 using tile_widgets_test::release;
 
-bool key(Gtk::Widget& widget, guint keyval, guint state) {
-    GdkEventKey event{};
-    event.type = GDK_KEY_PRESS;
-    event.window = widget.get_window()->gobj();
-    event.send_event = TRUE;
-    event.time = GDK_CURRENT_TIME;
-    event.keyval = keyval;
-    event.state = state;
-    return widget.event(reinterpret_cast<GdkEvent*>(&event));
-}
-
-class EditorToolsTest : public testing::Test, protected EditorHarness {
+class EditorToolsTest : public EditorCanvasTest {
   protected:
-    void SetUp() override {
-        project.write_basics("Quest");
-        write_red_png(project.file("graphics/tilesets/world.png"));
-        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
-        for (int id : {1, 2}) {
-            Map map = TestProject::numbered_map(id == 1 ? "One" : "Two", 6, 5);
-            map.set_tileset("world.png");
-            project.write_map(id, map);
-        }
-        editor.open_project(project.project_file());
-        ASSERT_TRUE(editor.is_project_open());
-        window.show_all();
-        editor.on_map_selected(1);
-        dialog_test::pump_events();
-    }
-    void TearDown() override { EXPECT_TRUE(runner.all_answered()); }
-
-    MapDrawingArea& canvas() { return window.drawingarea; }
-    double at(int cell) { return cell * canvas().get_tile_size() + canvas().get_tile_size() / 2.0; }
     void drag(Point from, Point to, unsigned button = 1) {
         motion(canvas(), at(from.x), at(from.y));
         press(canvas(), at(from.x), at(from.y), button);

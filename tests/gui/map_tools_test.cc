@@ -19,17 +19,6 @@ namespace {
 constexpr int kColumns = 20;
 constexpr int kRows = 15;
 
-bool key(Gtk::Widget& widget, guint keyval, guint state = 0) {
-    GdkEventKey event{};
-    event.type = GDK_KEY_PRESS;
-    event.window = widget.get_window()->gobj();
-    event.send_event = TRUE;
-    event.time = GDK_CURRENT_TIME;
-    event.keyval = keyval;
-    event.state = state;
-    return widget.event(reinterpret_cast<GdkEvent*>(&event));
-}
-
 // The lower layer numbered 1, 2, 3 … row by row; the upper layer empty but for cell (3, 2).
 class MapToolsTest : public ::testing::Test {
   protected:

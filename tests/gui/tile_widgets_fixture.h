@@ -111,18 +111,27 @@ inline Cairo::RefPtr<Cairo::ImageSurface> snapshot(Gtk::Widget& widget) {
     return surface;
 }
 
-inline bool send_button(Gtk::Widget& widget, GdkEventType type, double x, double y,
-                        unsigned button = 1) {
-    GdkEventButton event{};
+// Hands `widget` an event of `type` as if it came from the server for its window now, after
+// `fill` set the fields particular to it.
+template <typename Event, typename Fill>
+bool deliver(Gtk::Widget& widget, GdkEventType type, Fill fill) {
+    Event event{};
     event.type = type;
     event.window = widget.get_window()->gobj();
     event.send_event = TRUE;
     event.time = GDK_CURRENT_TIME;
-    event.x = x;
-    event.y = y;
-    event.button = button;
-    event.state = type == GDK_BUTTON_RELEASE && button == 1 ? GDK_BUTTON1_MASK : 0;
+    fill(event);
     return widget.event(reinterpret_cast<GdkEvent*>(&event));
+}
+
+inline bool send_button(Gtk::Widget& widget, GdkEventType type, double x, double y,
+                        unsigned button = 1) {
+    return deliver<GdkEventButton>(widget, type, [&](GdkEventButton& event) {
+        event.x = x;
+        event.y = y;
+        event.button = button;
+        event.state = type == GDK_BUTTON_RELEASE && button == 1 ? GDK_BUTTON1_MASK : 0;
+    });
 }
 
 inline bool press(Gtk::Widget& widget, double x, double y, unsigned button = 1) {
@@ -135,28 +144,28 @@ inline bool release(Gtk::Widget& widget, double x, double y, unsigned button = 1
 
 // Pointer motion; `button1` says whether the left button is held.
 inline bool motion(Gtk::Widget& widget, double x, double y, bool button1 = false) {
-    GdkEventMotion event{};
-    event.type = GDK_MOTION_NOTIFY;
-    event.window = widget.get_window()->gobj();
-    event.send_event = TRUE;
-    event.time = GDK_CURRENT_TIME;
-    event.x = x;
-    event.y = y;
-    event.state = button1 ? GDK_BUTTON1_MASK : 0;
-    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+    return deliver<GdkEventMotion>(widget, GDK_MOTION_NOTIFY, [&](GdkEventMotion& event) {
+        event.x = x;
+        event.y = y;
+        event.state = button1 ? GDK_BUTTON1_MASK : 0;
+    });
+}
+
+// A key press handed to `widget` itself (no accelerators, no focus), with the modifiers `state`.
+inline bool key(Gtk::Widget& widget, guint keyval, guint state = 0) {
+    return deliver<GdkEventKey>(widget, GDK_KEY_PRESS, [&](GdkEventKey& event) {
+        event.keyval = keyval;
+        event.state = state;
+    });
 }
 
 inline bool leave(Gtk::Widget& widget) {
-    GdkEventCrossing event{};
-    event.type = GDK_LEAVE_NOTIFY;
-    event.window = widget.get_window()->gobj();
-    event.send_event = TRUE;
-    event.time = GDK_CURRENT_TIME;
-    event.x = -1;
-    event.y = -1;
-    event.mode = GDK_CROSSING_NORMAL;
-    event.detail = GDK_NOTIFY_ANCESTOR;
-    return widget.event(reinterpret_cast<GdkEvent*>(&event));
+    return deliver<GdkEventCrossing>(widget, GDK_LEAVE_NOTIFY, [](GdkEventCrossing& event) {
+        event.x = -1;
+        event.y = -1;
+        event.mode = GDK_CROSSING_NORMAL;
+        event.detail = GDK_NOTIFY_ANCESTOR;
+    });
 }
 
 // The bounding box of the area a widget has asked to redraw since the last pump_events() (and

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "device_pixels.h"
 #include "render/tile_drawing.h"
 #include "render_test_support.h"
 
@@ -185,6 +186,37 @@ TEST_F(CanvasTest, OnlyTheExposedAreaIsTouched) {
     EXPECT_EQ(pixel(canvas, in(1), in(1)), UPPER);
     EXPECT_EQ(pixel(canvas, in(3), in(1)), argb(255, 51, 102, 153));
     EXPECT_EQ(pixel(canvas, S - 1, in(1)), argb(255, 51, 102, 153));
+}
+
+// On a display with a scale factor of 2 every pixel the canvas shows at 1 is a block of 2 × 2
+// device pixels of its exact value: no tile blurred, no frame or line thinner, fainter or
+// spread over a blend of pixels.
+TEST_F(CanvasTest, AtScaleFactor2EachPixelIsABlockOfDevicePixels) {
+    const Painting p = make_painting(*tileset_, LAYER_TYPE_LOWER, Rect{0, 4, 2, 1}, SCALE_1_2);
+    const auto draw = [&](const Cairo::RefPtr<Cairo::ImageSurface>& canvas, LayerType layer) {
+        auto ctx = Cairo::Context::create(canvas);
+        ASSERT_TRUE(compose_canvas(ctx, renderer_, layer, Rect{2, 1, 2, 1}, &p));
+        draw_selection_frame(ctx, Rect{3, 2, -2, 2}, S);
+        draw_cursor_frame(ctx, Point{4, 3}, S);
+    };
+    for (LayerType layer : {LAYER_TYPE_LOWER, LAYER_TYPE_UPPER, LAYER_TYPE_EVENT}) {
+        auto at_1 = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, (W + 2) * S, (H + 2) * S);
+        auto at_2 = device_pixels::scaled_image((W + 2) * S, (H + 2) * S, 2);
+        draw(at_1, layer);
+        draw(at_2, layer);
+        EXPECT_TRUE(device_pixels::is_enlarged_copy(at_1, at_2, 2, (W + 2) * S, (H + 2) * S))
+            << layer;
+    }
+}
+
+TEST(Palette, AtScaleFactor2EachPixelIsABlockOfDevicePixels) {
+    Tileset tileset(make_image());
+    auto at_1 = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 192, 864);
+    auto at_2 = device_pixels::scaled_image(192, 864, 2);
+    for (const auto& canvas : {at_1, at_2})
+        draw_palette(Cairo::Context::create(canvas), tileset.get_lower_layer_tiles(),
+                     Rect{2, 4, -2, 3});
+    EXPECT_TRUE(device_pixels::is_enlarged_copy(at_1, at_2, 2, 192, 864));
 }
 
 TEST(Palette, ShowsTheSheetAtDoubleSizeWithTheSelection) {

@@ -1,5 +1,6 @@
 // Every broken project folder of the editor's bad-input table, opened by the project document
 // alone: the same outcome and message as the editor shows, nothing written, nothing left open.
+#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 
 #include "bad_project_cases.h"
@@ -44,19 +45,26 @@ TEST_P(DocumentBadInputTest, IsReportedAndChangesNothing) {
     const DocumentResult result = document.open(project.project_file());
     if (result.ok) {
         // A successful opening tells only what it had to mend.
-        ASSERT_EQ(result.messages.size(), c.open_message.empty() ? 0u : 1u);
+        ASSERT_EQ(result.problems.size(), c.open_message.empty() ? 0u : 1u);
         if (!c.open_message.empty()) {
-            EXPECT_NE(result.messages[0].find(c.open_message), std::string::npos)
-                << result.messages[0];
+            EXPECT_NE(result.problems[0].message.find(c.open_message), std::string::npos)
+                << result.problems[0].message;
+            EXPECT_EQ(result.problems[0].file, "data/maps/maptree.xml");
+            EXPECT_EQ(result.problems[0].severity, Problem::Severity::WARNING);
         }
     }
 
     switch (c.outcome) {
         case Outcome::OPEN_FAILS:
             EXPECT_FALSE(result.ok);
-            ASSERT_EQ(result.messages.size(), 1u);
-            EXPECT_NE(result.messages[0].find(c.message_part), std::string::npos)
-                << result.messages[0];
+            ASSERT_EQ(result.problems.size(), 1u);
+            EXPECT_NE(result.problems[0].message.find(c.message_part), std::string::npos)
+                << result.problems[0].message;
+            // The problem is about the file the message names.
+            EXPECT_NE(c.message_part.find(Glib::path_get_basename(result.problems[0].file)),
+                      std::string::npos)
+                << result.problems[0].file;
+            EXPECT_EQ(result.problems[0].severity, Problem::Severity::ERROR);
             expect_nothing_open();
             break;
         case Outcome::ROOT_ROW_ONLY:
@@ -82,8 +90,8 @@ TEST_P(DocumentBadInputTest, IsReportedAndChangesNothing) {
             break;
     }
     if (document.is_open() && c.document_check) c.document_check(document);
-    for (const std::string& message : result.messages) {
-        EXPECT_TRUE(g_utf8_validate(message.c_str(), -1, nullptr)) << message;
+    for (const Problem& problem : result.problems) {
+        EXPECT_TRUE(g_utf8_validate(problem.message.c_str(), -1, nullptr)) << problem.message;
     }
     EXPECT_TRUE(g_utf8_validate(map_message().c_str(), -1, nullptr)) << map_message();
     EXPECT_FALSE(document.has_unsaved_changes());

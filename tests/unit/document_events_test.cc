@@ -114,13 +114,11 @@ TEST_F(DocumentEventsTest, OpeningSaysWhatItLeftOutOfAMapsEvents) {
     write("data/maps/map3.xml",
           "<map><name>Field</name><width>4</width><height>3</height><events>"
           "<event id=\"1\" x=\"9\" y=\"9\"/><event id=\"2\" x=\"1\" y=\"1\"/></events></map>");
-    const DocumentResult result = document.open(file("game.rproject"));
-    ASSERT_TRUE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0],
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    EXPECT_THAT(document.events_mending(3),
                 HasSubstr("The map “Field” held event data that could not be kept, left out: 1 "
                           "event (event 1: its cell (9, 9) lies outside the map)"));
-    EXPECT_EQ(document.events_mending(3), result.messages[0]);
+    EXPECT_EQ(document.events_mending_summary(), document.events_mending(3));
     EXPECT_EQ(document.events_mending(1), "");
     EXPECT_EQ(events(3).size(), 1u);
     EXPECT_FALSE(document.has_unsaved_changes());

@@ -38,14 +38,15 @@ TEST_P(DocumentSaveFailureTest, LeavesOldOrNewFilesAndTheChangesUnsaved) {
     const DocumentResult failed = document.save({}, place);
     FileSizeLimit::lift();
     EXPECT_FALSE(failed.ok);
-    ASSERT_EQ(failed.messages.size(), 1u);
-    EXPECT_EQ(failed.messages[0].rfind(obstacle.message_start, 0), 0u) << failed.messages[0];
+    ASSERT_EQ(failed.problems.size(), 1u);
+    EXPECT_EQ(failed.problems[0].message.rfind(obstacle.message_start, 0), 0u)
+        << failed.problems[0].message;
     EXPECT_TRUE(document.has_unsaved_changes());
     const auto failed_files = snapshot(project.path());
 
     obstacle.remove(project);
     const DocumentResult saved = document.save({}, place);
-    EXPECT_TRUE(saved.ok) << (saved.messages.empty() ? "" : saved.messages[0]);
+    EXPECT_TRUE(saved.ok) << (saved.problems.empty() ? "" : saved.problems[0].message);
     EXPECT_FALSE(document.has_unsaved_changes());
     const auto new_files = snapshot(project.path());
     expect_everything_saved(old_files, new_files);

@@ -106,4 +106,22 @@ TEST(FileIdentity, KnownContentIsHashedInsteadOfTheFile) {
     EXPECT_FALSE(same.changed_on_disk(dir.file("map2.xml")));
 }
 
+TEST(FileIdentity, ALargeFileHashesAsItsContentAndAChangeInAnyBlockShows) {
+    // Several of the blocks the hash reads at a time, and a part block at the end.
+    std::string text(200 * 1024 + 17, 'a');
+    for (size_t i = 0; i < text.size(); i += 97) text[i] = static_cast<char>('b' + i % 20);
+    TempDir dir;
+    dir.write("map3.xml", text);
+    const FileIdentity from_file = FileIdentity::of(dir.file("map3.xml"));
+    EXPECT_EQ(from_file, FileIdentity::of(dir.file("map3.xml"), text));
+    for (size_t at : {size_t{0}, size_t{64 * 1024}, size_t{130000}, text.size() - 1}) {
+        std::string changed = text;
+        changed[at] = changed[at] == 'z' ? 'y' : 'z';
+        rewrite_keeping_time(dir.file("map3.xml"), changed);
+        EXPECT_TRUE(from_file.changed_on_disk(dir.file("map3.xml"))) << "byte " << at;
+    }
+    rewrite_keeping_time(dir.file("map3.xml"), text);
+    EXPECT_FALSE(from_file.changed_on_disk(dir.file("map3.xml")));
+}
+
 }  // namespace

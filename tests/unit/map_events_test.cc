@@ -1,5 +1,8 @@
+#include <glibmm/markup.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "core/event_command.h"
 #include "core/map.h"
@@ -316,6 +319,18 @@ std::vector<MapEvent> varied_events() {
     texts.pages.back().graphic.kind = EventGraphic::TILE;
     texts.pages.back().graphic.tile = -1;
     events.push_back(texts);
+    MapEvent paths = MapEvent::make(12, 1, 1);
+    paths.name = "“Brunnen” 🐉 &amp; 'n' \"x\" >";
+    paths.pages[0].graphic.kind = EventGraphic::CHARACTER;
+    paths.pages[0].graphic.sheet = "graphics/charsets/<ölbaum> & 'co'.png";
+    EventCommand sound(CommandKind::PLAY_SOUND);
+    sound.set_text("file", "sound/a&b \"c\" <d>'é.ogg");
+    paths.pages[0].commands.push_back(sound);
+    EventCommand off(CommandKind::SET_SWITCH);
+    off.set_number("on", 0);
+    paths.pages[0].commands.push_back(off);
+    paths.pages[0].commands.push_back(message("  \n&&\n"));
+    events.push_back(paths);
     return events;
 }
 
@@ -331,17 +346,48 @@ TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
     EXPECT_EQ(small_map().save_to_text(), XmlWriter::to_text(*small_map().save_data()));
 }
 
+TEST(MapEventsText, RefusesTextThatIsNotUtf8AsTheElementTreeDoes) {
+    for (const char* bad : {"a\xff", "\xc3", "ok \xe2\x80"}) {
+        Map map = small_map();
+        MapEvent event = MapEvent::make(1, 0, 0);
+        event.pages[0].commands.push_back(message(std::string("line\n") + bad));
+        ASSERT_TRUE(map.put_event(event));
+        EXPECT_THROW(map.save_to_text(), Glib::MarkupError) << bad;
+        EXPECT_THROW(XmlWriter::to_text(*map.save_data()), Glib::MarkupError) << bad;
+    }
+}
+
 TEST(MapEventsText, ReadsBackWhatItWrote) {
     const std::vector<MapEvent> events = varied_events();
     std::string content = map_of(events).save_to_text();
-    auto section = map_events_text::cut_events(content);
+    auto section = map_events_text::find_section(content);
     ASSERT_TRUE(section);
-    EXPECT_EQ(content, small_map().save_to_text());
     std::vector<MapEvent> read;
     ASSERT_TRUE(map_events_text::parse(*section, read));
     EXPECT_EQ(read, map_of(events).get_events());
-    std::string without = small_map().save_to_text();
-    EXPECT_FALSE(map_events_text::cut_events(without));
+    EXPECT_EQ(content.substr(0, section->data() - content.data()) + "</map>\n",
+              small_map().save_to_text());
+    EXPECT_FALSE(map_events_text::find_section(small_map().save_to_text()));
+}
+
+// Opening a project whose map file holds `text` gives the map the events, and tells the
+// mending, that the element tree reads from the whole text.
+void expect_opened_as_the_element_tree_reads(const std::string& text, const std::string& what) {
+    XmlReadResult tree = XmlReader::read_text(text);
+    ASSERT_TRUE(tree.ok()) << what;
+    Map slow;
+    map_events_file::Mending slow_mending;
+    slow.load_data(tree.root.get(), &slow_mending);
+    TempDir project;
+    project.write("data/maps/map1.xml", text);
+    project.write("game.rproject", "<project/>");
+    project.write("data/game.xml", "<game><title>T</title></game>");
+    project.write("data/maps/maptree.xml", "<maptree><map id=\"1\" name=\"Town\"/></maptree>");
+    ProjectDocument document;
+    ASSERT_TRUE(document.open(project.file("game.rproject")).ok) << what;
+    ASSERT_TRUE(document.map(1)) << what;
+    EXPECT_EQ(document.map(1)->get_events(), slow.get_events()) << what;
+    EXPECT_EQ(document.events_mending(1), slow_mending.message("The map “Town”")) << what;
 }
 
 // Whatever a text holds, reading it straight either gives up or gives what the element tree
@@ -366,29 +412,42 @@ TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
          "<event id=\"3\" name=\"Event 9\" x=\"5\" y=\"0\">"},
         {"x=\"5\" y=\"0\"", "x=\"4\" y=\"2\""},
         {"x=\"5\" y=\"0\"", "x=\"6\" y=\"0\""},
+        {"<event id=\"9\"", "<event id=\"5\""},
+        {"<event id=\"5\"", "<event id=\"0\""},
+        {"<event id=\"5\"", "<event id=\"-5\""},
+        // Only the last events element counts, and only its mending is told.
+        {"\t<events>\n", "\t<events><event id=\"0\" /></events>\n\t<events>\n"},
     };
     for (const auto& [from, to] : edits) {
         std::string text = good;
         const size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
-        // The element tree's reading of the whole text.
-        XmlReadResult tree = XmlReader::read_text(text);
-        ASSERT_TRUE(tree.ok()) << to;
-        Map slow;
-        map_events_file::Mending slow_mending;
-        slow.load_data(tree.root.get(), &slow_mending);
-        // Opening's: straight when it can.
-        TempDir project;
-        project.write("data/maps/map1.xml", text);
-        project.write("game.rproject", "<project/>");
-        project.write("data/game.xml", "<game><title>T</title></game>");
-        project.write("data/maps/maptree.xml", "<maptree><map id=\"1\" name=\"Town\"/></maptree>");
-        ProjectDocument document;
-        ASSERT_TRUE(document.open(project.file("game.rproject")).ok) << to;
-        ASSERT_TRUE(document.map(1)) << to;
-        EXPECT_EQ(document.map(1)->get_events(), slow.get_events()) << to;
-        EXPECT_EQ(document.events_mending(1), slow_mending.message("The map “Town”")) << to;
+        expect_opened_as_the_element_tree_reads(text, to);
+    }
+}
+
+// Thousands of events are read in parts, which together give what the element tree gives,
+// whichever part holds something the straight reader does not take.
+TEST(MapEventsText, ManyEventsReadInPartsAreReadAsAWhole) {
+    Map map("Town");
+    map.set_size(100, 100);
+    for (int id = 1; id <= 4000; ++id) {
+        MapEvent event = MapEvent::make(id, id % 100, id / 100 % 100);
+        event.pages[0].commands.push_back(
+            message("Number " + std::to_string(id) + " & more,\nand ünïcødé"));
+        ASSERT_TRUE(map.put_event(event));
+    }
+    const std::string good = map.save_to_text();
+    ASSERT_GT(good.size(), 1'000'000u);
+    expect_opened_as_the_element_tree_reads(good, "as written");
+    for (const char* from : {"<event id=\"2\" ", "<event id=\"2000\" ", "<event id=\"3999\" "}) {
+        std::string text = good;
+        text.replace(text.find(from), std::strlen(from), "<event id=\"0\" ");
+        expect_opened_as_the_element_tree_reads(text, from);
+        text = good;
+        text.insert(text.find(from), "<!-- -->");
+        expect_opened_as_the_element_tree_reads(text, from);
     }
 }
 

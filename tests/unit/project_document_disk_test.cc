@@ -2,9 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/project_document.h"
+#include "core/project_layout.h"
 #include "project_files_fixture.h"
 
 using testing::ElementsAre;
@@ -93,9 +98,11 @@ TEST_F(DocumentDiskTest, WithoutAnswersSaveWritesNothingAndSaysWhy) {
 
     const DocumentResult result = document.save();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_EQ(result.messages[0], "The map “Map3” (" + file("data/maps/map3.xml") +
-                                      ") was changed by another program; nothing was saved.");
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].message,
+              "The map “Map3” (" + file("data/maps/map3.xml") +
+                  ") was changed by another program; nothing was saved.");
+    EXPECT_EQ(result.problems[0].file, "data/maps/map3.xml");
     EXPECT_EQ(map_text(3), others);
     EXPECT_EQ(map_text(1), map1);
     EXPECT_EQ(read("data/maps/maptree.xml"), tree);
@@ -124,7 +131,7 @@ TEST_F(DocumentDiskTest, EachAnswerKeepsWhatItPromises) {
             return c.answer;
         });
         EXPECT_EQ(result.ok, c.saved);
-        EXPECT_TRUE(result.messages.empty());
+        EXPECT_TRUE(result.problems.empty());
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].map_id, 3);
         EXPECT_TRUE(asked[0].has_edits);
@@ -181,16 +188,65 @@ TEST_F(DocumentDiskTest, ReloadingABrokenTreeChangesNothing) {
     write_tree("<map id=\"3\"");
     const DocumentResult result = document.reload_tree();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], HasSubstr("maptree.xml"));
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message, HasSubstr("maptree.xml"));
+    EXPECT_EQ(result.problems[0].file, "data/maps/maptree.xml");
     EXPECT_THAT(document.get_tree().children(0), ElementsAre(1, 3));
     EXPECT_TRUE(document.get_maps().is_changed(1));
     // A Save that was to keep that version stops with the same message, writing nothing.
     const DocumentResult saved =
         document.save([](const DiskChange&) { return Answer::KEEP_OTHER; });
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.messages, result.messages);
+    EXPECT_EQ(saved.problems, result.problems);
     EXPECT_EQ(read("data/maps/maptree.xml"), "<maptree><map id=\"3\"</maptree>");
+}
+
+// The watch asks about the one file an event names: only that file's change comes back, as the
+// list of every change holds it.
+TEST_F(DocumentDiskTest, AFileIsLookedAtAlone) {
+    paint(1, 5);
+    write_map(1, "Theirs", 1);
+    write_map(3, "Theirs", 3);
+    write_tree("<map id=\"3\" name=\"Field\"/>");
+    write("data/database.xml", "<database/>");
+    write_map(9, "Not in the project", 0);
+    write("data/maps/.map2.xml.T3MP01", "");
+    write("data/game.xml", project_creation::game_file_text("Retitled"));
+    const std::string& project = document.get_project_path();
+    const auto as_listed = [&](const std::string& path) {
+        for (const DiskChange& change : document.changed_on_disk())
+            if (change.path == path) return std::optional<DiskChange>(change);
+        return std::optional<DiskChange>();
+    };
+    struct Case {
+        std::string path;
+        bool changed;
+        DiskChange::Kind kind;
+        int map_id;
+        bool has_edits;
+    };
+    for (const Case& c : std::vector<Case>{
+             {project_layout::map_file(project, 1), true, DiskChange::MAP, 1, true},
+             {project_layout::map_file(project, 2), false, DiskChange::MAP, 0, false},
+             {project_layout::map_file(project, 3), true, DiskChange::MAP, 3, false},
+             {project_layout::maptree_file(project), true, DiskChange::TREE, 0, false},
+             {project_layout::database_file(project), true, DiskChange::DATABASE, 0, false},
+             {project_layout::map_file(project, 9), false, DiskChange::MAP, 0, false},
+             {project_layout::maps_dir(project) + ".map2.xml.T3MP01", false, DiskChange::MAP, 0,
+              false},
+             {project_layout::game_file(project), false, DiskChange::MAP, 0, false},
+         }) {
+        const std::optional<DiskChange> change = document.changed_on_disk(c.path);
+        ASSERT_EQ(change.has_value(), c.changed) << c.path;
+        ASSERT_EQ(as_listed(c.path).has_value(), c.changed) << c.path;
+        if (!change) continue;
+        EXPECT_EQ(change->path, c.path);
+        EXPECT_EQ(change->kind, c.kind) << c.path;
+        EXPECT_EQ(change->map_id, c.map_id) << c.path;
+        EXPECT_EQ(change->has_edits, c.has_edits) << c.path;
+    }
+    document.close();
+    EXPECT_EQ(document.changed_on_disk(project_layout::map_file(project, 1)), std::nullopt);
 }
 
 TEST_F(DocumentDiskTest, ReloadingAMapWhoseFileWentLeavesItUnloaded) {

@@ -58,8 +58,9 @@ TEST_F(ProjectDocumentTest, FailedOpenLeavesNothingOpen) {
     g_remove(file("data/game.xml").c_str());
     const DocumentResult result = document.open(file("game.rproject"));
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], testing::HasSubstr("game.xml"));
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message, testing::HasSubstr("game.xml"));
+    EXPECT_EQ(result.problems[0].file, "data/game.xml");
     EXPECT_FALSE(document.is_open());
     EXPECT_EQ(document.get_tree().size(), 0u);
     EXPECT_EQ(document.get_game_title(), "");
@@ -210,8 +211,10 @@ TEST_F(ProjectDocumentTest, SaveFailureNamesTheMapAndKeepsItChanged) {
     make_dir("data/maps/map2.xml/keep");
     const DocumentResult result = document.save();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], testing::StartsWith("The map “Map2” could not be saved: "));
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message,
+                testing::StartsWith("The map “Map2” could not be saved: "));
+    EXPECT_EQ(result.problems[0].file, "data/maps/map2.xml");
     EXPECT_TRUE(document.has_unsaved_changes());
 }
 
@@ -226,11 +229,12 @@ TEST_F(ProjectDocumentTest, SaveWritesNothingWhenAFileWouldBeTooLargeToReadBack)
     const std::string map1 = read("data/maps/map1.xml"), tree = read("data/maps/maptree.xml");
     const DocumentResult result = document.save();
     EXPECT_FALSE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0], testing::StartsWith("The map “"));
-    EXPECT_THAT(result.messages[0],
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message, testing::StartsWith("The map “"));
+    EXPECT_THAT(result.problems[0].message,
                 testing::HasSubstr("map3.xml” would be 72.0 MiB, more than the 64 MiB the editor "
                                    "reads back, and was not written."));
+    EXPECT_EQ(result.problems[0].file, "data/maps/map3.xml");
     EXPECT_TRUE(document.has_unsaved_changes());
     EXPECT_EQ(read("data/maps/map1.xml"), map1);
     EXPECT_EQ(read("data/maps/maptree.xml"), tree);
@@ -271,10 +275,12 @@ TEST_F(ProjectDocumentTest, ProjectFileThatCannotBeWrittenLosesNothingButIsTold)
     make_dir("game.rproject/keep");
     const DocumentResult result = document.save();
     EXPECT_TRUE(result.ok);
-    ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_THAT(result.messages[0],
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message,
                 testing::StartsWith("The maps were saved, but the project file, which keeps the "
                                     "map, zoom and layer you are on, could not be written: "));
+    EXPECT_EQ(result.problems[0].file, "game.rproject");
+    EXPECT_EQ(result.problems[0].severity, Problem::Severity::WARNING);
     EXPECT_FALSE(document.has_unsaved_changes());
     // The maps and the tree were written before it.
     Map saved;

@@ -1,31 +1,15 @@
 #include "core/recovery_keeper.h"
 
-#include <glibmm/main.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/project_document.h"
 #include "core/recovery_store.h"
+#include "fake_clock.h"
 #include "project_files_fixture.h"
 
 namespace {
-
-// Runs the main loop until `done` or `ms` milliseconds passed; answers `done()`.
-bool run_until(const std::function<bool()>& done, int ms) {
-    auto context = Glib::MainContext::get_default();
-    const gint64 end = g_get_monotonic_time() + gint64{ms} * 1000;
-    while (!done() && g_get_monotonic_time() < end) {
-        if (!context->iteration(false)) g_usleep(1000);
-    }
-    return done();
-}
-
-void run_for(int ms) {
-    run_until([] { return false; }, ms);
-}
 
 class RecoveryKeeperTest : public testing::Test, public ProjectDirFixture {
   protected:
@@ -47,30 +31,41 @@ class RecoveryKeeperTest : public testing::Test, public ProjectDirFixture {
 
     TempDir base{"orv-recovery-XXXXXX"};
     ProjectDocument document;
-    // Short times, so that the test waits little.
-    RecoveryKeeper keeper{document, base.path(), RecoveryKeeper::Timing{150, 400}};
+    FakeClock clock;
+    RecoveryKeeper keeper{document, base.path(), RecoveryKeeper::Timing{}, clock};
     std::vector<std::string> failures;
 };
 
 TEST_F(RecoveryKeeperTest, CopiesFollowTheLastChangeAfterAQuietSpell) {
     paint(0);
-    run_for(150);
+    clock.advance(60'000);
     EXPECT_FALSE(has_copies()) << "nothing is kept before start()";
 
     keeper.start();  // the change already made counts
     EXPECT_TRUE(keeper.is_pending());
-    ASSERT_TRUE(run_until([&] { return has_copies(); }, 2000));
+    clock.advance(2'999);
+    EXPECT_FALSE(has_copies()) << "written before the quiet spell";
+    clock.advance(1);
+    ASSERT_TRUE(has_copies());
+    EXPECT_FALSE(keeper.is_pending());
     Map copy;
     ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
     EXPECT_EQ(copy.get_lower_layer().at(0, 0), 3);
 
+    // Each change starts the quiet spell again.
     paint(1);
-    EXPECT_TRUE(keeper.is_pending());
-    run_for(20);
-    EXPECT_TRUE(keeper.is_pending()) << "written before the quiet spell";
-    ASSERT_TRUE(run_until([&] { return !keeper.is_pending(); }, 2000));
+    clock.advance(2'000);
+    paint(2);
+    clock.advance(2'999);
+    EXPECT_TRUE(keeper.is_pending()) << "written before the quiet spell after the last change";
+    clock.advance(1);
+    EXPECT_FALSE(keeper.is_pending());
     ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
     EXPECT_EQ(copy.get_lower_layer().at(1, 0), 3);
+    EXPECT_EQ(copy.get_lower_layer().at(2, 0), 3);
+    // With nothing waiting to be copied, no timer waits.
+    clock.advance(60'000);
+    EXPECT_EQ(clock.waiting(), 0);
     EXPECT_TRUE(failures.empty());
 }
 
@@ -91,17 +86,34 @@ TEST_F(RecoveryKeeperTest, EventChangesAreCopiedAndRestored) {
 
 TEST_F(RecoveryKeeperTest, ContinuousWorkIsCopiedAtTheLongestInterval) {
     keeper.start();
-    const gint64 start = g_get_monotonic_time();
+    // A change every second never leaves a quiet spell of three.
     int cell = 0;
-    gint64 written_after = 0;
-    // A change every 20 ms never leaves a quiet spell of 150 ms.
-    while (g_get_monotonic_time() - start < 1'200'000) {
+    for (int second = 0; second < 29; ++second) {
         paint(cell++);
-        run_for(20);
-        if (written_after == 0 && has_copies()) written_after = g_get_monotonic_time() - start;
+        clock.advance(1'000);
     }
-    ASSERT_NE(written_after, 0) << "no copy during continuous work";
-    EXPECT_LT(written_after, 1'000'000);
+    paint(cell++);
+    clock.advance(999);
+    EXPECT_FALSE(has_copies()) << "written before the longest interval";
+    clock.advance(1);
+    ASSERT_TRUE(has_copies()) << "no copy during continuous work";
+    Map copy;
+    ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
+    EXPECT_EQ(copy.get_lower_layer().at(9, 1), 3) << "the last change before the copy";
+
+    // The next interval counts from the first change after the copy.
+    clock.advance(500);
+    paint(cell++);
+    for (int second = 0; second < 29; ++second) {
+        clock.advance(1'000);
+        paint(cell++);
+    }
+    clock.advance(999);
+    ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
+    EXPECT_EQ(copy.get_lower_layer().at(19, 2), 0);
+    clock.advance(1);
+    ASSERT_TRUE(copy.load_from_file(keeper.store()->dir() + "/map1.xml"));
+    EXPECT_EQ(copy.get_lower_layer().at(19, 2), 3);
 }
 
 TEST_F(RecoveryKeeperTest, SaveAndCloseRemoveTheCopiesACrashDoesNot) {
@@ -123,7 +135,7 @@ TEST_F(RecoveryKeeperTest, SaveAndCloseRemoveTheCopiesACrashDoesNot) {
     // A session that ends without closing (as a crash does) leaves them.
     ASSERT_TRUE(document.open(file("game.rproject")).ok);
     {
-        RecoveryKeeper crashing(document, base.path(), RecoveryKeeper::Timing{60, 250});
+        RecoveryKeeper crashing(document, base.path(), RecoveryKeeper::Timing{}, clock);
         crashing.start();
         paint(2);
         crashing.write_now();
@@ -134,7 +146,7 @@ TEST_F(RecoveryKeeperTest, SaveAndCloseRemoveTheCopiesACrashDoesNot) {
 
 TEST_F(RecoveryKeeperTest, AFailedWriteIsReportedAndTriedAgain) {
     base.write("blocked", "");
-    RecoveryKeeper blocked(document, base.file("blocked"), RecoveryKeeper::Timing{10, 50});
+    RecoveryKeeper blocked(document, base.file("blocked"), RecoveryKeeper::Timing{10, 50}, clock);
     std::vector<std::string> messages;
     blocked.signal_write_failed().connect([&](const std::string& m) { messages.push_back(m); });
     blocked.start();
@@ -142,8 +154,11 @@ TEST_F(RecoveryKeeperTest, AFailedWriteIsReportedAndTriedAgain) {
     blocked.write_now();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("The recovery copies could not be written: ", 0), 0u);
+    clock.advance(1'000);
+    EXPECT_EQ(messages.size(), 1u) << "tried again without a change";
     paint(1);
-    ASSERT_TRUE(run_until([&] { return messages.size() == 2; }, 2000));
+    clock.advance(10);
+    EXPECT_EQ(messages.size(), 2u);
 }
 
 }  // namespace
