@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstring>
 #include <future>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -464,25 +463,8 @@ bool read_events(std::string_view body, std::vector<MapEvent>& events) {
     return true;
 }
 
-// How much text a thread reads at least, so that a part is worth the thread's start.
-constexpr size_t PART_SIZE = 256 * 1024;
-
-// `body` in parts for threads of their own, each beginning at an event's line. In the writer's
-// form no other line begins so; in any other form a part fails to read, as the whole would.
-std::vector<std::string_view> split_at_events(std::string_view body) {
-    constexpr std::string_view EVENT_LINE = "\n\t\t<event ";
-    const size_t count = std::min(usable_processors(), body.size() / PART_SIZE);
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 1; i < count; ++i) {
-        const size_t line = body.find(EVENT_LINE, std::max(start, body.size() / count * i));
-        if (line == std::string_view::npos) break;
-        parts.push_back(body.substr(start, line + 1 - start));
-        start = line + 1;
-    }
-    parts.push_back(body.substr(start));
-    return parts;
-}
+// How much text of events is worth a thread of its own.
+constexpr size_t ALONGSIDE_SIZE = 256 * 1024;
 
 }  // namespace
 
@@ -513,11 +495,11 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     if (!section) return XmlReader::read_file_content(std::move(content));
     const auto before = static_cast<size_t>(section->data() - content.data());
     std::vector<MapEvent> parsed;
-    // Many events are read on threads of their own while the element tree of the rest is
+    // Many events are read on a thread of their own while the element tree of the rest is
     // built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
     std::future<bool> straight;
-    if (section->size() >= PART_SIZE && usable_processors() > 1) {
+    if (section->size() >= ALONGSIDE_SIZE && usable_processors() > 1) {
         try {
             straight = std::async(std::launch::async, [&] { return parse(*section, parsed); });
         } catch (const std::system_error&) {
@@ -541,30 +523,11 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
 bool parse(std::string_view section, std::vector<MapEvent>& events) {
     events.clear();
     constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
-    if (section.size() < START.size() + END.size() || !section.starts_with(START) ||
+    if (section.size() <= START.size() + END.size() || !section.starts_with(START) ||
         !section.ends_with(END))
         return false;
-    const std::string_view body =
-        section.substr(START.size(), section.size() - START.size() - END.size());
-    if (body.empty()) return false;
-    const std::vector<std::string_view> parts = split_at_events(body);
-    if (parts.size() == 1) return read_events(body, events);
-    // Each part is read on a thread of its own; together they are the events in order.
-    bool ok = true;
-    ordered_parallel<std::optional<std::vector<MapEvent>>>(
-        parts.size(),
-        [&parts](size_t i) {
-            std::vector<MapEvent> part;
-            return read_events(parts[i], part) ? std::optional(std::move(part)) : std::nullopt;
-        },
-        [&](size_t, std::optional<std::vector<MapEvent>>&& part) {
-            if (!part) ok = false;
-            if (!ok) return;
-            if (events.empty()) events.reserve(part->size() * parts.size());
-            std::move(part->begin(), part->end(), std::back_inserter(events));
-        },
-        1);
-    return ok;
+    return read_events(section.substr(START.size(), section.size() - START.size() - END.size()),
+                       events);
 }
 
 }  // namespace map_events_text
