@@ -110,7 +110,7 @@ class Writer {
     std::string& out_;
 };
 
-void write_text_param(Writer& w, const char* name, const std::string& text, int depth) {
+void write_text_param(Writer& w, std::string_view name, const std::string& text, int depth) {
     w.line(depth).raw("<").raw(name);
     if (text.empty()) {
         w.raw(" />\n");
@@ -132,56 +132,66 @@ void write_text_param(Writer& w, const char* name, const std::string& text, int 
     w.line(depth).raw("</").raw(name).raw(">\n");
 }
 
-// The attributes of a command's kind in the order the writer prints them: by name.
-std::vector<size_t> attribute_order(const CommandKindInfo& kind) {
-    std::vector<size_t> order;
-    for (size_t i = 0; i < kind.params.size(); ++i)
-        if (kind.params[i].type != ParamType::TEXT) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&kind](size_t a, size_t b) {
-        return std::strcmp(kind.params[a].name, kind.params[b].name) < 0;
-    });
-    return order;
-}
+// How a kind of command is written: its name, its parameters' names, which of them are
+// attributes (in the order the writer prints them: by name) and which elements of lines.
+struct KindForm {
+    const CommandKindInfo* info = nullptr;
+    std::string_view name;
+    std::vector<std::string_view> param_names;
+    std::vector<size_t> attributes;
+    std::vector<size_t> texts;
+};
 
-const std::vector<size_t>& attribute_order_of(CommandKind kind) {
-    static const std::vector<std::vector<size_t>> orders = [] {
-        std::vector<std::vector<size_t>> all;
+const std::vector<KindForm>& kind_forms() {
+    static const std::vector<KindForm> forms = [] {
+        std::vector<KindForm> all;
         for (const CommandKindInfo& info : command_kinds()) {
             const auto index = static_cast<size_t>(info.kind);
             if (all.size() <= index) all.resize(index + 1);
-            all[index] = attribute_order(info);
+            KindForm& form = all[index];
+            form.info = &info;
+            form.name = info.name;
+            for (size_t i = 0; i < info.params.size(); ++i) {
+                form.param_names.emplace_back(info.params[i].name);
+                (info.params[i].type == ParamType::TEXT ? form.texts : form.attributes)
+                    .push_back(i);
+            }
+            std::sort(form.attributes.begin(), form.attributes.end(), [&form](size_t a, size_t b) {
+                return form.param_names[a] < form.param_names[b];
+            });
         }
         return all;
     }();
-    return orders[static_cast<size_t>(kind)];
+    return forms;
 }
 
-bool has_text_param(const CommandKindInfo& kind) {
-    return std::any_of(kind.params.begin(), kind.params.end(),
-                       [](const CommandParam& p) { return p.type == ParamType::TEXT; });
+const KindForm& form_of(CommandKind kind) { return kind_forms()[static_cast<size_t>(kind)]; }
+
+const KindForm* form_named(std::string_view name) {
+    for (const KindForm& form : kind_forms())
+        if (form.info && form.name == name) return &form;
+    return nullptr;
 }
 
 void write_command(Writer& w, const EventCommand& command) {
-    const CommandKindInfo& kind = command.info();
-    w.line(5).raw("<").raw(kind.name);
-    for (size_t i : attribute_order_of(command.kind())) {
-        const CommandParam& param = kind.params[i];
+    const KindForm& form = form_of(command.kind());
+    w.line(5).raw("<").raw(form.name);
+    for (size_t i : form.attributes) {
+        const CommandParam& param = form.info->params[i];
         if (param.is_text())
-            w.attribute(param.name, command.text_at(i));
+            w.attribute(form.param_names[i], command.text_at(i));
         else if (param.type == ParamType::ON_OFF)
-            w.attribute(param.name, command.number_at(i) != 0 ? "true" : "false");
+            w.attribute(form.param_names[i], command.number_at(i) != 0 ? "true" : "false");
         else
-            w.attribute(param.name, command.number_at(i));
+            w.attribute(form.param_names[i], command.number_at(i));
     }
-    if (!has_text_param(kind)) {
+    if (form.texts.empty()) {
         w.raw(" />\n");
         return;
     }
     w.raw(">\n");
-    for (size_t i = 0; i < kind.params.size(); ++i)
-        if (kind.params[i].type == ParamType::TEXT)
-            write_text_param(w, kind.params[i].name, command.text_at(i), 6);
-    w.line(5).raw("</").raw(kind.name).raw(">\n");
+    for (size_t i : form.texts) write_text_param(w, form.param_names[i], command.text_at(i), 6);
+    w.line(5).raw("</").raw(form.name).raw(">\n");
 }
 
 void write_page(Writer& w, const EventPage& page) {
@@ -240,7 +250,11 @@ class Reader {
     // Whether the text continues with `literal`; a literal of the source is compared in place.
     template <size_t N>
     bool peek(const char (&literal)[N]) const {
-        return static_cast<size_t>(end_ - p_) >= N - 1 && std::memcmp(p_, literal, N - 1) == 0;
+        if (static_cast<size_t>(end_ - p_) < N - 1) return false;
+        // Compared byte by byte: the compiler unrolls it, where memcmp would be a call.
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (p_[i] != literal[i]) return false;
+        return true;
     }
     bool peek(std::string_view literal) const {
         return static_cast<size_t>(end_ - p_) >= literal.size() &&
@@ -345,7 +359,7 @@ class Reader {
     const char* end_;
 };
 
-bool read_text_param(Reader& r, const char* name, std::string& text) {
+bool read_text_param(Reader& r, std::string_view name, std::string& text) {
     text.clear();
     if (!r.tabs(6) || !r.take("<") || !r.take(name)) return false;
     if (r.take(" />\n")) return true;
@@ -369,35 +383,35 @@ bool read_text_param(Reader& r, const char* name, std::string& text) {
 // Reads a command onto the end of `commands`.
 bool read_command(Reader& r, std::vector<EventCommand>& commands) {
     if (!r.tabs(5) || !r.take("<")) return false;
-    const CommandKindInfo* kind = command_kind_named(r.name());
-    if (!kind) return false;
-    EventCommand& command = commands.emplace_back(kind->kind);
+    const KindForm* form = form_named(r.name());
+    if (!form) return false;
+    EventCommand& command = commands.emplace_back(form->info->kind);
     std::string text;
-    for (size_t i : attribute_order_of(kind->kind)) {
-        const CommandParam& param = kind->params[i];
+    for (size_t i : form->attributes) {
+        const CommandParam& param = form->info->params[i];
         if (param.is_text()) {
             // The text holds no tab nor carriage return, which the command would change.
-            if (!r.attribute(param.name, text)) return false;
+            if (!r.attribute(form->param_names[i], text)) return false;
             command.set_text_at(i, std::move(text));
         } else if (param.type == ParamType::ON_OFF) {
             std::string_view value;
-            if (!r.attribute_word(param.name, value) || (value != "true" && value != "false"))
+            if (!r.attribute_word(form->param_names[i], value) ||
+                (value != "true" && value != "false"))
                 return false;
             command.set_number_at(i, value == "true");
         } else {
             int value = 0;
-            if (!r.attribute(param.name, value)) return false;
+            if (!r.attribute(form->param_names[i], value)) return false;
             command.set_number_at(i, value);
         }
     }
-    if (!has_text_param(*kind)) return r.take(" />\n");
+    if (form->texts.empty()) return r.take(" />\n");
     if (!r.take(">\n")) return false;
-    for (size_t i = 0; i < kind->params.size(); ++i) {
-        if (kind->params[i].type != ParamType::TEXT) continue;
-        if (!read_text_param(r, kind->params[i].name, text)) return false;
+    for (size_t i : form->texts) {
+        if (!read_text_param(r, form->param_names[i], text)) return false;
         command.set_text_at(i, std::move(text));
     }
-    return r.tabs(5) && r.take("</") && r.take(kind->name) && r.take(">\n");
+    return r.tabs(5) && r.take("</") && r.take(form->name) && r.take(">\n");
 }
 
 bool read_graphic(Reader& r, EventGraphic& graphic) {
