@@ -8,69 +8,16 @@
 #include <glib/gstdio.h>
 #include <gtkmm.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/editor.h"
-#include "bench_folder.h"
-#include "core/map.h"
-#include "core/maptree_file.h"
-#include "core/project_creation.h"
-#include "core/xml_writer.h"
+#include "many_maps_project.h"
 #include "ui/main_window.h"
 
 namespace {
-
-// How the maps of a project are arranged in its tree: ten top-level maps holding the rest in
-// two levels, as a large game is arranged, or every map at the top level.
-enum class TreeShape { NESTED, FLAT };
-
-// Whether the files were written just before the opening (the editor then also hashes each one:
-// a change within the same time-stamp tick would not show otherwise) or, as in a project that
-// is opened again later, some time before.
-enum class FileAge { JUST_WRITTEN, WRITTEN_EARLIER };
-
-// A project of `count` maps of 20 × 15 cells.
-class ManyMapsProject {
-  public:
-    ManyMapsProject(int count, TreeShape shape, FileAge age) {
-        auto result = project_creation::create(dir_, "Bench");
-        if (result.error) throw std::runtime_error(*result.error);
-        project_file_ = result.project_file;
-        std::vector<maptree_file::Entry> entries;
-        const std::string text = Map("Small map").save_to_text();
-        for (int id = 1; id <= count; ++id) {
-            const int depth = shape == TreeShape::FLAT || id <= 10 ? 1 : (id % 10 == 0 ? 2 : 3);
-            entries.push_back({id, "Map" + std::to_string(id), id == 1 ? 1 : depth});
-            Glib::file_set_contents(map_file(id), text);
-        }
-        XmlWriter::write_file(*maptree_file::to_node(entries), dir_ + "/data/maps/maptree.xml");
-        if (age == FileAge::WRITTEN_EARLIER) {
-            for (int id = 1; id <= count; ++id) written_an_hour_ago(map_file(id));
-            written_an_hour_ago(dir_ + "/data/maps/maptree.xml");
-        }
-    }
-    const std::string& project_file() const { return project_file_; }
-
-  private:
-    std::string map_file(int id) const {
-        return dir_ + "/data/maps/map" + std::to_string(id) + ".xml";
-    }
-    static void written_an_hour_ago(const std::string& path) {
-        const int64_t then = g_get_real_time() / G_USEC_PER_SEC - 3600;
-        const timespec times[2] = {{then, 0}, {then, 0}};
-        utimensat(AT_FDCWD, path.c_str(), times, 0);
-    }
-
-    BenchFolder folder_{"orv-open-bench-XXXXXX"};
-    const std::string& dir_ = folder_.path();
-    std::string project_file_;
-};
 
 Editor* editor = nullptr;
 long tree_draws = 0;

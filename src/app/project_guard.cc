@@ -4,8 +4,10 @@
 #include <glibmm/datetime.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/main.h>
+#include <glibmm/miscutils.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/editor_prompts.h"
 #include "core/project_layout.h"
@@ -152,8 +154,7 @@ void ProjectGuard::closing() {
     lock_.release();
     // The answer of may_open() stays: closing the project before opening another runs between.
     restored_from_.clear();
-    if (monitor_) monitor_->cancel();
-    monitor_.reset();
+    stop_watching();
     clear_notices();
 }
 
@@ -165,50 +166,92 @@ void ProjectGuard::clear_notices() {
 }
 
 void ProjectGuard::watch_files() {
-    if (monitor_) monitor_->cancel();
-    monitor_.reset();
-    try {
-        auto maps =
-            Gio::File::create_for_path(project_layout::maps_dir(document_.get_project_path()));
-        monitor_ = maps->monitor_directory(Gio::FILE_MONITOR_WATCH_MOVES);
-        monitor_->signal_changed().connect(sigc::mem_fun(*this, &ProjectGuard::on_file_event));
-    } catch (const Glib::Error& error) {
-        // Without a watch, Save still asks before replacing a changed file.
-        g_warning("project_guard:%d: the map files cannot be watched: %s", __LINE__,
-                  error.what().c_str());
+    stop_watching();
+    // The map files and the map tree live in data/maps/, the database in data/.
+    const std::string& project_path = document_.get_project_path();
+    for (const std::string& folder_path :
+         {project_layout::maps_dir(project_path),
+          Glib::path_get_dirname(project_layout::database_file(project_path)) + "/"}) {
+        try {
+            auto folder = Gio::File::create_for_path(folder_path);
+            auto monitor = folder->monitor_directory(Gio::FILE_MONITOR_WATCH_MOVES);
+            monitor->signal_changed().connect(
+                [this, folder, folder_path](const Glib::RefPtr<Gio::File>& file,
+                                            const Glib::RefPtr<Gio::File>& other,
+                                            Gio::FileMonitorEvent event) {
+                    on_file_event(folder, folder_path, file, other, event);
+                });
+            monitors_.push_back(std::move(monitor));
+        } catch (const Glib::Error& error) {
+            // Without a watch, Save still asks before replacing a changed file.
+            g_warning("project_guard:%d: the files in %s cannot be watched: %s", __LINE__,
+                      folder_path.c_str(), error.what().c_str());
+        }
     }
 }
 
-void ProjectGuard::on_file_event(const Glib::RefPtr<Gio::File>&, const Glib::RefPtr<Gio::File>&,
+void ProjectGuard::stop_watching() {
+    for (const Glib::RefPtr<Gio::FileMonitor>& monitor : monitors_) monitor->cancel();
+    monitors_.clear();
+}
+
+void ProjectGuard::on_file_event(const Glib::RefPtr<Gio::File>& folder,
+                                 const std::string& folder_path,
+                                 const Glib::RefPtr<Gio::File>& file,
+                                 const Glib::RefPtr<Gio::File>& other,
                                  Gio::FileMonitorEvent event) {
     if (event == Gio::FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED ||
         event == Gio::FILE_MONITOR_EVENT_PRE_UNMOUNT ||
         event == Gio::FILE_MONITOR_EVENT_UNMOUNTED) {
         return;
     }
-    for (const ProjectDocument::DiskChange& change : document_.changed_on_disk()) {
-        if (reads_again(change, event)) {
-            const std::string subject = document_.describe(change);
-            document_.reload_map(change.map_id);
-            offered_.erase(change.map_id);
-            show_notice(subject + " was changed by another program and has been read again.");
-            continue;
+    // Only the files the event names are looked at: in a project of many maps, looking at
+    // every one took longer than a frame, and a Save sends several events. A rename names the
+    // old file and the new one (a temporary file renamed over a map names the map); a move in
+    // or out names the other side's file too, which lies in another folder and is no concern.
+    std::vector<ProjectDocument::DiskChange> changes;
+    if (file && file->equal(folder)) {
+        // The folder itself went or moved: so did every file in it.
+        changes = document_.changed_on_disk();
+    } else {
+        for (const Glib::RefPtr<Gio::File>& named : {file, other}) {
+            if (!named) continue;
+            const Glib::RefPtr<Gio::File> parent = named->get_parent();
+            if (!parent || !parent->equal(folder)) continue;
+            if (auto change = document_.changed_on_disk(folder_path + named->get_basename()))
+                changes.push_back(std::move(*change));
         }
-        // Without changes of its own, the map is read once the other program is done.
-        if (change.kind == ProjectDocument::DiskChange::MAP && !change.has_edits &&
-            Glib::file_test(change.path, Glib::FILE_TEST_IS_REGULAR))
-            continue;
-        if (!noticed_.insert(change.path).second) continue;
-        if (change.kind == ProjectDocument::DiskChange::MAP && change.has_edits) {
-            offered_[change.map_id] =
-                show_notice(document_.describe(change) +
-                            " was changed by another program. Save asks which version to keep; "
-                            "Reload reads it again now.");
-            reload_button_.show();
-            continue;
-        }
-        show_notice(document_.describe(change) + " was changed by another program.");
+        // In the order Save writes them, as the whole project's changes come.
+        std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.kind, a.map_id) < std::pair(b.kind, b.map_id);
+        });
     }
+    for (const ProjectDocument::DiskChange& change : changes) take_notice(change, event);
+}
+
+void ProjectGuard::take_notice(const ProjectDocument::DiskChange& change,
+                               Gio::FileMonitorEvent event) {
+    if (reads_again(change, event)) {
+        const std::string subject = document_.describe(change);
+        document_.reload_map(change.map_id);
+        offered_.erase(change.map_id);
+        show_notice(subject + " was changed by another program and has been read again.");
+        return;
+    }
+    // Without changes of its own, the map is read once the other program is done.
+    if (change.kind == ProjectDocument::DiskChange::MAP && !change.has_edits &&
+        Glib::file_test(change.path, Glib::FILE_TEST_IS_REGULAR))
+        return;
+    if (!noticed_.insert(change.path).second) return;
+    if (change.kind == ProjectDocument::DiskChange::MAP && change.has_edits) {
+        offered_[change.map_id] =
+            show_notice(document_.describe(change) +
+                        " was changed by another program. Save asks which version to keep; "
+                        "Reload reads it again now.");
+        reload_button_.show();
+        return;
+    }
+    show_notice(document_.describe(change) + " was changed by another program.");
 }
 
 bool ProjectGuard::reads_again(const ProjectDocument::DiskChange& change,

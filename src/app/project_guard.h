@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/editor_prompts.h"
 #include "core/clock.h"
@@ -15,11 +16,11 @@
 #include "core/recovery_keeper.h"
 
 // Keeps the open project's work safe from other programs and from crashes: the project lock
-// (and the question when another editor has the project open), the watch on the map files
-// (a map without unsaved changes that another program changed is read again at once; one with
-// changes gets a notice in the status bar and a Reload button there), the question before Save
-// replaces such a file, and the recovery copies with the offer to restore those a crashed
-// session left.
+// (and the question when another editor has the project open), the watch on the map files,
+// the map tree and the database (a map without unsaved changes that another program changed
+// is read again at once; one with changes gets a notice in the status bar and a Reload button
+// there; each event looks only at the files it names), the question before Save replaces such
+// a file, and the recovery copies with the offer to restore those a crashed session left.
 class ProjectGuard {
   public:
     // Recovery copies go below `recovery_dir` (RecoveryStore::default_base_dir() by default),
@@ -58,8 +59,14 @@ class ProjectGuard {
     EditorPrompts::LockAnswer ask_about(const ProjectLock::Owner& holder);
     void offer_restore();
     void watch_files();
-    void on_file_event(const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other,
+    void stop_watching();
+    // An event of the watch on `folder` (at `folder_path`, ending in "/") about `file` (and,
+    // for a rename or a move, `other`).
+    void on_file_event(const Glib::RefPtr<Gio::File>& folder, const std::string& folder_path,
+                       const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other,
                        Gio::FileMonitorEvent event);
+    // Reads `change`'s map again, or tells of the change in the status bar.
+    void take_notice(const ProjectDocument::DiskChange& change, Gio::FileMonitorEvent event);
     // Pushes `message` in the status bar's context for files; returns its message id.
     guint show_notice(const std::string& message);
     // Whether `change` is a map file another program finished writing, which the document
@@ -82,7 +89,8 @@ class ProjectGuard {
     // The stores of crashed sessions whose work was restored, removed once this session's copies
     // hold it.
     std::vector<RecoveryStore> restored_from_;
-    Glib::RefPtr<Gio::FileMonitor> monitor_;
+    // The watches on the folders of the map files and of the database.
+    std::vector<Glib::RefPtr<Gio::FileMonitor>> monitors_;
     // Files whose change the status bar told of.
     std::set<std::string> noticed_;
     // Maps with unsaved changes whose files another program changed, which Reload reads again,

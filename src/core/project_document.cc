@@ -632,21 +632,22 @@ void ProjectDocument::remember_identity(const std::string& path) {
     identities_[path] = FileIdentity::of(path);
 }
 
+bool ProjectDocument::differs_on_disk(const std::string& path, bool only_saved_files) const {
+    // A folder or a device where the file was holds no other version to keep: Save fails on it
+    // and says so. A file that went holds none either: Save writes it anew, which loses nothing
+    // of anyone's.
+    const bool present = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
+    if (present && !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return false;
+    if (!present && only_saved_files) return false;
+    auto known = identities_.find(path);
+    // A file the document never saw (a new map's) was not there: its coming counts.
+    return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)
+                                      : known->second.changed_on_disk(path);
+}
+
 std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only_saved_files,
                                                                        int shown_map) const {
     std::vector<DiskChange> changes;
-    const auto changed = [this, only_saved_files](const std::string& path) {
-        // A folder or a device where the file was holds no other version to keep: Save fails
-        // on it and says so. A file that went holds none either: Save writes it anew, which
-        // loses nothing of anyone's.
-        const bool present = Glib::file_test(path, Glib::FILE_TEST_EXISTS);
-        if (present && !Glib::file_test(path, Glib::FILE_TEST_IS_REGULAR)) return false;
-        if (!present && only_saved_files) return false;
-        auto known = identities_.find(path);
-        // A file the document never saw (a new map's) was not there: its coming counts.
-        return known == identities_.end() ? FileIdentity{}.changed_on_disk(path)
-                                          : known->second.changed_on_disk(path);
-    };
     std::set<int> ids;
     for (int map_id : maps_.ids()) {
         if (!only_saved_files || maps_.is_changed(map_id) || map_id == shown_map) {
@@ -656,19 +657,39 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only
     if (!only_saved_files) tree_.walk([&ids](int map_id, int) { ids.insert(map_id); });
     for (int map_id : ids) {
         const std::string path = project_layout::map_file(project_path_, map_id);
-        if (changed(path))
+        if (differs_on_disk(path, only_saved_files))
             changes.push_back({DiskChange::MAP, map_id, path, maps_.is_changed(map_id)});
     }
     const std::string tree_path = project_layout::maptree_file(project_path_);
-    if (changed(tree_path)) changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
+    if (differs_on_disk(tree_path, only_saved_files))
+        changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
     const std::string database_path = project_layout::database_file(project_path_);
-    if ((!only_saved_files || database_changed_) && changed(database_path))
+    if ((!only_saved_files || database_changed_) &&
+        differs_on_disk(database_path, only_saved_files))
         changes.push_back({DiskChange::DATABASE, 0, database_path, database_changed_});
     return changes;
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk() const {
     return open_ ? disk_changes(false, 0) : std::vector<DiskChange>{};
+}
+
+std::optional<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk(
+    const std::string& path) const {
+    if (!open_) return std::nullopt;
+    DiskChange change;
+    if (const std::optional<int> map_id = project_layout::map_id_of_file(project_path_, path)) {
+        if (!tree_.contains(*map_id) && !maps_.contains(*map_id)) return std::nullopt;
+        change = {DiskChange::MAP, *map_id, path, maps_.is_changed(*map_id)};
+    } else if (path == project_layout::maptree_file(project_path_)) {
+        change = {DiskChange::TREE, 0, path, tree_changed_};
+    } else if (path == project_layout::database_file(project_path_)) {
+        change = {DiskChange::DATABASE, 0, path, database_changed_};
+    } else {
+        return std::nullopt;
+    }
+    if (!differs_on_disk(path, false)) return std::nullopt;
+    return change;
 }
 
 std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int shown_map) const {

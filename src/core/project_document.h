@@ -245,6 +245,10 @@ class ProjectDocument {
     // Changes on disk. Every file the document read or wrote is remembered as it was then.
     // The read files that changed on disk since, in the order Save writes them.
     std::vector<DiskChange> changed_on_disk() const;
+    // The change of the one file at `path` (as project_layout names it: the file of a map in
+    // the tree or loaded, the map tree file or the database), as changed_on_disk() lists it;
+    // nullopt when that file did not change or is none of those. Looks at that file alone.
+    std::optional<DiskChange> changed_on_disk(const std::string& path) const;
     // The files Save would replace, with the map `shown_map` written too, that changed on disk
     // since (see save()).
     std::vector<DiskChange> save_conflicts(int shown_map = 0) const;
@@ -277,6 +281,9 @@ class ProjectDocument {
   private:
     void remember_identity(const std::string& path);
     std::vector<DiskChange> disk_changes(bool only_saved_files, int shown_map) const;
+    // Whether the file at `path` is no longer as the document read or wrote it; with
+    // `only_saved_files`, a file that went does not count (Save writes it anew).
+    bool differs_on_disk(const std::string& path, bool only_saved_files) const;
     // Answers the conflicts of a Save; false when it is not to go on (`messages` says why,
     // empty when the resolver cancelled; on success it may hold notes for the user).
     // `keep_other` gets the files to leave alone.

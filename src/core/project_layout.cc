@@ -5,6 +5,11 @@
 #include <glibmm/miscutils.h>
 #include <glibmm/stringutils.h>
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
 namespace project_layout {
 
 std::string game_file(const std::string& project_path) { return project_path + "data/game.xml"; }
@@ -17,6 +22,23 @@ std::string maptree_file(const std::string& project_path) {
 
 std::string map_file(const std::string& project_path, int map_id) {
     return maps_dir(project_path) + "map" + std::to_string(map_id) + ".xml";
+}
+
+std::optional<int> map_id_of_file(const std::string& project_path, const std::string& path) {
+    const std::string dir = maps_dir(project_path);
+    constexpr std::string_view prefix = "map", suffix = ".xml";
+    const std::string_view name = std::string_view(path).substr(std::min(dir.size(), path.size()));
+    if (path.compare(0, dir.size(), dir) != 0 || !name.starts_with(prefix) ||
+        !name.ends_with(suffix) || name.size() <= prefix.size() + suffix.size())
+        return std::nullopt;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    // No sign and no leading zero: map_file() writes neither.
+    if (digits.front() < '1' || digits.front() > '9') return std::nullopt;
+    int map_id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), map_id);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return map_id;
 }
 
 std::string tilesets_dir(const std::string& project_path) {

@@ -13,6 +13,9 @@ std::string maps_dir(const std::string& project_path);
 std::string maptree_file(const std::string& project_path);
 // data/maps/map<id>.xml, the id in plain decimal.
 std::string map_file(const std::string& project_path, int map_id);
+// The map whose file `path` is, as map_file() names it (no sign, no leading zero); nullopt for
+// any other path.
+std::optional<int> map_id_of_file(const std::string& project_path, const std::string& path);
 std::string tilesets_dir(const std::string& project_path);
 // data/database.xml, the game's characters.
 std::string database_file(const std::string& project_path);

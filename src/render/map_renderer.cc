@@ -395,19 +395,33 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
                 break;
         }
     };
-    run(cells, column_offset, row_offset, force, lower_record, upper_record);
-    // A tool's preview shows in place of the record's cells it covers, drawn over them.
+    // A tool's preview shows in place of the record's cells it covers: those cells are rendered
+    // from the preview, the others from the record, each cell once.
     const CellPreview* preview = view.preview();
-    if (preview && (preview->layer == LAYER_TYPE_LOWER || preview->layer == LAYER_TYPE_UPPER)) {
-        const Rect covered = cells.intersect(preview->area());
-        if (!is_empty(covered)) {
-            const CellBlock& b = preview->block;
-            const CellRows block{b.ids.cells.data(), b.ids.columns, b.x, b.y};
-            const bool lower_previewed = preview->layer == LAYER_TYPE_LOWER;
-            run(covered, column_offset + covered.x - cells.x, row_offset + covered.y - cells.y,
-                true, lower_previewed ? block : lower_record,
-                lower_previewed ? upper_record : block);
-        }
+    const bool previewed =
+        preview && (preview->layer == LAYER_TYPE_LOWER || preview->layer == LAYER_TYPE_UPPER);
+    const Rect covered = previewed ? cells.intersect(preview->area()) : Rect{};
+    if (is_empty(covered)) {
+        run(cells, column_offset, row_offset, force, lower_record, upper_record);
+    } else {
+        const int right = cells.x + cells.width, bottom = cells.y + cells.height;
+        const int covered_right = covered.x + covered.width;
+        const int covered_bottom = covered.y + covered.height;
+        const Rect around[] = {
+            {cells.x, cells.y, cells.width, covered.y - cells.y},
+            {cells.x, covered_bottom, cells.width, bottom - covered_bottom},
+            {cells.x, covered.y, covered.x - cells.x, covered.height},
+            {covered_right, covered.y, right - covered_right, covered.height},
+        };
+        for (const Rect& part : around)
+            if (!is_empty(part))
+                run(part, column_offset + part.x - cells.x, row_offset + part.y - cells.y, force,
+                    lower_record, upper_record);
+        const CellBlock& b = preview->block;
+        const CellRows block{b.ids.cells.data(), b.ids.columns, b.x, b.y};
+        const bool lower_previewed = preview->layer == LAYER_TYPE_LOWER;
+        run(covered, column_offset + covered.x - cells.x, row_offset + covered.y - cells.y, true,
+            lower_previewed ? block : lower_record, lower_previewed ? upper_record : block);
     }
     lower_layer_surface_->mark_dirty();
     upper_layer_surface_->mark_dirty();
@@ -430,35 +444,43 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
     }
 }
 
-Rect MapRenderer::affected_cells(const Rect& cells, const MapCellView& view) {
-    const Rect map{0, 0, view.width(), view.height()};
-    Rect affected = cells.intersect(map);
-    if (is_empty(affected)) return Rect{};
-    // A lower cell holding terrain takes its look from its neighbours: around the changed
-    // cells, those join them or part from them.
-    int left = affected.x, top = affected.y;
-    int right = affected.x + affected.width - 1, bottom = affected.y + affected.height - 1;
-    const Rect ring = grown_by_one(affected).intersect(map);
-    for (int y = ring.y; y < ring.y + ring.height; ++y)
-        for (int x = ring.x; x < ring.x + ring.width; ++x) {
-            if (affected.contains(Point{x, y})) continue;
-            if (!autotile::is_autotile(view.at(LAYER_TYPE_LOWER, x, y))) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
-        }
-    return Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
 Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
-    const Rect affected = affected_cells(cells, view);
+    const Rect map{0, 0, view.width(), view.height()};
+    const Rect changed = cells.intersect(map);
+    if (is_empty(changed)) return Rect{};
     // Cells on the surfaces get their pixels now; the others when they come into view. Every
     // cell of the last visible rectangle is on the surfaces once render() has run.
-    const Rect shown = affected.intersect(last_visible_rect_);
-    if (!is_empty(shown))
-        paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
-                    view);
+    const auto repaint = [&](const Rect& area) {
+        const Rect shown = area.intersect(last_visible_rect_);
+        if (!is_empty(shown))
+            paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
+                        view);
+    };
+    repaint(changed);
+    // Of the ring around them, only the terrain cells take another look: each run of terrain
+    // cells along a side of the ring is rendered again, and nothing else of the ring.
+    Rect affected = changed;
+    const Rect ring = grown_by_one(changed).intersect(map);
+    const auto side = [&](Point from, Point step, int count) {
+        const auto terrain_at = [&](int i) {
+            return autotile::is_autotile(
+                view.at(LAYER_TYPE_LOWER, from.x + i * step.x, from.y + i * step.y));
+        };
+        for (int i = 0; i < count; ++i) {
+            if (!terrain_at(i)) continue;
+            const int first = i;
+            while (i + 1 < count && terrain_at(i + 1)) ++i;
+            const Rect run{from.x + first * step.x, from.y + first * step.y,
+                           step.x * (i - first) + 1, step.y * (i - first) + 1};
+            repaint(run);
+            affected = affected.unite(run);
+        }
+    };
+    const int right = changed.x + changed.width, bottom = changed.y + changed.height;
+    if (ring.y < changed.y) side(Point{ring.x, ring.y}, Point{1, 0}, ring.width);
+    if (ring.y + ring.height > bottom) side(Point{ring.x, bottom}, Point{1, 0}, ring.width);
+    if (ring.x < changed.x) side(Point{ring.x, changed.y}, Point{0, 1}, changed.height);
+    if (ring.x + ring.width > right) side(Point{right, changed.y}, Point{0, 1}, changed.height);
     return affected;
 }
 

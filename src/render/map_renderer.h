@@ -54,6 +54,9 @@ class MapRenderer {
     // Lets go of the scaled copies of the sheets (megabytes at the larger zooms); the next
     // render scales them again.
     void release_sheets();
+    // The scaled copies of the sheets cells are copied from, for drawing more of the same
+    // tileset at the same zoom (the Pen's floating stamp) without scaling anything again.
+    SheetCache& sheets() { return *sheets_; }
 
     // The size of the map drawn, in cells. Nothing counts as rendered any more, so the next
     // render() renders the whole view; set_scale() must follow before the surfaces fit a map
@@ -107,13 +110,11 @@ class MapRenderer {
     Cairo::RefPtr<Cairo::ImageSurface> get_layer_surface(LayerType layer) const;
 
     // Renders again the cells of `cells` (map cells) that are on the surfaces, from `view`,
-    // with the lower cells around them whose terrain joins them or parts from them
-    // (affected_cells): what a change of the record or of the preview calls for. The others
-    // are rendered when they come into view. Returns the cells whose look may have changed.
+    // with the lower cells around them whose terrain joins them or parts from them: what a
+    // change of the record or of the preview calls for. The others are rendered when they come
+    // into view. Returns the cells whose look may have changed: those of `cells` within the map,
+    // grown to the neighbours that hold terrain on the lower layer of `view`.
     Rect redraw_cells(const Rect& cells, const MapCellView& view);
-    // The cells of `cells` within the map, grown to the neighbours that hold terrain on the
-    // lower layer of `view`.
-    static Rect affected_cells(const Rect& cells, const MapCellView& view);
 
     // Releases both surfaces.
     void clear_surfaces();

@@ -9,6 +9,8 @@
 #include "core/tile_grid.h"
 #include "render/tileset.h"
 
+class SheetCache;
+
 // A pending painting: a block of tiles (the Pen's stamp, or copied cells waiting to be pasted),
 // as an image at the canvas's cell size and as the grid of the tiles' ids. The map canvas shows
 // it under the pointer until the tools write it through the document or drop it.
@@ -34,16 +36,17 @@ Painting make_painting(const Tileset& tileset, LayerType layer, Rect selector, S
 // Builds the painting of the block `ids` (tile ids of `layer`, as picked from a map or copied)
 // at `scale`. Empty cells (id 0) and ids of no tile show as the layer shows them: black on the
 // lower layer, transparent on the upper one. Empty when `ids` has no cells, the tileset has no
-// sheets or `scale` is outside Scale.
+// sheets or `scale` is outside Scale. The tiles are copied from `sheets`, the tileset's sheets
+// scaled to `scale` (the map renderer's, so that a stamp scales nothing of its own).
 Painting make_painting_of_ids(const Tileset& tileset, LayerType layer, const TileGrid& ids,
-                              Scale scale);
+                              Scale scale, SheetCache& sheets);
 
 // The same for a block of the lower layer shown with its top-left cell at map cell `at` of a map
 // whose lower layer is `lower`: each terrain cell looks as it will once the block is written,
 // joined to the block's other cells, to the map's cells around the block and to the map's
 // edge. Cells of the block outside the map are drawn as if the map went on.
 Painting make_joined_painting(const Tileset& tileset, const TileGrid& ids, Scale scale,
-                              const TileGrid& lower, Point at);
+                              const TileGrid& lower, Point at, SheetCache& sheets);
 
 // Draws the painting with its top-left corner at canvas pixel (x, y), over what is there, with
 // hard pixel edges on a context of more device pixels than canvas pixels. Nothing when

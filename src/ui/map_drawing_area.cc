@@ -165,8 +165,10 @@ void MapDrawingArea::update_painting() {
     if (painting_.surface && painting_.tiles == ids && painting_.tile_size == size &&
         painting_layer_ == preview.layer && (!joined || painting_at_ == at))
         return;
-    painting_ = joined ? make_joined_painting(*tileset, ids, get_current_scale(), *lower, at)
-                       : make_painting_of_ids(*tileset, preview.layer, ids, get_current_scale());
+    SheetCache& sheets = renderer_.sheets();
+    painting_ =
+        joined ? make_joined_painting(*tileset, ids, get_current_scale(), *lower, at, sheets)
+               : make_painting_of_ids(*tileset, preview.layer, ids, get_current_scale(), sheets);
     painting_layer_ = preview.layer;
     painting_at_ = at;
 }

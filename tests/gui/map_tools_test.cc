@@ -86,6 +86,37 @@ TEST_F(MapToolsTest, RectangleWritesThePatternFromThePressCellAsOneBlock) {
     }
 }
 
+// While a shape is dragged the canvas renders only the cells its preview changes, and the
+// release, which writes what the preview shows, renders none again.
+TEST_F(MapToolsTest, ADragRendersOnlyTheCellsItsPreviewChanges) {
+    lower = TileGrid(kRows, kColumns, 40);  // plain cells: no terrain around takes a new look
+    open(DRAWING_TOOL_RECTANGLE);
+    widgets.pick(4, 6, 4, 6);  // id 41
+    snapshot(canvas);
+    const MapRenderer& renderer = canvas.get_renderer();
+    uint64_t counted = renderer.rendered_cell_count();
+    const auto rendered = [&] {
+        const uint64_t now = renderer.rendered_cell_count(), since = now - counted;
+        counted = now;
+        return since;
+    };
+    motion(canvas, at(1), at(1));
+    press(canvas, at(1), at(1));
+    EXPECT_EQ(rendered(), 1u);
+    motion(canvas, at(3), at(1), true);  // 3 x 1
+    EXPECT_EQ(rendered(), 2u);
+    motion(canvas, at(3), at(4), true);  // 3 x 4
+    EXPECT_EQ(rendered(), 9u);
+    motion(canvas, at(2), at(4), true);  // 2 x 4: a column given back to the record
+    EXPECT_EQ(rendered(), 4u);
+    release(canvas, at(2), at(4));
+    EXPECT_EQ(rendered(), 0u);
+    ASSERT_EQ(painted.size(), 1u);
+    snapshot(canvas);
+    EXPECT_EQ(rendered(), 0u);
+    EXPECT_TRUE(near(shown(2, 4), lower_colour(41)));
+}
+
 TEST_F(MapToolsTest, CircleFillAndEraserWriteTheirShapes) {
     // The circle: the 5 × 3 ellipse from (0, 0) to (4, 2) with tile 7.
     open(DRAWING_TOOL_CIRCLE);

@@ -2,9 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/project_document.h"
+#include "core/project_layout.h"
 #include "project_files_fixture.h"
 
 using testing::ElementsAre;
@@ -194,6 +199,54 @@ TEST_F(DocumentDiskTest, ReloadingABrokenTreeChangesNothing) {
     EXPECT_FALSE(saved.ok);
     EXPECT_EQ(saved.problems, result.problems);
     EXPECT_EQ(read("data/maps/maptree.xml"), "<maptree><map id=\"3\"</maptree>");
+}
+
+// The watch asks about the one file an event names: only that file's change comes back, as the
+// list of every change holds it.
+TEST_F(DocumentDiskTest, AFileIsLookedAtAlone) {
+    paint(1, 5);
+    write_map(1, "Theirs", 1);
+    write_map(3, "Theirs", 3);
+    write_tree("<map id=\"3\" name=\"Field\"/>");
+    write("data/database.xml", "<database/>");
+    write_map(9, "Not in the project", 0);
+    write("data/maps/.map2.xml.T3MP01", "");
+    write("data/game.xml", project_creation::game_file_text("Retitled"));
+    const std::string& project = document.get_project_path();
+    const auto as_listed = [&](const std::string& path) {
+        for (const DiskChange& change : document.changed_on_disk())
+            if (change.path == path) return std::optional<DiskChange>(change);
+        return std::optional<DiskChange>();
+    };
+    struct Case {
+        std::string path;
+        bool changed;
+        DiskChange::Kind kind;
+        int map_id;
+        bool has_edits;
+    };
+    for (const Case& c : std::vector<Case>{
+             {project_layout::map_file(project, 1), true, DiskChange::MAP, 1, true},
+             {project_layout::map_file(project, 2), false, DiskChange::MAP, 0, false},
+             {project_layout::map_file(project, 3), true, DiskChange::MAP, 3, false},
+             {project_layout::maptree_file(project), true, DiskChange::TREE, 0, false},
+             {project_layout::database_file(project), true, DiskChange::DATABASE, 0, false},
+             {project_layout::map_file(project, 9), false, DiskChange::MAP, 0, false},
+             {project_layout::maps_dir(project) + ".map2.xml.T3MP01", false, DiskChange::MAP, 0,
+              false},
+             {project_layout::game_file(project), false, DiskChange::MAP, 0, false},
+         }) {
+        const std::optional<DiskChange> change = document.changed_on_disk(c.path);
+        ASSERT_EQ(change.has_value(), c.changed) << c.path;
+        ASSERT_EQ(as_listed(c.path).has_value(), c.changed) << c.path;
+        if (!change) continue;
+        EXPECT_EQ(change->path, c.path);
+        EXPECT_EQ(change->kind, c.kind) << c.path;
+        EXPECT_EQ(change->map_id, c.map_id) << c.path;
+        EXPECT_EQ(change->has_edits, c.has_edits) << c.path;
+    }
+    document.close();
+    EXPECT_EQ(document.changed_on_disk(project_layout::map_file(project, 1)), std::nullopt);
 }
 
 TEST_F(DocumentDiskTest, ReloadingAMapWhoseFileWentLeavesItUnloaded) {

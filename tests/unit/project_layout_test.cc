@@ -17,6 +17,19 @@ TEST(ProjectLayout, FilesLieBelowTheProjectDirectory) {
     EXPECT_EQ(tileset_file("/p/", "world.png"), "/p/graphics/tilesets/world.png");
 }
 
+TEST(ProjectLayout, OnlyTheNamesMapFileGivesAreMapFiles) {
+    EXPECT_EQ(map_id_of_file("/p/", map_file("/p/", 7)), 7);
+    EXPECT_EQ(map_id_of_file("/p/", map_file("/p/", 2147483647)), 2147483647);
+    for (const char* path :
+         {"/p/data/maps/map07.xml", "/p/data/maps/map0.xml", "/p/data/maps/map-7.xml",
+          "/p/data/maps/map+7.xml", "/p/data/maps/map.xml", "/p/data/maps/map7.xml~",
+          "/p/data/maps/.map7.xml.ABC123", "/p/data/maps/map7x.xml", "/p/data/maps/maptree.xml",
+          "/p/data/maps/map2147483648.xml", "/p/data/maps/sub/map7.xml", "/p/data/map7.xml",
+          "/q/data/maps/map7.xml", "/p/data/maps/"}) {
+        EXPECT_EQ(map_id_of_file("/p/", path), std::nullopt) << path;
+    }
+}
+
 TEST(ProjectLayout, TilesetNamesStayInsideTheTilesetDirectory) {
     for (const char* name : {"world.png", "a b.png", ".hidden.png", "..png"}) {
         EXPECT_TRUE(is_safe_tileset_name(name)) << name;

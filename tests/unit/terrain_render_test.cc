@@ -5,6 +5,7 @@
 #include "render/map_image.h"
 #include "render/map_renderer.h"
 #include "render/painting.h"
+#include "render/sheet_cache.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
@@ -108,6 +109,26 @@ TEST_P(TerrainRender, APreviewJoinsTheTerrainAroundIt) {
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
 
+// Around a change, only the terrain cells of the ring take another look and are rendered again;
+// the ring's plain cells keep their pixels.
+TEST_P(TerrainRender, AChangeRendersAgainOnlyTheTerrainAroundIt) {
+    map_ = TileGrid(8, 8, 40);
+    empty_ = TileGrid(8, 8);
+    map_.at(1, 1) = 9;  // the ring's top-left corner
+    map_.at(4, 1) = 9;  // on its top side, two plain cells away
+    map_.at(5, 3) = 9;  // on its right side
+    renderer_.set_map_size(8, 8);
+    renderer_.set_scale(GetParam(), whole());
+    renderer_.render(whole(), view());
+    const uint64_t before = renderer_.rendered_cell_count();
+    for (int y = 2; y < 5; ++y)
+        for (int x = 2; x < 5; ++x) map_.at(x, y) = 9;
+    EXPECT_EQ(renderer_.redraw_cells(Rect{2, 2, 3, 3}, view()), (Rect{1, 1, 5, 4}));
+    EXPECT_EQ(renderer_.rendered_cell_count() - before, 9u + 3u);
+    EXPECT_TRUE(
+        shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+}
+
 INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2));
 
 TEST(TerrainSheet, EachLookIsComposedFromItsBlocksQuarters) {
@@ -169,12 +190,15 @@ TEST(TerrainPainting, APendingBlockShowsItsTerrainJoinedToTheMapAroundIt) {
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) written.at(at.x + c, at.y + r) = block.at(c, r);
         for (Scale scale : {SCALE_1_1, SCALE_1_2}) {
-            const Painting painting = make_joined_painting(tileset, block, scale, map, at);
+            SheetCache sheets;
+            const Painting painting = make_joined_painting(tileset, block, scale, map, at, sheets);
             EXPECT_TRUE(painting_shows(painting, written, at, cell_size(scale)));
         }
     }
     // A block reaching past the map's edge is drawn too.
-    EXPECT_FALSE(make_joined_painting(tileset, block, SCALE_1_1, map, Point{6, -1}).empty());
+    SheetCache sheets;
+    EXPECT_FALSE(
+        make_joined_painting(tileset, block, SCALE_1_1, map, Point{6, -1}, sheets).empty());
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "core/autotile.h"
 #include "core/tool_action.h"
+#include "render/lower_cell.h"
 #include "render/painting.h"
+#include "render/sheet_cache.h"
+#include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
 
@@ -40,29 +44,54 @@ TEST(ToolRendering, PickedBlocksInSheetOrderAreSheetRectangles) {
         EXPECT_EQ(Tileset::get_sheet_rect(c.ids, c.layer), c.sheet);
 }
 
+// The block as drawn tile by tile through cairo, each cell on its own: what the painting, copied
+// from the scaled sheets, must show pixel for pixel.
+Cairo::RefPtr<Cairo::ImageSurface> drawn_alone(const Tileset& tileset, LayerType layer,
+                                               const TileGrid& ids, Scale scale) {
+    const int size = cell_size(scale);
+    auto image =
+        Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, ids.columns * size, ids.rows * size);
+    for (int r = 0; r < ids.rows; ++r)
+        for (int c = 0; c < ids.columns; ++c) {
+            const int id = ids.at(c, r), x = Tileset::TILE_SIZE * c, y = Tileset::TILE_SIZE * r;
+            if (!Tileset::is_valid_tile_id(id, layer)) continue;
+            if (layer == LAYER_TYPE_LOWER)
+                draw_lower_cell(tileset, id, autotile::neighbours(ids, c, r), image, x, y, scale);
+            else
+                draw_tile(tileset.get_tile(id, layer), image, x, y, scale);
+        }
+    return image;
+}
+
 TEST(ToolRendering, PaintingOfIdsShowsEachTileAndEmptyCellsAsTheLayerDoes) {
     const Tileset tileset(make_image());
-    // Plain tiles on both layers (lower ids 1-3 and 7-18 are terrain, drawn by their looks).
-    const TileGrid ids = ids_of(2, 2, {5, 0, 999, 20});
-    for (LayerType layer : {LAYER_TYPE_LOWER, LAYER_TYPE_UPPER}) {
-        SCOPED_TRACE(layer);
-        const Painting p = make_painting_of_ids(tileset, layer, ids, SCALE_1_2);
-        ASSERT_FALSE(p.empty());
-        EXPECT_EQ(p.tiles, ids);
-        EXPECT_EQ(p.surface->get_width(), 32);
-        EXPECT_EQ(p.tile_size, 16);
-        // At 1/2 a cell is 16 pixels, the tile's own size.
-        for (int y : {1, 9})
-            for (int x : {2, 12}) {
-                EXPECT_EQ(pixel(p.surface, x, y), pixel(tileset.get_tile(5, layer), x, y));
-                EXPECT_EQ(pixel(p.surface, 16 + x, 16 + y),
-                          pixel(tileset.get_tile(20, layer), x, y));
-            }
-        const uint32_t empty = layer == LAYER_TYPE_LOWER ? argb(255, 0, 0, 0) : 0u;
-        EXPECT_EQ(pixel(p.surface, 16 + 5, 5), empty) << "id 0";
-        EXPECT_EQ(pixel(p.surface, 5, 16 + 5), empty) << "no such tile";
-    }
-    EXPECT_TRUE(make_painting_of_ids(tileset, LAYER_TYPE_LOWER, TileGrid(), SCALE_1_1).empty());
+    // Plain tiles, an empty cell, an id of no tile, and terrain (lower ids 1-3 and 7-18) that
+    // joins the block's own cells.
+    const TileGrid ids = ids_of(2, 3, {5, 0, 9, 999, 20, 9});
+    for (Scale scale : {SCALE_1_1, SCALE_1_2, SCALE_1_4, SCALE_1_8})
+        for (LayerType layer : {LAYER_TYPE_LOWER, LAYER_TYPE_UPPER}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", layer " << layer);
+            SheetCache sheets;
+            const Painting p = make_painting_of_ids(tileset, layer, ids, scale, sheets);
+            ASSERT_FALSE(p.empty());
+            EXPECT_EQ(p.tiles, ids);
+            const int size = cell_size(scale);
+            EXPECT_EQ(p.tile_size, size);
+            ASSERT_EQ(p.surface->get_width(), 3 * size);
+            ASSERT_EQ(p.surface->get_height(), 2 * size);
+            const auto want = drawn_alone(tileset, layer, ids, scale);
+            const uint32_t empty = layer == LAYER_TYPE_LOWER ? argb(255, 0, 0, 0) : 0u;
+            for (int y = 0; y < 2 * size; ++y)
+                for (int x = 0; x < 3 * size; ++x) {
+                    const int id = ids.at(x / size, y / size);
+                    const uint32_t expected =
+                        Tileset::is_valid_tile_id(id, layer) ? pixel(want, x, y) : empty;
+                    ASSERT_EQ(pixel(p.surface, x, y), expected) << "pixel " << x << ", " << y;
+                }
+        }
+    SheetCache sheets;
+    EXPECT_TRUE(
+        make_painting_of_ids(tileset, LAYER_TYPE_LOWER, TileGrid(), SCALE_1_1, sheets).empty());
 }
 
 TEST(ToolAction, CarriesOutTheShapeToolsOnly) {
