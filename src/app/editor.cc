@@ -538,8 +538,7 @@ void Editor::on_open_event(Point cell) {
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     const MapEvent edited = dialog.get_event();
     dialog.hide();
-    if (is_new ? document.add_event(map_id, edited) : document.update_event(map_id, edited))
-        session.events().select(edited.id);
+    if (session.shown_map() == map_id) session.events().store(edited, is_new);
 }
 
 void Editor::on_map_delete(int map_id) {
