@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/enums.h>
 #include <gtkmm/window.h>
 
 #include <optional>
@@ -49,11 +50,19 @@ class EditorPrompts {
     // "<what the cut drops> the map “NAME”." before a resize or shift drops tiles (the undo
     // history goes too) — true for Cut Off.
     bool ask_cut_off(const std::string& map_name, const MapCut& cut);
+    // "The map “NAME” was changed by another program while its properties were open." — true
+    // for Apply (the properties go onto the other program's version).
+    bool ask_apply_to_changed_map(const std::string& map_name);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }
 
   private:
+    // A question with Cancel and the button `action` (its label, with a mnemonic); true for
+    // `action`. Cancel is the default unless `action_by_default`.
+    bool confirm(Gtk::MessageType type, const std::string& text, const std::string& secondary,
+                 const char* action, bool action_by_default = false);
+
     Gtk::Window& parent_;
     DialogRunner& runner_;
 };
