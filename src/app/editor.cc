@@ -401,6 +401,10 @@ void Editor::show_material() {
     ResourceDialog dialog(
         *main_window, document, resource_kinds::Media::PICTURE,
         [this](Gtk::Dialog& asked) { return runner.run(asked); }, audio_sink);
+    // A replaced tileset image shows on the map behind the dialog at once.
+    dialog.signal_tilesets_changed().connect([this] {
+        if (session.shown_map() != 0) reload_map();
+    });
     runner.run(dialog);
 }
 
@@ -511,20 +515,33 @@ void Editor::on_map_new(int parent_id) {
 void Editor::on_map_properties(int map_id) {
     if (map_id <= 0 || refuse_unloaded_map(map_id, "Map Properties")) return;
     // The dialog works on a copy; the document takes what it left.
-    Map edited = *document.map(map_id);
+    Map shown = *document.map(map_id);
+    Map edited = shown;
     document.reread_tilesets();
     MapPropertiesDialog dialog(main_window.get(), edited, document.get_tilesets(),
                                document.get_project_path());
-    const int response = runner.run(dialog);
-    if (response != Gtk::RESPONSE_OK && response != MapPropertiesDialog::GENERATE_DUNGEON) return;
-    dialog.updateModel();
-    dialog.hide();
-    if (!may_cut(map_id,
-                 cut_by_resize(*document.map(map_id), edited.get_width(), edited.get_height())))
+    // A cut the user declines goes back to the dialog, its settings as they were.
+    for (;;) {
+        const int response = runner.run(dialog);
+        if (response != Gtk::RESPONSE_OK && response != MapPropertiesDialog::GENERATE_DUNGEON)
+            return;
+        const Map* record = document.map(map_id);
+        if (record == nullptr) return;
+        // Another program's version, read again while the dialog was open, is never replaced
+        // by the copy the dialog started from: the settings go onto it, if the user wants.
+        if (!(*record == shown)) {
+            if (!prompts->ask_apply_to_changed_map(utils_shortened(shown.get_name()))) return;
+            shown = *record;
+        }
+        edited = *record;
+        dialog.updateModel();
+        if (!may_cut(map_id, cut_by_resize(*record, edited.get_width(), edited.get_height())))
+            continue;
+        document.set_map_properties(map_id, edited);
+        // The generator works on the map as the properties left it.
+        if (response == MapPropertiesDialog::GENERATE_DUNGEON) on_map_dungeon(map_id);
         return;
-    document.set_map_properties(map_id, edited);
-    // The generator works on the map as the properties left it.
-    if (response == MapPropertiesDialog::GENERATE_DUNGEON) on_map_dungeon(map_id);
+    }
 }
 
 void Editor::on_open_event(Point cell) {
@@ -538,8 +555,7 @@ void Editor::on_open_event(Point cell) {
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     const MapEvent edited = dialog.get_event();
     dialog.hide();
-    if (is_new ? document.add_event(map_id, edited) : document.update_event(map_id, edited))
-        session.events().select(edited.id);
+    if (session.shown_map() == map_id) session.events().store(edited, is_new);
 }
 
 void Editor::on_map_delete(int map_id) {

@@ -77,6 +77,21 @@ bool EditorPrompts::ask_cut_off(const std::string& map_name, const MapCut& cut) 
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
 }
 
+bool EditorPrompts::ask_apply_to_changed_map(const std::string& map_name) {
+    Gtk::MessageDialog dialog(parent_,
+                              "The map “" + map_name +
+                                  "” was changed by another program while its properties were "
+                                  "open.",
+                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+    dialog.set_secondary_text(
+        "Apply the properties to the version the other program wrote? Cancel keeps that version "
+        "as it is.");
+    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+    dialog.add_button("_Apply", Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
+    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
 bool EditorPrompts::ask_set_start(const std::string& problem, const std::string& map_name) {
     Gtk::MessageDialog dialog(parent_, problem, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE,
                               true);

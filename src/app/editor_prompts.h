@@ -49,6 +49,9 @@ class EditorPrompts {
     // "<what the cut drops> the map “NAME”." before a resize or shift drops tiles (the undo
     // history goes too) — true for Cut Off.
     bool ask_cut_off(const std::string& map_name, const MapCut& cut);
+    // "The map “NAME” was changed by another program while its properties were open." — true
+    // for Apply (the properties go onto the other program's version).
+    bool ask_apply_to_changed_map(const std::string& map_name);
 
     DialogRunner& runner() { return runner_; }
     Gtk::Window& parent() { return parent_; }

@@ -12,14 +12,12 @@
 #include "core/atomic_file.h"
 #include "core/file_limits.h"
 #include "core/map.h"
-#include "core/maptree_file.h"
 #include "core/project_document.h"
 #include "core/project_layout.h"
+#include "core/project_lock.h"
 #include "core/tmx_map.h"
 #include "core/tmx_reader.h"
 #include "core/tmx_writer.h"
-#include "core/xml_node.h"
-#include "core/xml_writer.h"
 #include "render/map_image.h"
 #include "render/tileset.h"
 
@@ -111,48 +109,16 @@ int run_export(int argc, char* argv[]) {
 
 namespace {
 
-// The map tree with `map_id` added as the last top-level map, for a map the tree lacks.
-std::unique_ptr<XmlNode> tree_with(const ProjectDocument& document, int map_id,
-                                   const std::string& name) {
-    auto entries = document.get_tree().entries([&](int id) { return document.map_name(id); });
-    entries.push_back({map_id, name, 1});
-    return maptree_file::to_node(entries);
-}
-
 int refuse(const std::string& file, const std::string& message) {
     std::cerr << file << ": " << message << " Nothing was written.\n";
     return command_line::EXIT_PROBLEMS;
 }
 
-}  // namespace
-
-int run_import(int argc, char* argv[]) {
-    Glib::OptionContext context("PROJECT ID FILE.tmx");
-    context.set_summary(
-        "Reads the TMX file into the map with that id: its map file is written, and the map\n"
-        "is added to the map tree when the tree lacks it. A TMX map must be orthogonal, of\n"
-        "16 x 16 pixel tiles, 2 to 499 tiles a side, with the tile layers \"lower\" and\n"
-        "\"upper\" holding tiles of the exported sheets only, not flipped; one that does not\n"
-        "fit is refused and nothing is written.");
-    std::vector<std::string> arguments;
-    if (!command_line::parse_arguments(context, argc, argv, 3, arguments))
-        return command_line::EXIT_USAGE;
-    const std::string& project_file = arguments[0];
-    const int map_id = command_line::parse_map_id(arguments[1]);
-    const std::string& tmx_file = arguments[2];
-    if (map_id == 0) {
-        std::cerr << Glib::get_prgname() << ": the map id “" << arguments[1]
-                  << "” is not a whole number from 1\n";
-        return command_line::EXIT_USAGE;
-    }
-    const std::string shown = command_line::shown_project_path(project_file);
-
-    WarningCapture capture;
-    ProjectDocument document;
-    std::vector<Problem> mended;
-    if (command_line::open_project(document, project_file, ProjectDocument::Access::READ_ONLY,
-                                   &mended) != command_line::EXIT_OK)
-        return command_line::EXIT_USAGE;
+// Reads the TMX file into the map `map_id` of the open project and saves the project; returns
+// the command's exit status. `mended` is what the opening mended in the map tree, which Save
+// writes.
+int import_map(ProjectDocument& document, const std::string& project_file, int map_id,
+               const std::string& tmx_file, const std::vector<Problem>& mended) {
     const tmx_reader::Result read = tmx_reader::read_file(tmx_file);
     if (!read.ok()) return refuse(tmx_file, read.error);
 
@@ -169,37 +135,57 @@ int run_import(int argc, char* argv[]) {
                                     "”, which names no file of graphics/tilesets.");
     }
     const bool in_tree = document.get_tree().contains(map_id);
-    const std::string path = document.get_project_path();
-    const std::string map_file = project_layout::map_file(shown, map_id);
-    // The map file and the tree naming it are written together or not at all, so that a map
-    // never lands outside the tree nor the tree names a map without its file.
-    std::vector<atomic_file::Replacement> files;
-    std::vector<std::string> shown_files;
-    const auto add = [&](std::string shown_file, std::string file, const XmlNode& node) {
-        shown_files.push_back(std::move(shown_file));
-        files.push_back({std::move(file), XmlWriter::to_text(node), file_limits::XML_FILE});
-    };
-    try {
-        add(map_file, project_layout::map_file(path, map_id), *map.save_data());
-        if (!in_tree) {
-            // The tree is written as the opening mended it; the user hears what that left out.
-            for (const Problem& problem : mended)
-                std::cerr << command_line::problem_line(project_file, problem) << "\n";
-            add(project_layout::maptree_file(shown), project_layout::maptree_file(path),
-                *tree_with(document, map_id, map.get_name()));
-        }
-    } catch (const Glib::Error& error) {
-        return refuse(shown_files.back(), error.what().raw());
+    document.replace_map(map_id, map);
+    // Save writes the map file and the map tree together or neither, the tree as the opening
+    // mended it; the user hears what that left out.
+    for (const Problem& problem : mended)
+        std::cerr << command_line::problem_line(project_file, problem) << "\n";
+    const DocumentResult saved = document.save();
+    for (const Problem& problem : saved.problems) {
+        std::cerr << command_line::problem_line(project_file, problem)
+                  << (saved.ok ? "\n" : " Nothing was written.\n");
     }
-    size_t failed = 0;
-    try {
-        atomic_file::replace_all(files, &failed);
-    } catch (const Glib::Error& error) {
-        return refuse(shown_files[failed], error.what().raw());
-    }
-    std::cout << map_file << ": map " << map_id << " “" << map.get_name() << "” imported from "
-              << tmx_file << (in_tree ? "" : ", and added to the map tree") << "\n";
+    if (!saved.ok) return command_line::EXIT_PROBLEMS;
+    std::cout << project_layout::map_file(command_line::shown_project_path(project_file), map_id)
+              << ": map " << map_id << " “" << map.get_name() << "” imported from " << tmx_file
+              << (in_tree ? "" : ", and added to the map tree") << "\n";
     return command_line::EXIT_OK;
+}
+
+}  // namespace
+
+int run_import(int argc, char* argv[]) {
+    Glib::OptionContext context("PROJECT ID FILE.tmx");
+    context.set_summary(
+        "Reads the TMX file into the map with that id: its map file is written, and the map\n"
+        "is added to the map tree when the tree lacks it. A TMX map must be orthogonal, of\n"
+        "16 x 16 pixel tiles, 2 to 499 tiles a side, with the tile layers \"lower\" and\n"
+        "\"upper\" holding tiles of the exported sheets only, not flipped; one that does not\n"
+        "fit is refused and nothing is written. So is every import while an editor has the\n"
+        "project open.");
+    std::vector<std::string> arguments;
+    if (!command_line::parse_arguments(context, argc, argv, 3, arguments))
+        return command_line::EXIT_USAGE;
+    const std::string& project_file = arguments[0];
+    const int map_id = command_line::parse_map_id(arguments[1]);
+    const std::string& tmx_file = arguments[2];
+    if (map_id == 0) {
+        std::cerr << Glib::get_prgname() << ": the map id “" << arguments[1]
+                  << "” is not a whole number from 1\n";
+        return command_line::EXIT_USAGE;
+    }
+    // Opened to edit as the window opens it, and never while a window has it open: the two
+    // would write over each other's files.
+    ProjectLock lock;
+    if (const std::string held = command_line::lock_project(lock, project_file); !held.empty())
+        return refuse(project_file, held);
+    WarningCapture capture;
+    ProjectDocument document;
+    std::vector<Problem> mended;
+    if (command_line::open_project(document, project_file, ProjectDocument::Access::EDIT,
+                                   &mended) != command_line::EXIT_OK)
+        return command_line::EXIT_USAGE;
+    return import_map(document, project_file, map_id, tmx_file, mended);
 }
 
 }  // namespace tmx_commands

@@ -5,14 +5,23 @@
 
 namespace cell_description {
 
+namespace {
+
+std::string at(int x, int y) { return "x " + std::to_string(x) + ", y " + std::to_string(y); }
+
+std::string cells_text(const char* verb, int cells) {
+    if (cells <= 0) return "Nothing changed";
+    return std::string(verb) + " " + std::to_string(cells) + (cells == 1 ? " cell" : " cells");
+}
+
+}  // namespace
+
 std::string of_cell(const Map& map, LayerType layer, int x, int y) {
     if (x < 0 || y < 0 || x >= map.get_width() || y >= map.get_height()) return {};
-    const std::string where = ", x " + std::to_string(x) + ", y " + std::to_string(y) + ", ";
+    const std::string where = ", " + at(x, y) + ", ";
     if (layer == LAYER_TYPE_EVENT) {
         const MapEvent* event = map.event_at(x, y);
-        return "Event layer" + where +
-               (event ? event->name + " (event " + std::to_string(event->id) + ")"
-                      : std::string("no event"));
+        return "Event layer" + where + (event ? of_event(*event) : std::string("no event"));
     }
     const TileGrid& grid =
         layer == LAYER_TYPE_UPPER ? map.get_upper_layer() : map.get_lower_layer();
@@ -22,24 +31,49 @@ std::string of_cell(const Map& map, LayerType layer, int x, int y) {
 }
 
 std::string of_action(DrawingTool tool, int cells) {
-    if (cells <= 0) return "Nothing changed";
-    const char* verb = "Changed";
     switch (tool) {
         case DRAWING_TOOL_PEN:
         case DRAWING_TOOL_RECTANGLE:
         case DRAWING_TOOL_CIRCLE:
-            verb = "Painted";
-            break;
+            return cells_text("Painted", cells);
         case DRAWING_TOOL_ERASER:
-            verb = "Erased";
-            break;
+            return cells_text("Erased", cells);
         case DRAWING_TOOL_FILL:
-            verb = "Filled";
-            break;
+            return cells_text("Filled", cells);
         default:
-            break;
+            return cells_text("Changed", cells);
     }
-    return std::string(verb) + " " + std::to_string(cells) + (cells == 1 ? " cell" : " cells");
+}
+
+std::string of_paste(int cells) { return cells_text("Pasted", cells); }
+
+std::string of_event(const MapEvent& event) {
+    return event.name + " (event " + std::to_string(event.id) + ")";
+}
+
+std::string of_event_change(EventChange change, const MapEvent& event) {
+    const std::string name = of_event(event);
+    switch (change) {
+        case EventChange::ADDED:
+            return "Added " + name + " at " + at(event.x, event.y);
+        case EventChange::CHANGED:
+            return "Changed " + name;
+        case EventChange::MOVED:
+            return "Moved " + name + " to " + at(event.x, event.y);
+        case EventChange::DELETED:
+            return "Deleted " + name;
+        case EventChange::COPIED:
+            return "Copied " + name;
+        case EventChange::CUT:
+            return "Cut " + name;
+        case EventChange::PASTED:
+            return "Pasted " + name + " at " + at(event.x, event.y);
+    }
+    return name;
+}
+
+std::string of_start(game_file::StartKind kind, int x, int y) {
+    return std::string(game_file::start_label(kind)) + " starts at " + at(x, y);
 }
 
 }  // namespace cell_description

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/enums.h"
+#include "core/game_file.h"
 
 class Map;
+struct MapEvent;
 
 // What assistive technology says of the map: the cell the keyboard cursor is on, and what an
 // action did. A screen reader speaks these as the cursor moves and after each action.
@@ -17,5 +19,19 @@ std::string of_cell(const Map& map, LayerType layer, int x, int y);
 // "Painted 6 cells", "Erased 12 cells", "Filled 240 cells", … for `tool` having changed
 // `cells` cells ("1 cell"); "Nothing changed" for none.
 std::string of_action(DrawingTool tool, int cells);
+// "Pasted 6 cells" for a paste that changed `cells` cells; "Nothing changed" for none.
+std::string of_paste(int cells);
+
+// "Door (event 3)".
+std::string of_event(const MapEvent& event);
+
+// What happened to an event.
+enum class EventChange { ADDED, CHANGED, MOVED, DELETED, COPIED, CUT, PASTED };
+// "Added Door (event 3) at x 4, y 7", "Changed Door (event 3)", "Moved Door (event 3) to x 5,
+// y 6", "Deleted Door (event 3)", "Copied …", "Cut …", "Pasted Door (event 4) at x 2, y 3":
+// `event` as it is after the change (as it was, for DELETED and CUT).
+std::string of_event_change(EventChange change, const MapEvent& event);
+// "Party starts at x 4, y 7" (Boat, Ship, Airship).
+std::string of_start(game_file::StartKind kind, int x, int y);
 
 }  // namespace cell_description

@@ -1,5 +1,6 @@
 #include "core/event_layer_tool.h"
 
+#include "core/cell_description.h"
 #include "core/map.h"
 #include "core/project_document.h"
 
@@ -87,8 +88,43 @@ bool EventLayerTool::release(Point cell, bool on_map) {
     const auto selected_before = selected_cell(), target_before = drag_target();
     dragging_ = false;
     const MapEvent* event = selected_event();
-    if (event && on_map && is_free(cell)) document_.move_event(map_id_, event->id, cell.x, cell.y);
+    const bool moved = event && on_map && is_free(cell) &&
+                       document_.move_event(map_id_, event->id, cell.x, cell.y);
     frames_changed(selected_before, target_before);
+    if (moved)
+        if (const MapEvent* now = selected_event())
+            signal_reported_.emit(
+                cell_description::of_event_change(cell_description::EventChange::MOVED, *now));
+    return true;
+}
+
+bool EventLayerTool::select_at(Point cell) {
+    const Map* map = document_.map(map_id_);
+    if (!map) return false;
+    cancel();
+    const MapEvent* event = map->event_at(cell.x, cell.y);
+    select(event ? event->id : 0);
+    if (event) signal_reported_.emit("Selected " + cell_description::of_event(*event));
+    return true;
+}
+
+std::optional<Point> EventLayerTool::step_target(int dx, int dy) const {
+    const MapEvent* event = selected_event();
+    if (!event) return std::nullopt;
+    const Point to{event->x + dx, event->y + dy};
+    return is_free(to) ? std::optional<Point>(to) : std::nullopt;
+}
+
+bool EventLayerTool::move_selected_by(int dx, int dy) {
+    const std::optional<Point> to = step_target(dx, dy);
+    if (!to) return false;
+    cancel();
+    const auto selected_before = selected_cell();
+    if (!document_.move_event(map_id_, selected_, to->x, to->y)) return false;
+    frames_changed(selected_before, std::nullopt);
+    if (const MapEvent* now = selected_event())
+        signal_reported_.emit(
+            cell_description::of_event_change(cell_description::EventChange::MOVED, *now));
     return true;
 }
 
@@ -112,21 +148,51 @@ std::optional<MapEvent> EventLayerTool::event_to_open(Point cell, bool& is_new) 
     return MapEvent::make(map->next_event_id(), cell.x, cell.y);
 }
 
-bool EventLayerTool::delete_selected() {
+bool EventLayerTool::store(const MapEvent& edited, bool is_new) {
+    if (!(is_new ? document_.add_event(map_id_, edited) : document_.update_event(map_id_, edited)))
+        return false;
+    select(edited.id);
+    using cell_description::EventChange;
+    signal_reported_.emit(cell_description::of_event_change(
+        is_new ? EventChange::ADDED : EventChange::CHANGED, edited));
+    return true;
+}
+
+bool EventLayerTool::remove_selected() {
     const MapEvent* event = selected_event();
     if (!event) return false;
     cancel();
     return document_.delete_event(map_id_, event->id);
 }
 
+bool EventLayerTool::delete_selected() {
+    const MapEvent* event = selected_event();
+    if (!event) return false;
+    const MapEvent gone = *event;
+    if (!remove_selected()) return false;
+    signal_reported_.emit(
+        cell_description::of_event_change(cell_description::EventChange::DELETED, gone));
+    return true;
+}
+
 bool EventLayerTool::copy() {
     const MapEvent* event = selected_event();
     if (!event) return false;
     clipboard_ = *event;
+    signal_reported_.emit(
+        cell_description::of_event_change(cell_description::EventChange::COPIED, *event));
     return true;
 }
 
-bool EventLayerTool::cut() { return copy() && delete_selected(); }
+bool EventLayerTool::cut() {
+    const MapEvent* event = selected_event();
+    if (!event) return false;
+    clipboard_ = *event;
+    if (!remove_selected()) return false;
+    signal_reported_.emit(
+        cell_description::of_event_change(cell_description::EventChange::CUT, *clipboard_));
+    return true;
+}
 
 bool EventLayerTool::can_paste(Point cell) const { return clipboard_ && is_free(cell); }
 
@@ -138,9 +204,13 @@ bool EventLayerTool::paste(Point cell) {
     event.y = cell.y;
     if (!document_.add_event(map_id_, event)) return false;
     select(event.id);
+    signal_reported_.emit(
+        cell_description::of_event_change(cell_description::EventChange::PASTED, event));
     return true;
 }
 
 bool EventLayerTool::set_start(game_file::StartKind kind, Point cell) {
-    return document_.set_start(kind, map_id_, cell.x, cell.y);
+    if (!document_.set_start(kind, map_id_, cell.x, cell.y)) return false;
+    signal_reported_.emit(cell_description::of_start(kind, cell.x, cell.y));
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/game_file.h"
@@ -40,6 +41,12 @@ class EventLayerTool {
     bool press(Point cell);
     bool motion(Point cell);
     bool release(Point cell, bool on_map);
+    // The keys: selects the event at `cell` (nothing for an empty cell), saying which; moves the
+    // selected event by (dx, dy) cells when that cell is an empty one of the map.
+    bool select_at(Point cell);
+    bool move_selected_by(int dx, int dy);
+    // Where move_selected_by(dx, dy) would put the selected event; nullopt when it cannot go.
+    std::optional<Point> step_target(int dx, int dy) const;
     // Ends a drag without moving anything.
     void cancel();
     bool dragging() const { return dragging_; }
@@ -49,6 +56,10 @@ class EventLayerTool {
     // The event for the Event dialog at `cell`: the one standing there, or a new one (the next
     // id, "Event N"), with `is_new` telling which. nullopt off the map or without a map.
     std::optional<MapEvent> event_to_open(Point cell, bool& is_new) const;
+
+    // Takes `edited` as the Event dialog leaves it: a new event (`is_new`) or the new state of
+    // the one of its id; it becomes the selection.
+    bool store(const MapEvent& edited, bool is_new);
 
     bool delete_selected();
     bool copy();
@@ -63,6 +74,10 @@ class EventLayerTool {
     // The party or a vehicle starts at `cell` of the map.
     bool set_start(game_file::StartKind kind, Point cell);
 
+    // A move, Delete, Copy, Cut, Paste or start position acted; what it did, for the user
+    // ("Moved Door (event 3) to x 5, y 6"; cell_description).
+    sigc::signal<void(const std::string& done)>& signal_reported() { return signal_reported_; }
+
     // Cells whose frames (the selection's, the drag target's) must be drawn again.
     sigc::signal<void(const std::vector<Point>& cells)>& signal_frames_changed() {
         return signal_frames_changed_;
@@ -70,6 +85,8 @@ class EventLayerTool {
 
   private:
     std::optional<Point> selected_cell() const;
+    // Delete without a report, for Cut to make of it.
+    bool remove_selected();
     // Emits the frames that changed from before to now.
     void frames_changed(std::optional<Point> selected_before, std::optional<Point> target_before);
 
@@ -80,4 +97,5 @@ class EventLayerTool {
     Point drag_to_;
     std::optional<MapEvent> clipboard_;
     sigc::signal<void(const std::vector<Point>&)> signal_frames_changed_;
+    sigc::signal<void(const std::string&)> signal_reported_;
 };

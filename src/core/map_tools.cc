@@ -1,5 +1,6 @@
 #include "core/map_tools.h"
 
+#include "core/cell_description.h"
 #include "core/cell_shapes.h"
 #include "core/map.h"
 #include "core/map_session.h"
@@ -66,7 +67,8 @@ MapTools::Response MapTools::press(unsigned button, Point cell, bool on_map,
             const TileGrid ids = std::move(*paste_);
             paste_.reset();
             session_.drop_preview();
-            write(session_.layer(), CellBlock{cell.x, cell.y, ids});
+            signal_edited_.emit(cell_description::of_paste(
+                write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
             return Response::USED;
         }
         if (tool == DRAWING_TOOL_PEN) {
@@ -167,7 +169,9 @@ bool MapTools::release(unsigned button, Point cell, bool on_map) {
         const TileGrid ids = std::move(*pen_);
         pen_.reset();
         session_.drop_preview();
-        if (on_map) write(session_.layer(), CellBlock{cell.x, cell.y, ids});
+        if (on_map)
+            signal_edited_.emit(cell_description::of_action(
+                DRAWING_TOOL_PEN, write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
         return true;
     }
     return false;
@@ -248,11 +252,13 @@ void MapTools::finish_action() {
     const TileGrid* layer = shown_layer();
     const CellBlock block = layer ? action_->block(*layer) : CellBlock{};
     const LayerType layer_type = action_->layer();
+    const DrawingTool tool = action_->tool();
     action_.reset();
     // Written while the preview still shows the block: the view then looks the same before
     // and after, so neither the writing nor dropping the preview needs a repaint.
-    write(layer_type, block);
+    const int changed = write(layer_type, block);
     session_.drop_preview();
+    signal_edited_.emit(cell_description::of_action(tool, changed));
 }
 
 void MapTools::set_pick_end(Point cell) {
@@ -277,11 +283,16 @@ void MapTools::float_stamp(const TileGrid& ids, Point cell) {
         CellPreview{CellPreview::STAMP, session_.layer(), CellBlock{cell.x, cell.y, ids}});
 }
 
-void MapTools::write(LayerType layer, const CellBlock& block) {
-    if (block.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return;
+int MapTools::write(LayerType layer, const CellBlock& block) {
+    if (block.empty() || (layer != LAYER_TYPE_LOWER && layer != LAYER_TYPE_UPPER)) return 0;
+    const Map* map = session_.document().map(session_.shown_map());
+    const TileGrid* cells = map ? map->layer(layer) : nullptr;
+    if (!cells) return 0;
+    const int changed = tool_edits::changed_cells(*cells, block);
     writing_ = true;
     session_.document().paint(session_.shown_map(), layer, block.x, block.y, block.ids);
     writing_ = false;
+    return changed;
 }
 
 void MapTools::on_cells_changed(int map_id) {

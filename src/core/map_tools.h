@@ -97,6 +97,11 @@ class MapTools {
     // cells.", "Cut 6 × 4 cells.", "Emptied 6 × 4 cells.").
     sigc::signal<void(const std::string& done)>& signal_reported() { return signal_reported_; }
 
+    // A left click or drag of the Pen, Eraser, Rectangle, Circle or Fill, or a paste, ended in
+    // writing the map; what it did, for the user ("Filled 240 cells", "Nothing changed";
+    // cell_description).
+    sigc::signal<void(const std::string& done)>& signal_edited() { return signal_edited_; }
+
     // "6 × 4 cells": the size of `cells` (map cells), for messages.
     static std::string size_text(const Rect& cells);
 
@@ -109,7 +114,8 @@ class MapTools {
     void finish_pick(Point cell);
     // Shows the floating stamp `ids` at `cell`.
     void float_stamp(const TileGrid& ids, Point cell);
-    void write(LayerType layer, const CellBlock& block);
+    // Writes `block` into `layer`; how many cells that changed.
+    int write(LayerType layer, const CellBlock& block);
     // Copy and Delete without a report, for Cut to make of them.
     bool keep_selection();
     bool empty_selection();
@@ -137,6 +143,7 @@ class MapTools {
     sigc::signal<void(const TileGrid&)> signal_stamp_picked_;
     sigc::signal<void(const Rect&, const Rect&)> signal_pick_changed_;
     sigc::signal<void(const std::string&)> signal_reported_;
+    sigc::signal<void(const std::string&)> signal_edited_;
     sigc::connection cells_connection_;
     sigc::connection replaced_connection_;
     sigc::connection shown_connection_;

@@ -493,6 +493,21 @@ bool ProjectDocument::set_map_properties(int map_id, const Map& edited) {
     return true;
 }
 
+bool ProjectDocument::replace_map(int map_id, const Map& map) {
+    if (!open_ || map_id <= MapTree::ROOT) return false;
+    if (!tree_.contains(map_id)) return add_map(MapTree::ROOT, map_id, std::make_shared<Map>(map));
+    if (const Map* record = maps_.map(map_id); record && *record == map) return false;
+    const bool renamed = map_name(map_id) != map.get_name();
+    maps_.insert(map_id, std::make_shared<Map>(map), true);
+    load_errors_.erase(map_id);
+    events_mended_.erase(map_id);
+    signal_map_replaced_.emit(map_id, MapChange::EVERYTHING);
+    if (renamed) tree_edited(TreeChange{TreeChange::RENAMED, map_id, {}});
+    signal_history_changed().emit();
+    announce_unsaved();
+    return true;
+}
+
 bool ProjectDocument::shift_map(int map_id, Direction direction, int amount) {
     Map* record = maps_.map(map_id);
     if (record == nullptr) return false;

@@ -177,6 +177,10 @@ class ProjectDocument {
     // them). A new size starts a new history.
     bool set_map_properties(int map_id, const Map& edited);
     bool shift_map(int map_id, Direction direction, int amount);
+    // Takes `map` as the whole record of `map_id` (an import): a map of the tree, loaded or not,
+    // gets it with a new history; an id the tree lacks is added as the last top-level map. It
+    // counts as changed until saved.
+    bool replace_map(int map_id, const Map& map);
     // Adds `map` under `map_id` (see new_map_id) as the last sub-map of `parent_id` (0: the
     // project). It counts as changed until saved.
     bool add_map(int parent_id, int map_id, std::shared_ptr<Map> map);

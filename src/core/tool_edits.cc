@@ -89,4 +89,15 @@ TileGrid copy(const TileGrid& layer, const Rect& rect) {
     return part;
 }
 
+int changed_cells(const TileGrid& layer, const CellBlock& block) {
+    if (!block.ids.well_formed() || !layer.well_formed()) return 0;
+    int changed = 0;
+    for (int row = 0; row < block.ids.rows; ++row)
+        for (int column = 0; column < block.ids.columns; ++column) {
+            const int x = block.x + column, y = block.y + row;
+            changed += layer.contains(x, y) && layer.at(x, y) != block.ids.at(column, row);
+        }
+    return changed;
+}
+
 }  // namespace tool_edits

@@ -28,5 +28,7 @@ CellBlock erase(const TileGrid& layer, const CellArea& area);
 CellBlock erase(const TileGrid& layer, const Rect& rect);
 // Copy: the ids of the cells of `rect` that lie in `layer`; no cells when none does.
 TileGrid copy(const TileGrid& layer, const Rect& rect);
+// How many cells of `layer` writing `block` would change (cells outside the layer count not).
+int changed_cells(const TileGrid& layer, const CellBlock& block);
 
 }  // namespace tool_edits

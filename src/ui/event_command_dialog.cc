@@ -26,7 +26,9 @@ EventCommandDialog::EventCommandDialog(Gtk::Window* parent, const EventCommand& 
     kind_.set_active_id(command.info().name);
     set_accessible_name(kind_, "Command");
     auto* kind_row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
-    kind_row->pack_start(*Gtk::make_managed<Gtk::Label>("_Command:", true), false, false);
+    auto* kind_label = Gtk::make_managed<Gtk::Label>("Co_mmand:", true);  // C is Cancel's
+    kind_label->set_mnemonic_widget(kind_);
+    kind_row->pack_start(*kind_label, false, false);
     kind_row->pack_start(kind_, true, true);
     box_.set_border_width(6);
     box_.pack_start(*kind_row, false, false);

@@ -15,7 +15,7 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     name_.set_text(event.name);
     name_.set_activates_default(true);
     name_.get_accessible()->set_name("Name");
-    auto* name_label = Gtk::make_managed<Gtk::Label>("_Name:", true);
+    auto* name_label = Gtk::make_managed<Gtk::Label>("Na_me:", true);
     name_label->set_mnemonic_widget(name_);
     auto* top = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
     top->pack_start(*name_label, false, false);
@@ -54,6 +54,12 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     show_all_children();
 }
 
+EventDialog::~EventDialog() {
+    // Without tabs the accessible of a page being removed no longer asks the notebook for its
+    // tab, which the toolkit does (with a critical warning) once the page has left it.
+    notebook_.set_show_tabs(false);
+}
+
 void EventDialog::add_page(const EventPage& page, int position) {
     auto* editor = Gtk::make_managed<EventPageEditor>(this, page, sources_);
     editor->show_all();
@@ -74,7 +80,9 @@ void EventDialog::on_delete_page() {
     const int shown = notebook_.get_current_page();
     if (shown <= 0) return;
     editors_.erase(editors_.begin() + shown);
+    notebook_.set_show_tabs(false);  // see ~EventDialog()
     notebook_.remove_page(shown);
+    notebook_.set_show_tabs(true);
     renumber_tabs();
     notebook_.set_current_page(std::min(shown, page_count() - 1));
     update_buttons();

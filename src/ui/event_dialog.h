@@ -18,6 +18,7 @@ class EventDialog : public Gtk::Dialog {
     // `is_new`: titled "New Event" instead of "Event". `parent` may be null.
     EventDialog(Gtk::Window* parent, const MapEvent& event, const EventDialogSources& sources,
                 bool is_new);
+    ~EventDialog() override;
 
     // The event as the dialog says: the id and cell it was opened with.
     MapEvent get_event() const;
@@ -43,7 +44,7 @@ class EventDialog : public Gtk::Dialog {
     Gtk::Notebook notebook_;
     // The notebook's pages, managed by it.
     std::vector<EventPageEditor*> editors_;
-    Gtk::Button new_page_{"_New Page", true};
-    Gtk::Button copy_page_{"_Copy Page", true};
+    Gtk::Button new_page_{"Ne_w Page", true};
+    Gtk::Button copy_page_{"Cop_y Page", true};
     Gtk::Button delete_page_{"De_lete Page", true};
 };

@@ -1,6 +1,7 @@
 #include "ui/event_graphic_picker.h"
 
 #include "render/event_painter.h"
+#include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "ui/tile_chooser.h"
 
@@ -72,7 +73,7 @@ bool EventGraphicPicker::draw_preview(const Cairo::RefPtr<Cairo::Context>& ctx) 
     ctx->set_source_rgb(0.25, 0.25, 0.25);
     ctx->paint();
     if (!sheet_surface_) return true;
-    ctx->set_source(sheet_surface_, 0, 0);
+    set_fast_source(ctx, sheet_surface_, 0, 0);
     ctx->paint_with_alpha(character_.get_active() ? 1.0 : 0.4);
     if (!character_.get_active() || !graphic_.range_problem().empty()) return true;
     ctx->rectangle(charset::frame_x(graphic_.character, graphic_.frame) + 1,

@@ -4,6 +4,8 @@
 #include <gtkmm/accellabel.h>
 #include <gtkmm/separatormenuitem.h>
 
+#include <optional>
+
 #include "core/map_session.h"
 
 EventLayerInput::EventLayerInput(MapSession& session, Gtk::Widget& canvas)
@@ -108,7 +110,49 @@ bool EventLayerInput::key(const GdkEventKey* event, Point pointer, bool on_map) 
             tool.select(0);
         return true;
     }
+    if (modifiers == 0 && on_map) {
+        switch (event->keyval) {
+            case GDK_KEY_space:
+                return tool.select_at(pointer);
+            case GDK_KEY_Return:
+            case GDK_KEY_KP_Enter:
+                tool.cancel();
+                signal_open_event_.emit(pointer);
+                return true;
+            default:
+                break;
+        }
+    }
     if (modifiers != GDK_CONTROL_MASK) return false;
+    int dx = 0, dy = 0;
+    switch (event->keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            dx = -1;
+            break;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            dx = 1;
+            break;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up:
+            dy = -1;
+            break;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down:
+            dy = 1;
+            break;
+        default:
+            break;
+    }
+    if (dx != 0 || dy != 0) {
+        const std::optional<Point> to = tool.step_target(dx, dy);
+        if (!to) return true;  // no event selected, or its way is blocked: nothing moves
+        // The cursor goes first, so that what is said of the move names the cell it is on.
+        session_.set_cursor(*to);
+        tool.move_selected_by(dx, dy);
+        return true;
+    }
     switch (gdk_keyval_to_lower(event->keyval)) {
         case GDK_KEY_c:
             return tool.copy();
@@ -122,3 +166,12 @@ bool EventLayerInput::key(const GdkEventKey* event, Point pointer, bool on_map) 
 }
 
 void EventLayerInput::cancel() { session_.events().cancel(); }
+
+void EventLayerInput::popup_menu_at_cell(Point cell, int cell_size) {
+    session_.events().cancel();
+    prepare_menu(cell);
+    if (!menu_.get_attach_widget()) menu_.attach_to_widget(canvas_);
+    const Gdk::Rectangle place(cell.x * cell_size, cell.y * cell_size, cell_size, cell_size);
+    menu_.popup_at_rect(canvas_.get_window(), place, Gdk::GRAVITY_SOUTH_EAST,
+                        Gdk::GRAVITY_NORTH_WEST, nullptr);
+}

@@ -24,8 +24,12 @@ class EventLayerInput {
     bool press(const GdkEventButton* event, Point cell, bool on_map);
     bool motion(Point cell, bool on_map);
     bool release(unsigned button, Point cell, bool on_map);
-    // `pointer`: the cell under the pointer, where Ctrl+V pastes; `on_map` whether there is one.
+    // `pointer`: the cell the keys act at (the pointer's, or the keyboard cursor's), where
+    // Space selects, Enter opens and Ctrl+V pastes; `on_map` whether there is one. Ctrl+arrows
+    // move the selected event, and the keyboard cursor with it.
     bool key(const GdkEventKey* event, Point pointer, bool on_map);
+    // Opens the menu at map cell `cell` (cells of `cell_size` pixels), as the Menu key does.
+    void popup_menu_at_cell(Point cell, int cell_size);
     void cancel();
 
     // The Event dialog is asked for at `cell`: for the event there, or a new one.

@@ -50,7 +50,7 @@ EventPageEditor::EventPageEditor(Gtk::Window* parent, const EventPage& page,
     auto* choices = Gtk::make_managed<Gtk::Grid>();
     choices->set_column_spacing(6);
     choices->set_row_spacing(6);
-    choices->attach(*label("_Trigger:"), 0, 0, 1, 1);
+    choices->attach(*label("Tr_igger:"), 0, 0, 1, 1);
     choices->attach(trigger_, 1, 0, 1, 1);
     choices->attach(*label("_Priority:"), 2, 0, 1, 1);
     choices->attach(priority_, 3, 0, 1, 1);

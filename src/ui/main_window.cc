@@ -202,6 +202,10 @@ void MainWindow::build_layout() {
     // A thin divider's handle reaches a few pixels into both sides, where it would take the
     // clicks and drags meant for the map; a wide one lies wholly between them.
     map_divider.set_wide_handle(true);
+    // Tab goes from the tool bars to the map tree, the palette and then the map: choosing a
+    // map, then a tile, then painting it, with the palette one Shift+Tab away from the map.
+    paned.set_focus_chain({&tree_scroll, &palette_scroll});
+    map_divider.set_focus_chain({side, &map_scroll});
 
     statusbar_current_frame.set_size_request(100, 10);
     statusbar_spare.set_size_request(100, 10);

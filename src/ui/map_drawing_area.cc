@@ -45,6 +45,12 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
         }),
         session_.signal_cursor_changed().connect(
             sigc::mem_fun(*this, &MapDrawingArea::on_cursor_changed)),
+        // What the tools did, for a screen reader.
+        session_.tools().signal_edited().connect(sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.tools().signal_reported().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.events().signal_reported().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
     };
     // The cursor shows while the canvas has the keyboard focus.
     const auto redraw_cursor = [this](GdkEventFocus*) {
@@ -114,6 +120,8 @@ void MapDrawingArea::on_view_changed() {
     if (map_shown()) enable_tile_selection();
     // The hover rectangle takes the new tool's size at the next motion.
     queue_draw();
+    // A screen reader hears the cell from the new layer.
+    if (has_focus()) keyboard_.describe();
 }
 
 void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
@@ -433,6 +441,12 @@ bool MapDrawingArea::on_key_press(GdkEventKey* event) {
         const Point cell =
             at_pointer ? Point{tile_selector_.x, tile_selector_.y} : session_.cursor();
         if (event_input_.key(event, cell, true)) return true;
+        const bool menu_key = event->keyval == GDK_KEY_Menu ||
+                              (event->keyval == GDK_KEY_F10 && modifiers == GDK_SHIFT_MASK);
+        if (menu_key) {
+            event_input_.popup_menu_at_cell(cell, get_tile_size());
+            return true;
+        }
         return keyboard_.key(event);
     }
     if (keyboard_.key(event)) return true;

@@ -66,6 +66,8 @@ bool MapKeyboard::key(const GdkEventKey* event) {
         case GDK_KEY_space:
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
+            // The event layer's own keys act there (EventLayerInput).
+            if (!session_.on_tile_layer()) return false;
             if (dragging_) {
                 finish_drag();
                 return true;
@@ -102,7 +104,7 @@ bool MapKeyboard::move(int dx, int dy, bool extend) {
 
 bool MapKeyboard::move_to(Point cell, bool extend) {
     if (extend && !dragging_) {
-        if (!extends(session_.tool())) return false;
+        if (!extends(session_.tool()) || !session_.on_tile_layer()) return false;
         // The action starts where the cursor was when Shift went down with an arrow.
         if (session_.tools().press(1, session_.cursor(), true, canvas_.stamp()) ==
             MapTools::Response::IGNORED)
@@ -117,10 +119,7 @@ bool MapKeyboard::move_to(Point cell, bool extend) {
 }
 
 void MapKeyboard::click(unsigned button) {
-    const Map* map = session_.document().map(session_.shown_map());
-    if (!map) return;
-    const LayerType layer = session_.layer();
-    const TileGrid before = *map->layer(layer);
+    if (!session_.document().map(session_.shown_map())) return;
     const Point cell = session_.cursor();
     const auto response = session_.tools().press(button, cell, true, canvas_.stamp());
     switch (response) {
@@ -140,36 +139,21 @@ void MapKeyboard::click(unsigned button) {
         default:
             break;
     }
+    // A tool that writes announces what it did (announce()); the others leave the cell said.
+    announced_ = false;
     session_.tools().release(button, cell, true);
-    if (button == 1 && session_.tool() != DRAWING_TOOL_SELECT)
-        describe(cell_description::of_action(session_.tool(), changed_cells(before)) + ". ");
-    else
-        describe();
+    if (!announced_) describe();
 }
 
 void MapKeyboard::finish_drag() {
-    const Map* map = session_.document().map(session_.shown_map());
-    if (!map) return;
-    const TileGrid before = *map->layer(session_.layer());
+    if (!session_.document().map(session_.shown_map())) return;
     dragging_ = false;
+    announced_ = false;
     session_.tools().release(1, session_.cursor(), true);
-    if (session_.tool() == DRAWING_TOOL_SELECT) {
-        const Rect& selection = session_.selection();
-        describe("Selected " + std::to_string(selection.width) + " × " +
-                 std::to_string(selection.height) + " cells. ");
-    } else {
-        describe(cell_description::of_action(session_.tool(), changed_cells(before)) + ". ");
-    }
-}
-
-int MapKeyboard::changed_cells(const TileGrid& before) const {
-    const Map* map = session_.document().map(session_.shown_map());
-    if (!map) return 0;
-    const TileGrid& after = *map->layer(session_.layer());
-    if (after.cells.size() != before.cells.size()) return 0;
-    int changed = 0;
-    for (size_t i = 0; i < after.cells.size(); ++i) changed += after.cells[i] != before.cells[i];
-    return changed;
+    if (session_.tool() == DRAWING_TOOL_SELECT)
+        announce("Selected " + MapTools::size_text(session_.selection()));
+    else if (!announced_)
+        describe();
 }
 
 void MapKeyboard::describe(const std::string& before) {
@@ -178,6 +162,17 @@ void MapKeyboard::describe(const std::string& before) {
     const Point cursor = session_.cursor();
     canvas_.get_accessible()->set_description(
         before + cell_description::of_cell(*map, session_.layer(), cursor.x, cursor.y));
+}
+
+void MapKeyboard::announce(const std::string& done) {
+    announced_ = true;
+    std::string text = done;
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    describe(text + ". ");
+    // ATK has had the signal since 2.46; the bridge turns it into the bus's announcement.
+    AtkObject* accessible = canvas_.get_accessible()->gobj();
+    if (g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)) != 0)
+        g_signal_emit_by_name(accessible, "announcement", text.c_str());
 }
 
 void MapKeyboard::scroll_to_cursor() {

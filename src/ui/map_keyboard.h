@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/point.h"
-#include "core/tile_grid.h"
 
 class MapDrawingArea;
 class MapSession;
@@ -24,7 +23,8 @@ class MapSession;
 //   stamp, as a right click does.
 // - Menu or Shift+F10: the Select tool's menu at the cursor.
 // After each move the canvas's accessible description says where the cursor is; after an
-// action, what changed ("Filled 240 cells").
+// action, what changed ("Filled 240 cells. Lower layer, x 3, y 2, tile 7"), which is also
+// announced (ATK's "announcement", which the accessibility bridge hands to screen readers).
 class MapKeyboard {
   public:
     MapKeyboard(MapDrawingArea& canvas, MapSession& session);
@@ -35,6 +35,9 @@ class MapKeyboard {
     bool dragging() const { return dragging_; }
     // Says where the cursor is, through the canvas's accessible description.
     void describe(const std::string& before = "");
+    // Says what an action did (`done`, without a final full stop), then where the cursor is,
+    // and announces `done`.
+    void announce(const std::string& done);
     // Scrolls the canvas's view so that the cursor's cell shows.
     void scroll_to_cursor();
 
@@ -43,9 +46,10 @@ class MapKeyboard {
     bool move_to(Point cell, bool extend);
     void click(unsigned button);
     void finish_drag();
-    int changed_cells(const TileGrid& before) const;
 
     MapDrawingArea& canvas_;
     MapSession& session_;
     bool dragging_ = false;
+    // Whether announce() ran since the key began to act.
+    bool announced_ = false;
 };

@@ -151,7 +151,9 @@ void ResourceDialog::on_file_changed() {
 }
 
 void ResourceDialog::files_changed() {
-    if (kind_ == Kind::TILESET) document_.reread_tilesets();
+    if (kind_ != Kind::TILESET) return;
+    document_.reread_tilesets();
+    signal_tilesets_changed_.emit();
 }
 
 bool ResourceDialog::ask(Gtk::MessageType type, const std::string& text,

@@ -40,6 +40,10 @@ class ResourceDialog : public Gtk::Dialog {
     // it; answers the files that were refused, each "NAME: reason".
     std::vector<std::string> import_files(const std::vector<std::string>& paths);
 
+    // A tileset image came in, was replaced, renamed or deleted: what shows one may draw it
+    // again.
+    sigc::signal<void()>& signal_tilesets_changed() { return signal_tilesets_changed_; }
+
   private:
     void build_kinds(resource_kinds::Media media);
     void refill_files(const std::string& select = "");
@@ -84,4 +88,5 @@ class ResourceDialog : public Gtk::Dialog {
     Gtk::Button rename_button{"_Rename…", true};
     Gtk::Button delete_button{"_Delete", true};
     ResourcePreview preview;
+    sigc::signal<void()> signal_tilesets_changed_;
 };

@@ -60,7 +60,7 @@ bool TileChooser::draw_sheet(const Cairo::RefPtr<Cairo::Context>& ctx) {
     ctx->set_source_rgb(0, 0, 0);
     ctx->paint();
     if (auto sheet = tileset_->get_layer_tiles(layer_)) {
-        ctx->set_source(sheet, 0, 0);
+        set_fast_source(ctx, sheet, 0, 0);
         ctx->paint();
     }
     const Point at = Tileset::get_tile_position(tile_id_);

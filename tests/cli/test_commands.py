@@ -186,6 +186,15 @@ class Check(SampleCopyTest):
             "level. Every other map is in the tree. The next Save writes the mended tree.",
             "sample.rproject: 6 maps, 1 problem"])
 
+    def test_a_tileset_file_name_that_is_not_utf8_is_told_with_the_tileset_folder(self):
+        shutil.copy(self.path("graphics/tilesets/village.png"),
+                    os.path.join(self.project.encode(), b"graphics/tilesets/caf\xe9.png"))
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines(), [
+            'graphics/tilesets: the tileset file name "caf\\351.png" is not UTF-8 and is not '
+            'offered', "sample.rproject: 6 maps, 1 problem"])
+
     def test_render_and_export_tell_a_file_that_cannot_be_read_as_check_does(self):
         for relative, status in (("sample.rproject", 2), ("data/game.xml", 1),
                                  ("data/maps/maptree.xml", 1)):

@@ -1,5 +1,6 @@
-// The map canvas and the palette on a display with a scale factor of 2 (GDK_SCALE=2): their draw
-// handlers get a context with two device pixels to each widget pixel on both axes.
+// The map canvas, the palette and the dialogs' sheets on a display with a scale factor of 2
+// (GDK_SCALE=2): their draw handlers get a context with two device pixels to each widget pixel
+// on both axes.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,10 @@
 
 #include "device_pixels.h"
 #include "render/tile_drawing.h"
+#include "temp_dir.h"
 #include "tile_widgets_fixture.h"
+#include "ui/event_graphic_picker.h"
+#include "ui/tile_chooser.h"
 
 using namespace tile_widgets_test;
 
@@ -15,10 +19,10 @@ namespace {
 
 constexpr int kFactor = 2;
 
-// A tileset image whose every pixel differs from its neighbours, so that a blend of two pixels
+// An opaque image whose every pixel differs from its neighbours, so that a blend of two pixels
 // (a blurred enlargement) never equals either of them.
-std::shared_ptr<Tileset> make_patterned_tileset() {
-    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256);
+Cairo::RefPtr<Cairo::ImageSurface> make_patterned_image(int width, int height) {
+    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, width, height);
     image->flush();
     for (int y = 0; y < image->get_height(); ++y)
         for (int x = 0; x < image->get_width(); ++x) {
@@ -28,7 +32,21 @@ std::shared_ptr<Tileset> make_patterned_tileset() {
             std::memcpy(image->get_data() + y * image->get_stride() + x * 4, &value, 4);
         }
     image->mark_dirty();
-    return std::make_shared<Tileset>(image);
+    return image;
+}
+
+std::shared_ptr<Tileset> make_patterned_tileset() {
+    return std::make_shared<Tileset>(make_patterned_image(480, 256));
+}
+
+// What `area`'s draw handler puts on a transparent image of `width` × `height` widget pixels
+// with `factor` device pixels to each (for areas not shown on screen).
+Cairo::RefPtr<Cairo::ImageSurface> draw_at(Gtk::DrawingArea& area, int width, int height,
+                                           int factor) {
+    auto image = device_pixels::scaled_image(width, height, factor);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(area.gobj(), "draw", Cairo::Context::create(image)->cobj(), &handled);
+    return image;
 }
 
 // What the widget's draw handler puts on a transparent image of the widget's size with
@@ -124,6 +142,35 @@ TEST_F(DeviceScaleTest, PaletteTilesAndSelectionAreBlocksOfDevicePixels) {
     EXPECT_NE(device_pixels::raw_pixel(at_2, 66, 2 * 64 + 20), 0xffffffffu);
     // Sheet cell (0, 12), outside the selection: 64 device pixels of 4 × 4 blocks.
     EXPECT_TRUE(shows_source_tile(at_2, 0, 12 * 64, 64, upper_sheet(), 0, 12 * 16));
+}
+
+// The sheets of the dialogs: the tile chooser's popover and the Event dialog's character sheet.
+TEST(DialogSheetsAtScaleFactor2, AreBlocksOfDevicePixels) {
+    TileChooser chooser(make_patterned_tileset(), LAYER_TYPE_LOWER, 8);
+    auto* scroller = dynamic_cast<Gtk::Bin*>(chooser.get_popover()->get_child());
+    auto* viewport = scroller ? dynamic_cast<Gtk::Bin*>(scroller->get_child()) : nullptr;
+    auto* sheet = viewport ? dynamic_cast<Gtk::DrawingArea*>(viewport->get_child()) : nullptr;
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(device_pixels::is_enlarged_copy(
+        draw_at(*sheet, 96, 432, 1), draw_at(*sheet, 96, 432, kFactor), kFactor, 96, 432));
+
+    TempDir project("orv-device-scale-XXXXXX");
+    project.make_dir("graphics/charsets");
+    make_patterned_image(charset::WIDTH, charset::HEIGHT)
+        ->write_to_png(project.file("graphics/charsets/people.png"));
+    EventDialogSources sources;
+    sources.tileset = std::make_shared<Tileset>();
+    sources.project_path = project.path() + "/";
+    sources.charsets = {"graphics/charsets/people.png"};
+    EventGraphic graphic;
+    graphic.kind = EventGraphic::CHARACTER;
+    graphic.sheet = "graphics/charsets/people.png";
+    EventGraphicPicker picker(graphic, sources);
+    Gtk::DrawingArea& preview = picker.preview();
+    EXPECT_TRUE(
+        device_pixels::is_enlarged_copy(draw_at(preview, charset::WIDTH, charset::HEIGHT, 1),
+                                        draw_at(preview, charset::WIDTH, charset::HEIGHT, kFactor),
+                                        kFactor, charset::WIDTH, charset::HEIGHT));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,26 @@ T* button_labelled(Gtk::Widget& root, const Glib::ustring& text) {
         if (button->get_label() == text) return button;
     }
     return nullptr;
+}
+
+// The mnemonics (Alt+letter) of the labels that show under `root` (mapped: on the page shown)
+// that more than one label uses, as "o: _OK, T_o graphic"; empty when each letter is one
+// label's. A shared letter only moves the focus between its widgets and activates none.
+inline std::vector<std::string> mnemonic_clashes(Gtk::Widget& root) {
+    std::map<guint, std::vector<std::string>> users;
+    for (Gtk::Label* label : all_of<Gtk::Label>(root)) {
+        const guint key = label->get_mnemonic_keyval();
+        if (key == GDK_KEY_VoidSymbol || !label->get_mapped()) continue;
+        users[gdk_keyval_to_lower(key)].push_back(label->get_label());
+    }
+    std::vector<std::string> clashes;
+    for (const auto& [key, labels] : users) {
+        if (labels.size() < 2) continue;
+        std::string text = gdk_keyval_name(key) + std::string(":");
+        for (const std::string& label : labels) text += " " + label;
+        clashes.push_back(text);
+    }
+    return clashes;
 }
 
 }  // namespace dialog_test

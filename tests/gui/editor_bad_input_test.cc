@@ -3,11 +3,11 @@
 // opening leaves no project behind while a broken map only leaves its own map unloaded.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "app/editor.h"
 #include "bad_project_cases.h"
 #include "canvas_cells.h"
+#include "command_run.h"
 #include "core/problem.h"
 #include "core/utils.h"
 #include "editor_test_support.h"
@@ -23,28 +23,6 @@ namespace {
 using maptree_file::Entry;
 using namespace bad_project;
 
-struct CheckRun {
-    std::string out;
-    int status = -1;
-};
-
-// `orvendel-editor check` on the project, run without a display; `timeout` ends it should it
-// hang on a pipe or an endless file.
-CheckRun run_check(const std::string& project_file) {
-    const std::vector<std::string> argv = {"timeout", "20", ORV_BINARY, "check", project_file};
-    std::vector<std::string> environment;
-    for (const std::string& name : Glib::listenv())
-        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY")
-            environment.push_back(name + "=" + Glib::getenv(name));
-    CheckRun run;
-    std::string err;
-    int wait_status = 0;
-    Glib::spawn_sync(ORV_SOURCE_DIR, argv, environment, Glib::SPAWN_SEARCH_PATH, {}, &run.out, &err,
-                     &wait_status);
-    if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
-    return run;
-}
-
 // The status bar's message without the hint where to choose another tileset, which the
 // command line does not give.
 std::string without_hint(const std::string& status) {
@@ -59,7 +37,7 @@ std::string without_hint(const std::string& status) {
 // the project file itself cannot be read, 1 for any other problem, 0 for none.
 void expect_check_reports(const Case& c, const std::string& project_file,
                           const std::string& shown) {
-    const CheckRun run = run_check(project_file);
+    const CommandRun run = run_command({"check", project_file});
     int status =
         c.message_part.empty() && c.open_message.empty() && c.check_message.empty() ? 0 : 1;
     if (c.outcome == Outcome::OPEN_FAILS && c.message_part.find(".rproject") != std::string::npos)

@@ -15,6 +15,7 @@
 
 namespace {
 
+using dialog_test::pump_until;
 using maptree_file::Entry;
 
 // The rows of the maps, without the project row.
@@ -159,10 +160,21 @@ TEST_F(EditorMapCommandsTest, ResizeThatDropsTilesAsksFirst) {
             return response;
         };
     };
-    // 4 x 3 numbered cells; 2 columns of 3 rows go.
+    // 4 x 3 numbered cells; 2 columns of 3 rows go. Cancel goes back to the dialog with what
+    // it held; cancelling that too changes nothing.
     runner.then(properties("Renamed", 2, 3));
     runner.then(answer(Gtk::RESPONSE_CANCEL));
+    std::string name_again;
+    int width_again = 0;
+    runner.then([&](Gtk::Dialog& dialog) {
+        name_again = find_descendant<Gtk::Entry>(dialog)->get_text();
+        width_again = size_spin(dialog, 0)->get_value_as_int();
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    });
     editor.on_map_properties(2);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(name_again, "Renamed");
+    EXPECT_EQ(width_again, 2);
     EXPECT_EQ(question, "2 columns with 6 tiles will be cut off the map “Two”.");
     EXPECT_EQ(editor.get_map()->get_width(), 4);
     EXPECT_EQ(map_rows(editor)[1].name, "Two");
@@ -183,6 +195,57 @@ TEST_F(EditorMapCommandsTest, ResizeThatDropsTilesAsksFirst) {
     editor.on_map_properties(1);
     EXPECT_EQ(editor.get_document().map(1)->get_width(), 4);
     EXPECT_EQ(runner.messages().size(), 2u);
+}
+
+// Declining the cut keeps the dialog's other changes for a size that cuts nothing.
+TEST_F(EditorMapCommandsTest, ACutDeclinedKeepsTheOtherChangesOfTheDialog) {
+    editor.on_map_selected(2);
+    paint_open_map();
+    runner.then(properties("Renamed", 2, 3));
+    runner.then_answer(Gtk::RESPONSE_CANCEL);  // the cut
+    runner.then(properties("", 4, 3));
+    editor.on_map_properties(2);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(map_rows(editor)[1].name, "Renamed");
+    EXPECT_EQ(editor.get_map()->get_width(), 4);
+    EXPECT_TRUE(editor.get_map_changes()->can_undo()) << "the painting's undo step stays";
+}
+
+// Another program writes the map while its properties are open; the editor reads it again.
+// OK then asks before putting the dialog's settings onto that version, and never puts the copy
+// the dialog started from in its place.
+TEST_F(EditorMapCommandsTest, PropertiesOfAMapAnotherProgramChangedMeanwhileAsk) {
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply);
+        const int32_t mark = apply ? 98 : 99;  // a cell of each round's other version
+        runner.then([&](Gtk::Dialog& dialog) {
+            Map other = TestProject::numbered_map(apply ? "One again" : "One of others", 4, 3);
+            TileGrid lower = other.get_lower_layer();
+            lower.at(3, 2) = mark;
+            other.set_lower_layer(lower);
+            project.write_map(1, other);
+            EXPECT_TRUE(pump_until(
+                [&] { return editor.get_document().map(1)->get_lower_layer().at(3, 2) == mark; }));
+            find_descendant<Gtk::Entry>(dialog)->set_text("Renamed");
+            return static_cast<int>(Gtk::RESPONSE_OK);
+        });
+        std::vector<std::string> buttons;
+        runner.then([&](Gtk::Dialog& dialog) {
+            buttons = button_labels(dialog);
+            return static_cast<int>(apply ? Gtk::RESPONSE_ACCEPT : Gtk::RESPONSE_CANCEL);
+        });
+        editor.on_map_properties(1);
+        ASSERT_TRUE(runner.all_answered());
+        EXPECT_EQ(runner.messages().back(),
+                  std::string("The map “") + (apply ? "One of others" : "One") +
+                      "” was changed by another program while its properties were open.");
+        EXPECT_EQ(buttons, (std::vector<std::string>{"_Cancel", "_Apply"}));
+        const Map& record = *editor.get_document().map(1);
+        EXPECT_EQ(record.get_lower_layer().at(3, 2), mark) << "the other program's cells stay";
+        EXPECT_EQ(record.get_name(), apply ? "Renamed" : "One of others");
+        EXPECT_EQ(editor.has_unsaved_changes(), apply);
+    }
 }
 
 TEST_F(EditorMapCommandsTest, CancelledPropertiesChangeNothing) {

@@ -194,3 +194,21 @@ TEST_F(EventDialogTest, ATeleportToAMissingMapKeepsItUntilAnotherIsChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each Alt+letter of the Event dialog and of every command's dialog reaches one field or button.
+TEST_F(EventDialogTest, EveryMnemonicIsOneWidgets) {
+    EventDialog dialog(nullptr, MapEvent::make(3, 4, 7), sources, true);
+    dialog.show();
+    pump_events();
+    EXPECT_EQ(mnemonic_clashes(dialog), std::vector<std::string>{});
+    for (const CommandKindInfo& kind : command_kinds()) {
+        EventCommandDialog command(nullptr, EventCommand(kind.kind), sources);
+        command.show();
+        pump_events();
+        EXPECT_EQ(mnemonic_clashes(command), std::vector<std::string>{}) << kind.label;
+    }
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "core/map.h"
 #include "dialog_test_util.h"
 #include "editor_test_support.h"
+#include "tile_widgets_fixture.h"
+#include "ui/main_window.h"
 #include "ui/resource_dialog.h"
 #include "ui/resource_preview.h"
 
@@ -115,14 +117,28 @@ TEST_F(ResourceDialogTest, ImportCopiesFittingFilesAndRefusesOthersWithTheirReas
 TEST_F(ResourceDialogTest, ImportingANameThatExistsAsksBeforeReplacing) {
     write_red_png(outside.file("village.png"));
     const std::string before = Glib::file_get_contents(in_sample("graphics/tilesets/village.png"));
+    // The map shown is painted with the tileset replaced.
+    MainWindow& window = editor.get_main_window();
+    editor.on_map_selected(1);
+    ASSERT_EQ(editor.get_map()->get_tileset(), "village.png");
+    const auto upper_tile = [&] {
+        return tile_widgets_test::tile_colour(*window.drawingarea.get_tileset(), LAYER_TYPE_UPPER,
+                                              1);
+    };
+    const tile_widgets_test::Rgba red{255, 0, 0, 255};
+    ASSERT_NE(upper_tile(), red);
     with_dialog(true, [&](ResourceDialog& dialog) {
         answer_message("“village.png” is already in graphics/tilesets. Replace it?",
                        Gtk::RESPONSE_CANCEL);
         EXPECT_TRUE(dialog.import_files({outside.file("village.png")}).empty());
         EXPECT_EQ(Glib::file_get_contents(in_sample("graphics/tilesets/village.png")), before);
+        EXPECT_NE(upper_tile(), red);
         answer_message("“village.png” is already in graphics/tilesets. Replace it?",
                        Gtk::RESPONSE_ACCEPT);
         EXPECT_TRUE(dialog.import_files({outside.file("village.png")}).empty());
+        // The map and the palette behind the dialog show the new tiles at once.
+        EXPECT_EQ(upper_tile(), red);
+        EXPECT_EQ(window.palette.get_tileset(), window.drawingarea.get_tileset());
     });
     EXPECT_EQ(Glib::file_get_contents(in_sample("graphics/tilesets/village.png")),
               Glib::file_get_contents(outside.file("village.png")));

@@ -39,6 +39,27 @@ TEST(CellDescription, SaysWhatAnActionDid) {
     EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_ERASER, 12), "Erased 12 cells");
     EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_SELECT, 6), "Changed 6 cells");
     EXPECT_EQ(cell_description::of_action(DRAWING_TOOL_RECTANGLE, 0), "Nothing changed");
+    EXPECT_EQ(cell_description::of_paste(6), "Pasted 6 cells");
+    EXPECT_EQ(cell_description::of_paste(0), "Nothing changed");
+}
+
+TEST(CellDescription, SaysWhatHappenedToAnEvent) {
+    MapEvent door = MapEvent::make(3, 4, 7);
+    door.name = "Door";
+    using cell_description::EventChange;
+    const std::pair<EventChange, const char*> cases[] = {
+        {EventChange::ADDED, "Added Door (event 3) at x 4, y 7"},
+        {EventChange::CHANGED, "Changed Door (event 3)"},
+        {EventChange::MOVED, "Moved Door (event 3) to x 4, y 7"},
+        {EventChange::DELETED, "Deleted Door (event 3)"},
+        {EventChange::COPIED, "Copied Door (event 3)"},
+        {EventChange::CUT, "Cut Door (event 3)"},
+        {EventChange::PASTED, "Pasted Door (event 3) at x 4, y 7"},
+    };
+    for (const auto& [change, text] : cases)
+        EXPECT_EQ(cell_description::of_event_change(change, door), text);
+    EXPECT_EQ(cell_description::of_start(game_file::StartKind::BOAT, 2, 9),
+              "Boat starts at x 2, y 9");
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ class EventLayerToolTest : public testing::Test, public ProjectDirFixture {
         EXPECT_TRUE(document.add_event(1, sign));
         tool.signal_frames_changed().connect(
             [this](const std::vector<Point>& cells) { frames.push_back(cells); });
+        tool.signal_reported().connect(
+            [this](const std::string& done) { reports.push_back(done); });
     }
     const std::vector<MapEvent>& events() const { return document.map(1)->get_events(); }
 
@@ -31,6 +33,7 @@ class EventLayerToolTest : public testing::Test, public ProjectDirFixture {
     MapSession session{document};
     EventLayerTool& tool = session.events();
     std::vector<std::vector<Point>> frames;
+    std::vector<std::string> reports;
 };
 
 TEST_F(EventLayerToolTest, DraggingAnEventOntoAnEmptyCellMovesItInOneStep) {
@@ -44,6 +47,7 @@ TEST_F(EventLayerToolTest, DraggingAnEventOntoAnEmptyCellMovesItInOneStep) {
     EXPECT_EQ(events()[0].y, 2);
     EXPECT_EQ(tool.selected(), 1);
     EXPECT_FALSE(tool.drag_target());
+    EXPECT_THAT(reports, ElementsAre("Moved Sign (event 1) to x 3, y 2"));
     // The selection's frame and the target's: never more than the cells concerned.
     EXPECT_EQ(frames.front(), (std::vector<Point>{{1, 1}}));
     for (const auto& cells : frames) EXPECT_LE(cells.size(), 2u);
@@ -95,6 +99,9 @@ TEST_F(EventLayerToolTest, CopyCutPasteAndDeleteAreEachOneStep) {
     tool.select(1);
     ASSERT_TRUE(tool.delete_selected());
     EXPECT_THAT(events(), testing::SizeIs(1));
+    EXPECT_THAT(reports, ElementsAre("Copied Sign (event 1)", "Pasted Sign (event 2) at x 3, y 0",
+                                     "Cut Sign (event 2)", "Pasted Sign (event 2) at x 0, y 0",
+                                     "Deleted Sign (event 1)"));
     // Paste, cut, paste, delete: four steps, then the sign stands alone again.
     for (int step = 0; step < 4; ++step) ASSERT_TRUE(document.undo(1));
     ASSERT_EQ(events().size(), 1u);
@@ -106,6 +113,20 @@ TEST_F(EventLayerToolTest, CopyCutPasteAndDeleteAreEachOneStep) {
     session.show(3);
     EXPECT_TRUE(tool.paste({0, 0}));
     EXPECT_EQ(document.map(3)->get_events()[0].id, 1);
+}
+
+TEST_F(EventLayerToolTest, TheEventDialogsResultIsStoredAndSelected) {
+    MapEvent sign = events()[0];
+    sign.name = "Old sign";
+    ASSERT_TRUE(tool.store(sign, false));
+    EXPECT_EQ(events()[0].name, "Old sign");
+    MapEvent well = MapEvent::make(2, 0, 2);
+    well.name = "Well";
+    ASSERT_TRUE(tool.store(well, true));
+    EXPECT_EQ(tool.selected(), 2);
+    EXPECT_FALSE(tool.store(well, true));  // its id is taken now
+    EXPECT_THAT(reports,
+                ElementsAre("Changed Old sign (event 1)", "Added Well (event 2) at x 0, y 2"));
 }
 
 TEST_F(EventLayerToolTest, ADoubleClickOpensTheEventThereOrANewOne) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map.h"
+#include "core/map_event.h"
 #include "core/project_creation.h"
 #include "project_files_fixture.h"
 
@@ -201,6 +202,41 @@ TEST_F(ProjectDocumentTest, WholeCycleReachesTheFiles) {
     ASSERT_TRUE(reopened.open(file("game.rproject")).ok);
     EXPECT_EQ(*reopened.map(3), *document.map(3));
     EXPECT_THAT(reopened.get_tree().children(0), ElementsAre(4, 3));
+}
+
+// An import replaces a loaded map, one whose file could not be read, or adds a new one.
+TEST_F(ProjectDocumentTest, ReplacingAMapTakesTheWholeRecordWithANewHistory) {
+    write("data/maps/map2.xml", "<map><name>Cut");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_FALSE(document.is_loaded(2));
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    Map imported("Imported");
+    imported.set_size(6, 5);
+    TileGrid lower = imported.get_lower_layer();
+    lower.cells[7] = 9;
+    imported.set_lower_layer(lower);
+    ASSERT_TRUE(imported.adopt_events({MapEvent::make(1, 2, 2)}));
+    std::vector<int> replaced;
+    document.signal_map_replaced().connect(
+        [&](int map_id, ProjectDocument::MapChange) { replaced.push_back(map_id); });
+    tree_changes.clear();
+    for (int map_id : {1, 2, 7}) {
+        ASSERT_TRUE(document.replace_map(map_id, imported)) << map_id;
+        EXPECT_EQ(*document.map(map_id), imported) << map_id;
+        EXPECT_FALSE(document.can_undo(map_id)) << map_id;
+        EXPECT_EQ(document.load_error(map_id), "") << map_id;
+    }
+    EXPECT_FALSE(document.replace_map(1, imported));  // nothing new
+    EXPECT_THAT(replaced, ElementsAre(1, 2));
+    EXPECT_THAT(top_level(), ElementsAre(1, 3, 7));
+    ASSERT_EQ(tree_changes.size(), 3u);  // two maps renamed, one added
+    EXPECT_EQ(tree_changes[2].kind, ProjectDocument::TreeChange::ADDED);
+
+    ASSERT_TRUE(document.save().ok);
+    ProjectDocument reopened;
+    ASSERT_TRUE(reopened.open(file("game.rproject")).ok);
+    for (int map_id : {1, 2, 7}) EXPECT_EQ(*reopened.map(map_id), imported) << map_id;
+    EXPECT_EQ(reopened.get_tree().stored_name(7), "Imported");
 }
 
 TEST_F(ProjectDocumentTest, SaveFailureNamesTheMapAndKeepsItChanged) {
