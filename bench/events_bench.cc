@@ -100,68 +100,105 @@ std::string make_project(const std::string& folder, Events events) {
 
 constexpr int RUNS = 11;
 
-// The median time of `step`, in seconds; `before` runs ahead of each step, untimed.
-double median_of_runs(
-    const std::function<void()>& step, const std::function<void()>& before = [] {}) {
-    std::vector<double> times;
-    for (int i = 0; i < RUNS; ++i) {
-        before();
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        times.push_back(took.count());
-    }
-    std::nth_element(times.begin(), times.begin() + RUNS / 2, times.end());
-    return times[RUNS / 2];
+double seconds_of(const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
+
+double median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// One project and what is measured on it, a step at a time.
+class Subject {
+  public:
+    explicit Subject(std::string project_file) : project_file_(std::move(project_file)) {}
+
+    // Opened as a window opens a project: into a document that holds none, so that letting the
+    // last one go is not counted.
+    double open() {
+        document_ = std::make_unique<ProjectDocument>();
+        return seconds_of([this] { document_->open(project_file_); });
+    }
+    // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
+    // the canvas draws on an expose; the mean of 20.
+    double frame() {
+        if (!ctx_) prepare_frame();
+        const Map& map = *document_->map(1);
+        return seconds_of([&] {
+                   for (int i = 0; i < 20; ++i) {
+                       compose_canvas(ctx_, renderer_, LAYER_TYPE_EVENT, Rect{}, nullptr);
+                       painter_->draw_events(ctx_, map.get_events(), visible_, 32);
+                       canvas_->flush();
+                   }
+               }) /
+               20;
+    }
+    double text() {
+        return seconds_of([this] { text_ = document_->map(1)->save_to_text(); });
+    }
+    double save() {
+        return seconds_of([this] {
+            document_->paint(
+                1, LAYER_TYPE_LOWER, 0, 0,
+                TileGrid(1, 1, document_->map(1)->get_lower_layer().at(0, 0) % 162 + 1));
+            document_->save();
+        });
+    }
+    size_t file_size() const { return text_.size(); }
+
+  private:
+    void prepare_frame() {
+        const Map& map = *document_->map(1);
+        auto tileset =
+            std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
+        renderer_.set_tileset(tileset);
+        renderer_.set_map_size(map.get_width(), map.get_height());
+        const ViewportGeometry view{6400,        6400,          VIEW_WIDTH,
+                                    VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
+        renderer_.set_scale(SCALE_1_1, view);
+        renderer_.render(renderer_.visible_rect(view),
+                         MapCellView(map.get_lower_layer(), map.get_upper_layer()));
+        painter_ = std::make_unique<EventPainter>(document_->get_project_path(), tileset);
+        canvas_ = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
+        ctx_ = Cairo::Context::create(canvas_);
+        visible_ = renderer_.last_visible_rect();
+        ctx_->translate(-visible_.x * 32, -visible_.y * 32);
+    }
+
+    std::string project_file_;
+    std::unique_ptr<ProjectDocument> document_;
+    MapRenderer renderer_;
+    std::unique_ptr<EventPainter> painter_;
+    Cairo::RefPtr<Cairo::ImageSurface> canvas_;
+    Cairo::RefPtr<Cairo::Context> ctx_;
+    Rect visible_;
+    std::string text_;
+};
 
 struct Figures {
     double open = 0, frame = 0, save = 0, text = 0;
     size_t file_size = 0;
 };
 
-Figures measure(const std::string& project_file) {
-    Figures figures;
-    // Opened as a window opens a project: into a document that holds none, so that letting the
-    // last one go is not counted.
-    auto document = std::make_unique<ProjectDocument>();
-    figures.open = median_of_runs([&] { document->open(project_file); },
-                                  [&] { document = std::make_unique<ProjectDocument>(); });
-    const Map& map = *document->map(1);
-
-    // A frame of the event layer in the middle of the map, the renderer's surfaces at hand, as
-    // the canvas draws on an expose.
-    auto tileset =
-        std::make_shared<Tileset>(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 480, 256));
-    MapRenderer renderer;
-    renderer.set_tileset(tileset);
-    renderer.set_map_size(map.get_width(), map.get_height());
-    const ViewportGeometry view{6400, 6400, VIEW_WIDTH, VIEW_HEIGHT, MAP_SIDE * 32, MAP_SIDE * 32};
-    renderer.set_scale(SCALE_1_1, view);
-    renderer.render(renderer.visible_rect(view),
-                    MapCellView(map.get_lower_layer(), map.get_upper_layer()));
-    EventPainter painter(document->get_project_path(), tileset);
-    auto canvas = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, VIEW_WIDTH, VIEW_HEIGHT);
-    auto ctx = Cairo::Context::create(canvas);
-    const Rect visible = renderer.last_visible_rect();
-    ctx->translate(-visible.x * 32, -visible.y * 32);
-    figures.frame = median_of_runs([&] {
-                        for (int i = 0; i < 20; ++i) {
-                            compose_canvas(ctx, renderer, LAYER_TYPE_EVENT, Rect{}, nullptr);
-                            painter.draw_events(ctx, map.get_events(), visible, 32);
-                            canvas->flush();
-                        }
-                    }) /
-                    20;
-
-    std::string text;
-    figures.text = median_of_runs([&] { text = document->map(1)->save_to_text(); });
-    figures.file_size = text.size();
-    figures.save = median_of_runs([&] {
-        document->paint(1, LAYER_TYPE_LOWER, 0, 0,
-                        TileGrid(1, 1, document->map(1)->get_lower_layer().at(0, 0) % 162 + 1));
-        document->save();
-    });
+// Each step is taken by every subject in turn, RUNS times, so that a change in the machine's
+// load falls on all of them alike; each figure is the median of its runs.
+std::vector<Figures> measure(const std::vector<std::unique_ptr<Subject>>& subjects) {
+    std::vector<Figures> figures(subjects.size());
+    const auto runs = [&](double (Subject::*step)(), double Figures::*figure) {
+        std::vector<std::vector<double>> times(subjects.size());
+        for (int run = 0; run < RUNS; ++run)
+            for (size_t i = 0; i < subjects.size(); ++i) times[i].push_back((*subjects[i].*step)());
+        for (size_t i = 0; i < subjects.size(); ++i) figures[i].*figure = median(times[i]);
+    };
+    runs(&Subject::open, &Figures::open);
+    runs(&Subject::frame, &Figures::frame);
+    runs(&Subject::text, &Figures::text);
+    runs(&Subject::save, &Figures::save);
+    for (size_t i = 0; i < subjects.size(); ++i) figures[i].file_size = subjects[i]->file_size();
     return figures;
 }
 
@@ -171,9 +208,12 @@ int main() {
     BenchFolder plain_folder("orv-events-bench-XXXXXX");
     BenchFolder bare_folder("orv-events-bench-XXXXXX");
     BenchFolder events_folder("orv-events-bench-XXXXXX");
-    const Figures plain = measure(make_project(plain_folder.path(), Events::NONE));
-    const Figures bare = measure(make_project(bare_folder.path(), Events::BARE));
-    const Figures events = measure(make_project(events_folder.path(), Events::FULL));
+    std::vector<std::unique_ptr<Subject>> subjects;
+    subjects.push_back(std::make_unique<Subject>(make_project(plain_folder.path(), Events::NONE)));
+    subjects.push_back(std::make_unique<Subject>(make_project(bare_folder.path(), Events::BARE)));
+    subjects.push_back(std::make_unique<Subject>(make_project(events_folder.path(), Events::FULL)));
+    const std::vector<Figures> figures = measure(subjects);
+    const Figures &plain = figures[0], &bare = figures[1], &events = figures[2];
 
     bool ok = true;
     for (const auto& [with, what] : {std::pair{&bare, "bare events (one empty page)"},
@@ -202,11 +242,14 @@ int main() {
         [&](int, const std::vector<Point>& cells) { announced.push_back(cells.size()); });
     const MapEvent& first = document.map(1)->get_events().front();
     const int id = first.id, x = first.x, y = first.y;
-    const double move = median_of_runs([&] {
+    std::vector<double> moves;
+    for (int run = 0; run < RUNS; ++run)
+        moves.push_back(seconds_of([&] {
                             document.move_event(1, id, x + 1, y);
                             document.undo(1);
                         }) /
-                        2;
+                        2);
+    const double move = median(moves);
     bool two_cells = !announced.empty();
     for (size_t count : announced) two_cells = two_cells && count == 2;
     ok = ok && two_cells;

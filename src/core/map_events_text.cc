@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstring>
 #include <future>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -111,7 +110,7 @@ class Writer {
     std::string& out_;
 };
 
-void write_text_param(Writer& w, const char* name, const std::string& text, int depth) {
+void write_text_param(Writer& w, std::string_view name, const std::string& text, int depth) {
     w.line(depth).raw("<").raw(name);
     if (text.empty()) {
         w.raw(" />\n");
@@ -133,56 +132,66 @@ void write_text_param(Writer& w, const char* name, const std::string& text, int 
     w.line(depth).raw("</").raw(name).raw(">\n");
 }
 
-// The attributes of a command's kind in the order the writer prints them: by name.
-std::vector<size_t> attribute_order(const CommandKindInfo& kind) {
-    std::vector<size_t> order;
-    for (size_t i = 0; i < kind.params.size(); ++i)
-        if (kind.params[i].type != ParamType::TEXT) order.push_back(i);
-    std::sort(order.begin(), order.end(), [&kind](size_t a, size_t b) {
-        return std::strcmp(kind.params[a].name, kind.params[b].name) < 0;
-    });
-    return order;
-}
+// How a kind of command is written: its name, its parameters' names, which of them are
+// attributes (in the order the writer prints them: by name) and which elements of lines.
+struct KindForm {
+    const CommandKindInfo* info = nullptr;
+    std::string_view name;
+    std::vector<std::string_view> param_names;
+    std::vector<size_t> attributes;
+    std::vector<size_t> texts;
+};
 
-const std::vector<size_t>& attribute_order_of(CommandKind kind) {
-    static const std::vector<std::vector<size_t>> orders = [] {
-        std::vector<std::vector<size_t>> all;
+const std::vector<KindForm>& kind_forms() {
+    static const std::vector<KindForm> forms = [] {
+        std::vector<KindForm> all;
         for (const CommandKindInfo& info : command_kinds()) {
             const auto index = static_cast<size_t>(info.kind);
             if (all.size() <= index) all.resize(index + 1);
-            all[index] = attribute_order(info);
+            KindForm& form = all[index];
+            form.info = &info;
+            form.name = info.name;
+            for (size_t i = 0; i < info.params.size(); ++i) {
+                form.param_names.emplace_back(info.params[i].name);
+                (info.params[i].type == ParamType::TEXT ? form.texts : form.attributes)
+                    .push_back(i);
+            }
+            std::sort(form.attributes.begin(), form.attributes.end(), [&form](size_t a, size_t b) {
+                return form.param_names[a] < form.param_names[b];
+            });
         }
         return all;
     }();
-    return orders[static_cast<size_t>(kind)];
+    return forms;
 }
 
-bool has_text_param(const CommandKindInfo& kind) {
-    return std::any_of(kind.params.begin(), kind.params.end(),
-                       [](const CommandParam& p) { return p.type == ParamType::TEXT; });
+const KindForm& form_of(CommandKind kind) { return kind_forms()[static_cast<size_t>(kind)]; }
+
+const KindForm* form_named(std::string_view name) {
+    for (const KindForm& form : kind_forms())
+        if (form.info && form.name == name) return &form;
+    return nullptr;
 }
 
 void write_command(Writer& w, const EventCommand& command) {
-    const CommandKindInfo& kind = command.info();
-    w.line(5).raw("<").raw(kind.name);
-    for (size_t i : attribute_order_of(command.kind())) {
-        const CommandParam& param = kind.params[i];
+    const KindForm& form = form_of(command.kind());
+    w.line(5).raw("<").raw(form.name);
+    for (size_t i : form.attributes) {
+        const CommandParam& param = form.info->params[i];
         if (param.is_text())
-            w.attribute(param.name, command.text_at(i));
+            w.attribute(form.param_names[i], command.text_at(i));
         else if (param.type == ParamType::ON_OFF)
-            w.attribute(param.name, command.number_at(i) != 0 ? "true" : "false");
+            w.attribute(form.param_names[i], command.number_at(i) != 0 ? "true" : "false");
         else
-            w.attribute(param.name, command.number_at(i));
+            w.attribute(form.param_names[i], command.number_at(i));
     }
-    if (!has_text_param(kind)) {
+    if (form.texts.empty()) {
         w.raw(" />\n");
         return;
     }
     w.raw(">\n");
-    for (size_t i = 0; i < kind.params.size(); ++i)
-        if (kind.params[i].type == ParamType::TEXT)
-            write_text_param(w, kind.params[i].name, command.text_at(i), 6);
-    w.line(5).raw("</").raw(kind.name).raw(">\n");
+    for (size_t i : form.texts) write_text_param(w, form.param_names[i], command.text_at(i), 6);
+    w.line(5).raw("</").raw(form.name).raw(">\n");
 }
 
 void write_page(Writer& w, const EventPage& page) {
@@ -241,7 +250,11 @@ class Reader {
     // Whether the text continues with `literal`; a literal of the source is compared in place.
     template <size_t N>
     bool peek(const char (&literal)[N]) const {
-        return static_cast<size_t>(end_ - p_) >= N - 1 && std::memcmp(p_, literal, N - 1) == 0;
+        if (static_cast<size_t>(end_ - p_) < N - 1) return false;
+        // Compared byte by byte: the compiler unrolls it, where memcmp would be a call.
+        for (size_t i = 0; i + 1 < N; ++i)
+            if (p_[i] != literal[i]) return false;
+        return true;
     }
     bool peek(std::string_view literal) const {
         return static_cast<size_t>(end_ - p_) >= literal.size() &&
@@ -346,7 +359,7 @@ class Reader {
     const char* end_;
 };
 
-bool read_text_param(Reader& r, const char* name, std::string& text) {
+bool read_text_param(Reader& r, std::string_view name, std::string& text) {
     text.clear();
     if (!r.tabs(6) || !r.take("<") || !r.take(name)) return false;
     if (r.take(" />\n")) return true;
@@ -370,35 +383,35 @@ bool read_text_param(Reader& r, const char* name, std::string& text) {
 // Reads a command onto the end of `commands`.
 bool read_command(Reader& r, std::vector<EventCommand>& commands) {
     if (!r.tabs(5) || !r.take("<")) return false;
-    const CommandKindInfo* kind = command_kind_named(r.name());
-    if (!kind) return false;
-    EventCommand& command = commands.emplace_back(kind->kind);
+    const KindForm* form = form_named(r.name());
+    if (!form) return false;
+    EventCommand& command = commands.emplace_back(form->info->kind);
     std::string text;
-    for (size_t i : attribute_order_of(kind->kind)) {
-        const CommandParam& param = kind->params[i];
+    for (size_t i : form->attributes) {
+        const CommandParam& param = form->info->params[i];
         if (param.is_text()) {
             // The text holds no tab nor carriage return, which the command would change.
-            if (!r.attribute(param.name, text)) return false;
+            if (!r.attribute(form->param_names[i], text)) return false;
             command.set_text_at(i, std::move(text));
         } else if (param.type == ParamType::ON_OFF) {
             std::string_view value;
-            if (!r.attribute_word(param.name, value) || (value != "true" && value != "false"))
+            if (!r.attribute_word(form->param_names[i], value) ||
+                (value != "true" && value != "false"))
                 return false;
             command.set_number_at(i, value == "true");
         } else {
             int value = 0;
-            if (!r.attribute(param.name, value)) return false;
+            if (!r.attribute(form->param_names[i], value)) return false;
             command.set_number_at(i, value);
         }
     }
-    if (!has_text_param(*kind)) return r.take(" />\n");
+    if (form->texts.empty()) return r.take(" />\n");
     if (!r.take(">\n")) return false;
-    for (size_t i = 0; i < kind->params.size(); ++i) {
-        if (kind->params[i].type != ParamType::TEXT) continue;
-        if (!read_text_param(r, kind->params[i].name, text)) return false;
+    for (size_t i : form->texts) {
+        if (!read_text_param(r, form->param_names[i], text)) return false;
         command.set_text_at(i, std::move(text));
     }
-    return r.tabs(5) && r.take("</") && r.take(kind->name) && r.take(">\n");
+    return r.tabs(5) && r.take("</") && r.take(form->name) && r.take(">\n");
 }
 
 bool read_graphic(Reader& r, EventGraphic& graphic) {
@@ -464,25 +477,8 @@ bool read_events(std::string_view body, std::vector<MapEvent>& events) {
     return true;
 }
 
-// How much text a thread reads at least, so that a part is worth the thread's start.
-constexpr size_t PART_SIZE = 256 * 1024;
-
-// `body` in parts for threads of their own, each beginning at an event's line. In the writer's
-// form no other line begins so; in any other form a part fails to read, as the whole would.
-std::vector<std::string_view> split_at_events(std::string_view body) {
-    constexpr std::string_view EVENT_LINE = "\n\t\t<event ";
-    const size_t count = std::min(usable_processors(), body.size() / PART_SIZE);
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 1; i < count; ++i) {
-        const size_t line = body.find(EVENT_LINE, std::max(start, body.size() / count * i));
-        if (line == std::string_view::npos) break;
-        parts.push_back(body.substr(start, line + 1 - start));
-        start = line + 1;
-    }
-    parts.push_back(body.substr(start));
-    return parts;
-}
+// How much text of events is worth a thread of its own.
+constexpr size_t ALONGSIDE_SIZE = 256 * 1024;
 
 }  // namespace
 
@@ -513,11 +509,11 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     if (!section) return XmlReader::read_file_content(std::move(content));
     const auto before = static_cast<size_t>(section->data() - content.data());
     std::vector<MapEvent> parsed;
-    // Many events are read on threads of their own while the element tree of the rest is
+    // Many events are read on a thread of their own while the element tree of the rest is
     // built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
     std::future<bool> straight;
-    if (section->size() >= PART_SIZE && usable_processors() > 1) {
+    if (section->size() >= ALONGSIDE_SIZE && usable_processors() > 1) {
         try {
             straight = std::async(std::launch::async, [&] { return parse(*section, parsed); });
         } catch (const std::system_error&) {
@@ -541,30 +537,11 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
 bool parse(std::string_view section, std::vector<MapEvent>& events) {
     events.clear();
     constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
-    if (section.size() < START.size() + END.size() || !section.starts_with(START) ||
+    if (section.size() <= START.size() + END.size() || !section.starts_with(START) ||
         !section.ends_with(END))
         return false;
-    const std::string_view body =
-        section.substr(START.size(), section.size() - START.size() - END.size());
-    if (body.empty()) return false;
-    const std::vector<std::string_view> parts = split_at_events(body);
-    if (parts.size() == 1) return read_events(body, events);
-    // Each part is read on a thread of its own; together they are the events in order.
-    bool ok = true;
-    ordered_parallel<std::optional<std::vector<MapEvent>>>(
-        parts.size(),
-        [&parts](size_t i) {
-            std::vector<MapEvent> part;
-            return read_events(parts[i], part) ? std::optional(std::move(part)) : std::nullopt;
-        },
-        [&](size_t, std::optional<std::vector<MapEvent>>&& part) {
-            if (!part) ok = false;
-            if (!ok) return;
-            if (events.empty()) events.reserve(part->size() * parts.size());
-            std::move(part->begin(), part->end(), std::back_inserter(events));
-        },
-        1);
-    return ok;
+    return read_events(section.substr(START.size(), section.size() - START.size() - END.size()),
+                       events);
 }
 
 }  // namespace map_events_text

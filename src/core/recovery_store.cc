@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/atomic_file.h"
+#include "core/file_limits.h"
 #include "core/map.h"
 #include "core/project_document.h"
 #include "core/utils.h"
@@ -190,8 +191,9 @@ void RecoveryStore::write(const ProjectDocument& document, const std::set<int>& 
         if (!document.get_maps().is_changed(map_id)) continue;
         if (dirty.count(map_id) || !had.count(map_id) ||
             !Glib::file_test(copy_file(map_id), Glib::FILE_TEST_IS_REGULAR)) {
-            auto node = document.map(map_id)->save_data();
-            XmlWriter::write_file(*node, copy_file(map_id));
+            // The map file's own text: its events are written straight, not as an element tree.
+            atomic_file::replace(copy_file(map_id), document.map(map_id)->save_to_text(),
+                                 file_limits::XML_FILE);
         }
         index->add_child("map").set_attribute("id", std::to_string(map_id));
         kept.insert(map_id);

@@ -427,9 +427,10 @@ TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
     }
 }
 
-// Thousands of events are read in parts, which together give what the element tree gives,
-// whichever part holds something the straight reader does not take.
-TEST(MapEventsText, ManyEventsReadInPartsAreReadAsAWhole) {
+// Thousands of events are read on a thread of their own while the element tree of the rest
+// is built; that gives what the element tree gives, wherever the text holds something the
+// straight reader does not take.
+TEST(MapEventsText, ManyEventsReadAlongsideTheTreeGiveWhatTheTreeGives) {
     Map map("Town");
     map.set_size(100, 100);
     for (int id = 1; id <= 4000; ++id) {
