@@ -568,30 +568,36 @@ std::optional<std::string_view> find_section(std::string_view content) {
     return content.substr(start, content.size() - MAP_END.size() - start);
 }
 
-XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events) {
+XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events,
+                                const std::function<void(std::string_view)>& meanwhile) {
     events.reset();
     const std::optional<std::string_view> section = find_section(content);
     const std::optional<std::string_view> body = section ? body_of(*section) : std::nullopt;
-    if (!body) return XmlReader::read_file_content(std::move(content));
-    const auto before = static_cast<size_t>(section->data() - content.data());
-    std::vector<MapEvent> read;
     const size_t processors = usable_processors();
     const size_t threads =
-        processors > 1 ? std::min({processors - 1, MAX_READERS, section->size() / PART_SIZE}) : 0;
+        body && processors > 1
+            ? std::min({processors - 1, MAX_READERS, section->size() / PART_SIZE})
+            : 0;
     if (threads == 0) {
-        if (!read_events(*body, read)) return XmlReader::read_file_content(std::move(content));
+        if (meanwhile) meanwhile(content);
+        std::vector<MapEvent> read;
+        if (!body || !read_events(*body, read))
+            return XmlReader::read_file_content(std::move(content));
         events = std::move(read);
-        content.erase(before, section->size());
+        content.erase(static_cast<size_t>(section->data() - content.data()), section->size());
         return XmlReader::read_file_content(std::move(content));
     }
     // Many events are read in parts on threads of their own while the element tree of the rest
     // is built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
     PartReading parts(*body, threads);
+    if (meanwhile) meanwhile(content);
+    const auto before = static_cast<size_t>(section->data() - content.data());
     std::string rest;
     rest.reserve(before + MAP_END.size());
     rest.append(content, 0, before).append(MAP_END);
     XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
+    std::vector<MapEvent> read;
     if (!parts.finish(read)) return XmlReader::read_file_content(std::move(content));
     events = std::move(read);
     return tree;
