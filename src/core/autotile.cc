@@ -1,5 +1,7 @@
 #include "core/autotile.h"
 
+#include <cstring>
+
 namespace autotile {
 namespace {
 
@@ -36,6 +38,53 @@ uint8_t neighbours(const TileGrid& lower, int x, int y) {
     return neighbours(lower.at(x, y), x, y, columns, lower.rows, [cells, columns](int nx, int ny) {
         return cells[static_cast<size_t>(ny) * columns + nx];
     });
+}
+
+namespace {
+
+// Four ids side by side, compared four at a time (a comparison gives -1 in each lane that
+// holds equal ids, 0 elsewhere).
+using Lanes = int32_t __attribute__((vector_size(16)));
+constexpr int LANES = 4;
+
+Lanes load(const int32_t* ids) {
+    Lanes v;
+    std::memcpy(&v, ids, sizeof v);
+    return v;
+}
+
+bool any_lane(const Lanes& v) {
+    uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// -1 in the lanes that hold an autotile id (see is_autotile).
+Lanes autotile_lanes(const Lanes& ids) {
+    using Unsigned = uint32_t __attribute__((vector_size(16)));
+    const Unsigned u = __builtin_convertvector(ids, Unsigned);
+    return (u - 1u < 3u) | (u - 7u < 12u);
+}
+
+}  // namespace
+
+void neighbours_of_run(const int32_t* above, const int32_t* row, const int32_t* below, int from,
+                       int to, uint8_t* bits) {
+    int x = from;
+    for (; x + LANES <= to; x += LANES) {
+        const Lanes id = load(row + x);
+        // Runs of plain tiles are the common case on many maps: they cost one test.
+        if (!any_lane(autotile_lanes(id))) continue;
+        const auto joined = [&id](const int32_t* ids, int bit) {
+            return (load(ids) == id) & static_cast<int32_t>(bit);
+        };
+        const Lanes mask = joined(above + x, NORTH) | joined(above + x + 1, NORTH_EAST) |
+                           joined(row + x + 1, EAST) | joined(below + x + 1, SOUTH_EAST) |
+                           joined(below + x, SOUTH) | joined(below + x - 1, SOUTH_WEST) |
+                           joined(row + x - 1, WEST) | joined(above + x - 1, NORTH_WEST);
+        for (int i = 0; i < LANES; ++i) bits[x - from + i] = static_cast<uint8_t>(mask[i]);
+    }
+    for (; x < to; ++x) bits[x - from] = neighbours_inside(above, row, below, x);
 }
 
 Quarters quarters(uint8_t mask) {

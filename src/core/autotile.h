@@ -50,11 +50,17 @@ struct QuarterSource {
 
 using Quarters = std::array<QuarterSource, 4>;  // indexed by Quarter
 
-constexpr bool is_autotile(int32_t id) { return (id >= 1 && id <= 3) || (id >= 7 && id <= 18); }
-// 0 ... 14 for an autotile id, -1 for any other id.
-constexpr int terrain_index(int32_t id) {
-    return id >= 1 && id <= 3 ? id - 1 : (id >= 7 && id <= 18 ? id - 4 : -1);
+namespace detail {
+inline constexpr int8_t TERRAIN_OF_ID[19] = {-1, 0, 1, 2, -1, -1, -1, 3,  4, 5,
+                                             6,  7, 8, 9, 10, 11, 12, 13, 14};
 }
+// 0 ... 14 for an autotile id, -1 for any other id. A table rather than a test per range of ids:
+// on a map of several terrains side by side the renderer's loop would mispredict such a branch
+// at every other cell.
+constexpr int terrain_index(int32_t id) {
+    return static_cast<uint32_t>(id) < 19u ? detail::TERRAIN_OF_ID[id] : -1;
+}
+constexpr bool is_autotile(int32_t id) { return terrain_index(id) >= 0; }
 // The autotile id of terrain index 0 ... 14.
 constexpr int32_t terrain_id(int index) { return index < 3 ? index + 1 : index + 4; }
 // The block (key 1-16) an autotile id is drawn from.
@@ -78,6 +84,13 @@ inline uint8_t neighbours_inside(const int32_t* above, const int32_t* row, const
                                 (below[x] == id) << 4 | (below[x - 1] == id) << 5 |
                                 (row[x - 1] == id) << 6 | (above[x - 1] == id) << 7);
 }
+
+// Sets bits[x - from] to the neighbour bits of each cell of columns from ... to - 1 of `row`
+// that holds terrain, as neighbours_inside() would, for a whole run of cells at a time (several
+// cells per instruction). Every cell of the run must have a column on each side and a row above
+// and below. The bits of cells holding a plain tile are left unspecified.
+void neighbours_of_run(const int32_t* above, const int32_t* row, const int32_t* below, int from,
+                       int to, uint8_t* bits);
 
 // The four quarters of a cell with neighbour bits `mask`.
 Quarters quarters(uint8_t mask);

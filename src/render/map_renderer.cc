@@ -33,13 +33,18 @@ inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* ds
     constexpr int row_bytes = TS * BYTES_PER_PIXEL;
     const uint8_t* src =
         sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
-    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
+    const int src_stride = sheet.stride;
+    // Unrolled at the small sizes, where a loop's exit, mispredicted once per cell, would cost
+    // as much as the copy.
+#pragma GCC unroll 8
+    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * src_stride, row_bytes);
 }
 
 // Clears a cell: transparent on ARGB32, black on RGB24, exactly what copying a transparent
 // tile would leave.
 template <int TS>
 inline void clear_cell(uint8_t* dst, int stride) {
+#pragma GCC unroll 8
     for (int r = 0; r < TS; ++r) std::memset(dst + r * stride, 0, TS * BYTES_PER_PIXEL);
 }
 
@@ -52,8 +57,10 @@ inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, i
         clear_cell<TS>(dst, stride);
 }
 
-// What the neighbours of lower cells are read from: `view`, and for the cells away from the
-// map's edge and from a preview on the lower layer straight from the record's rows.
+// What the neighbour bits of lower cells are worked out from. Where a cell and its eight
+// neighbours lie inside the map and away from a lower preview they are read straight from three
+// rows of the record, a run of cells at a time; elsewhere (the map's edge, around a preview)
+// from the view, which shows the preview in place of the cells it covers.
 struct LowerNeighbours {
     const MapCellView& view;
     const int32_t* cells;  // the record's lower layer
@@ -67,31 +74,49 @@ struct LowerNeighbours {
           columns(v.record(LAYER_TYPE_LOWER)->columns),
           rows(v.record(LAYER_TYPE_LOWER)->rows) {
         const CellPreview* p = v.preview();
-        if (p && p->layer == LAYER_TYPE_LOWER && p->area().width > 0) {
-            const Rect a = p->area();
-            preview = Rect{a.x - 1, a.y - 1, a.width + 2, a.height + 2};
-        }
+        if (p && p->layer == LAYER_TYPE_LOWER && p->area().width > 0)
+            preview = grown_by_one(p->area());
     }
 
-    // The neighbour bits of lower cell (x, y) holding `id`.
-    uint8_t of(int32_t id, int x, int y) const {
-        const bool near_preview = preview.width > 0 && preview.contains(Point{x, y});
-        if (!near_preview && x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
-            const int32_t* row = cells + static_cast<ptrdiff_t>(y) * columns;
-            return autotile::neighbours_inside(row - columns, row, row + columns, x);
+    // Sets bits[i] to the neighbour bits of lower cell (x0 + i, y) holding ids[i], for each i
+    // below `count` whose cell holds terrain (the others are read by nobody).
+    void row(const int32_t* ids, int x0, int y, int count, uint8_t* bits) const {
+        const int end = x0 + count;
+        // The columns whose cells have a column on each side and a row above and below.
+        int fast_begin = std::max(x0, 1), fast_end = std::min(end, columns - 1);
+        if (y <= 0 || y >= rows - 1) fast_end = fast_begin;
+        if (preview.width > 0 && y >= preview.y && y < preview.y + preview.height) {
+            // Keep to the columns left or right of the preview, whichever side is wider.
+            const int left_end = std::min(fast_end, preview.x);
+            const int right_begin = std::max(fast_begin, preview.x + preview.width);
+            if (left_end - fast_begin >= fast_end - right_begin)
+                fast_end = left_end;
+            else
+                fast_begin = right_begin;
         }
+        if (fast_end <= fast_begin) fast_begin = fast_end = end;
+        for (int x = x0; x < fast_begin; ++x) bits[x - x0] = from_view(ids[x - x0], x, y);
+        if (fast_begin < fast_end) {
+            const int32_t* middle = cells + static_cast<ptrdiff_t>(y) * columns;
+            autotile::neighbours_of_run(middle - columns, middle, middle + columns, fast_begin,
+                                        fast_end, bits + (fast_begin - x0));
+        }
+        for (int x = fast_end; x < end; ++x) bits[x - x0] = from_view(ids[x - x0], x, y);
+    }
+
+  private:
+    uint8_t from_view(int32_t id, int x, int y) const {
+        if (!autotile::is_autotile(id)) return 0;
         const auto id_at = [this](int nx, int ny) { return view.at(LAYER_TYPE_LOWER, nx, ny); };
         return autotile::neighbours(id, x, y, view.width(), view.height(), id_at);
     }
 };
 
-// A lower cell (x, y) holding `id`: its tile, or its terrain's look from its neighbours.
+// A lower cell holding `id` with neighbour bits `neighbours`: its tile, or its terrain's look.
 template <int TS>
-inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
-                           const LowerNeighbours& neighbours, int32_t id, int x, int y,
-                           uint8_t* dst, int stride) {
-    const LowerCellTile tile =
-        lower_cell_tile(id, autotile::is_autotile(id) ? neighbours.of(id, x, y) : 0);
+inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain, int32_t id,
+                           uint8_t neighbours, uint8_t* dst, int stride) {
+    const LowerCellTile tile = lower_cell_tile(id, neighbours);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
         copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
@@ -124,10 +149,11 @@ struct CellPainter {
     // Returns how many cells it rendered.
     static uint64_t run(const Rect& rect, int column_offset, int row_offset, bool force,
                         int columns, CellRows lower_cells, CellRows upper_cells,
-                        const MapCellView& view, std::vector<uint8_t>& drawn,
-                        const SheetSet& sheets, PixelTarget lower, PixelTarget upper) {
+                        const MapCellView& view, std::vector<uint8_t>& drawn, const SheetSet sheets,
+                        PixelTarget lower, PixelTarget upper) {
         uint64_t rendered = 0;
         const LowerNeighbours neighbours(view);
+        std::vector<uint8_t> bits(rect.width);
         for (int r = 0; r < rect.height; ++r) {
             const int y = rect.y + r;
             const size_t first = static_cast<size_t>(y) * columns + rect.x;
@@ -136,13 +162,26 @@ struct CellPainter {
             const ptrdiff_t py = static_cast<ptrdiff_t>(r + row_offset) * TS;
             uint8_t* lower_row = lower.data + py * lower.stride;
             uint8_t* upper_row = upper.data + py * upper.stride;
+            // The neighbour bits of the row are worked out at its first terrain cell, for it
+            // and every cell after it: a row of plain tiles costs nothing of them.
+            int bits_from = rect.width;
             for (int c = 0; c < rect.width; ++c) {
                 const size_t cell = first + c;
                 if (drawn[cell] && !force) continue;
+                const int32_t id = lower_ids[c];
+                uint8_t bits_of_cell = 0;
+                if (autotile::is_autotile(id)) {
+                    if (c < bits_from) {
+                        neighbours.row(lower_ids + c, rect.x + c, y, rect.width - c,
+                                       bits.data() + c);
+                        bits_from = c;
+                    }
+                    bits_of_cell = bits[c];
+                }
                 const ptrdiff_t px =
                     static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
-                put_lower_cell<TS>(sheets.lower, sheets.terrain, neighbours, lower_ids[c],
-                                   rect.x + c, y, lower_row + px, lower.stride);
+                put_lower_cell<TS>(sheets.lower, sheets.terrain, id, bits_of_cell, lower_row + px,
+                                   lower.stride);
                 put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
                 ++rendered;

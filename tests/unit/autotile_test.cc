@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "autotile_rule.h"
 
@@ -91,11 +95,34 @@ TEST(Autotile, TheMapEdgeCountsAsJoined) {
               (autotile::QuarterSource{2, 3, autotile::BOTTOM_RIGHT}));
 }
 
+TEST(Autotile, ARunOfCellsGetsTheBitsOfEachCellAlone) {
+    // Few ids, so that neighbours often match; plain ids among them, and runs of every length
+    // at every offset, so that both the cells taken several at a time and those left over count.
+    std::mt19937 random(7);
+    TileGrid map(5, 23);
+    const int32_t ids[] = {TERRAIN, TERRAIN, OTHER, 1, 20, 0};
+    for (int32_t& id : map.cells) id = ids[random() % std::size(ids)];
+    for (int y = 1; y < map.rows - 1; ++y) {
+        const int32_t* row = &map.at(0, y);
+        for (int from = 1; from < map.columns - 1; ++from)
+            for (int to = from; to < map.columns; ++to) {
+                std::vector<uint8_t> bits(to - from);
+                autotile::neighbours_of_run(row - map.columns, row, row + map.columns, from, to,
+                                            bits.data());
+                for (int x = from; x < to; ++x) {
+                    if (!autotile::is_autotile(map.at(x, y))) continue;
+                    ASSERT_EQ(bits[x - from], autotile::neighbours(map, x, y))
+                        << x << ", " << y << " in " << from << " ... " << to;
+                }
+            }
+    }
+}
+
 TEST(Autotile, OnlyTheBlockIdsAreTerrain) {
     // id -> terrain index, -1 for a plain tile; ids 4-6 are block 4's top row.
-    const std::map<int, int> cases = {{0, -1},  {1, 0},   {2, 1},   {3, 2},  {4, -1},
-                                      {5, -1},  {6, -1},  {7, 3},   {12, 8}, {18, 14},
-                                      {19, -1}, {-1, -1}, {162, -1}};
+    const std::map<int, int> cases = {
+        {0, -1}, {1, 0},   {2, 1},   {3, 2},   {4, -1},   {5, -1},         {6, -1},        {7, 3},
+        {12, 8}, {18, 14}, {19, -1}, {-1, -1}, {162, -1}, {INT32_MIN, -1}, {INT32_MAX, -1}};
     for (const auto& [id, index] : cases) {
         EXPECT_EQ(autotile::terrain_index(id), index) << id;
         EXPECT_EQ(autotile::is_autotile(id), index >= 0) << id;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 
 #include "render/map_image.h"
 #include "render/map_renderer.h"
@@ -107,6 +109,29 @@ TEST_P(TerrainRender, APreviewJoinsTheTerrainAroundIt) {
     renderer_.redraw_cells(preview.area(), view());
     EXPECT_TRUE(
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+}
+
+// A map wide enough for runs of cells taken several at a time, of a few ids so that neighbours
+// often match, with a preview in its middle: every cell looks as it will once the preview is
+// written, around the preview and at the map's edges too.
+TEST_P(TerrainRender, EveryCellOfAWideMapWithAPreviewIsJoined) {
+    std::mt19937 random(20);
+    const int32_t ids[] = {7, 9, 9, 18, 20};
+    TileGrid record(9, 25), block(3, 4), upper(9, 25);
+    for (TileGrid* grid : {&record, &block})
+        for (int32_t& id : grid->cells) id = ids[random() % std::size(ids)];
+    const CellPreview preview{CellPreview::CELLS, LAYER_TYPE_LOWER, CellBlock{9, 3, block}};
+    TileGrid written = record;
+    for (int y = 0; y < block.rows; ++y)
+        for (int x = 0; x < block.columns; ++x) written.at(9 + x, 3 + y) = block.at(x, y);
+    MapRenderer renderer;
+    renderer.set_tileset(tileset_);
+    renderer.set_map_size(record.columns, record.rows);
+    const Rect map{0, 0, record.columns, record.rows};
+    renderer.set_scale(GetParam(), map);
+    renderer.render(map, MapCellView(record, upper, &preview));
+    EXPECT_TRUE(shows_terrain(renderer.get_layer_surface(LAYER_TYPE_LOWER), written,
+                              cell_size(GetParam())));
 }
 
 // Around a change, only the terrain cells of the ring take another look and are rendered again;
