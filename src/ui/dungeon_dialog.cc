@@ -106,7 +106,7 @@ void DungeonDialog::build_form(Gtk::Grid& grid) {
     add_row("_Rooms:", rooms_);
     add_row("S_mallest room:", min_room_);
     add_row("_Largest room:", max_room_);
-    add_row("_Corridor width:", corridor_);
+    add_row("Corr_idor width:", corridor_);  // C is Cancel's
     add_row("Cave _density (%):", density_);
     add_row("S_eed:", seed_, &new_seed_);
     add_row("_Floor:", floor_);

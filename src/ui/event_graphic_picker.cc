@@ -1,8 +1,12 @@
 #include "ui/event_graphic_picker.h"
 
+#include <string>
+
+#include "core/event_command.h"
 #include "render/event_painter.h"
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
+#include "ui/arrow_keys.h"
 #include "ui/tile_chooser.h"
 
 EventGraphicPicker::EventGraphicPicker(const EventGraphic& graphic,
@@ -17,11 +21,14 @@ EventGraphicPicker::EventGraphicPicker(const EventGraphic& graphic,
     sheet_.get_entry()->set_text(graphic.sheet);
     sheet_.get_accessible()->set_name("Character sheet");
     preview_.set_size_request(charset::WIDTH, charset::HEIGHT);
-    preview_.add_events(Gdk::BUTTON_PRESS_MASK);
+    preview_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
+    preview_.set_can_focus(true);
     preview_.get_accessible()->set_name("Character preview");
     preview_.signal_draw().connect(sigc::mem_fun(*this, &EventGraphicPicker::draw_preview));
     preview_.signal_button_press_event().connect(
         sigc::mem_fun(*this, &EventGraphicPicker::on_preview_press));
+    preview_.signal_key_press_event().connect(
+        sigc::mem_fun(*this, &EventGraphicPicker::on_preview_key), false);
     sheet_note_.set_xalign(0);
 
     auto* kinds = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 6);
@@ -65,7 +72,9 @@ void EventGraphicPicker::on_sheet_changed() {
     else if (!sheet_surface_)
         sheet_note_.set_text("This is no character sheet of 288 × 256 pixels in the project.");
     else
-        sheet_note_.set_text("Click a frame to pick the character, its facing and its frame.");
+        sheet_note_.set_text(
+            "Click a frame (or move with the arrow keys) to pick the character, its facing "
+            "and its frame.");
     preview_.queue_draw();
 }
 
@@ -86,14 +95,33 @@ bool EventGraphicPicker::draw_preview(const Cairo::RefPtr<Cairo::Context>& ctx) 
 }
 
 void EventGraphicPicker::pick_at(double x, double y) {
-    const int column = int(x) / charset::FRAME_WIDTH, row = int(y) / charset::FRAME_HEIGHT;
-    if (x < 0 || y < 0 || column >= charset::CHARACTER_COLUMNS * charset::FRAMES ||
+    if (x < 0 || y < 0) return;
+    pick_frame(int(x) / charset::FRAME_WIDTH, int(y) / charset::FRAME_HEIGHT);
+}
+
+bool EventGraphicPicker::pick_frame(int column, int row) {
+    if (column < 0 || row < 0 || column >= charset::CHARACTER_COLUMNS * charset::FRAMES ||
         row >= 2 * FACING_COUNT)
-        return;
+        return false;
     graphic_.character = row / FACING_COUNT * charset::CHARACTER_COLUMNS + column / charset::FRAMES;
     graphic_.facing = row % FACING_COUNT;
     graphic_.frame = column % charset::FRAMES;
     preview_.queue_draw();
+    preview_.get_accessible()->set_description(
+        "Character " + std::to_string(graphic_.character + 1) + ", facing " +
+        facing_name(graphic_.facing) + ", frame " + std::to_string(graphic_.frame + 1));
+    return true;
+}
+
+bool EventGraphicPicker::on_preview_key(GdkEventKey* event) {
+    const Point step = arrow_step(event->keyval);
+    if ((step.x == 0 && step.y == 0) || !character_.get_active()) return false;
+    const int column =
+        graphic_.character % charset::CHARACTER_COLUMNS * charset::FRAMES + graphic_.frame;
+    const int row =
+        graphic_.character / charset::CHARACTER_COLUMNS * FACING_COUNT + graphic_.facing;
+    pick_frame(column + step.x, row + step.y);
+    return true;
 }
 
 bool EventGraphicPicker::on_preview_press(GdkEventButton* event) {

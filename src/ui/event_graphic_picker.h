@@ -11,7 +11,8 @@ class TileChooser;
 
 // Chooses how an event page shows on the map: no graphic, a tile of the upper sheet, or a
 // character of a character sheet of the project, whose character, facing and frame are picked
-// with a click on the sheet's preview.
+// with a click on the sheet's preview (or, while it has the focus, with the arrows: a frame
+// left, right, up or down on the sheet).
 class EventGraphicPicker : public Gtk::Box {
   public:
     EventGraphicPicker(const EventGraphic& graphic, const EventDialogSources& sources);
@@ -34,6 +35,10 @@ class EventGraphicPicker : public Gtk::Box {
     void on_sheet_changed();
     bool draw_preview(const Cairo::RefPtr<Cairo::Context>& ctx);
     bool on_preview_press(GdkEventButton* event);
+    bool on_preview_key(GdkEventKey* event);
+    // Picks the frame in `column` (of all characters' frames side by side) and `row` (of both
+    // rows of characters' facings) of the sheet; false when that is off it.
+    bool pick_frame(int column, int row);
 
     const EventDialogSources& sources_;
     EventGraphic graphic_;

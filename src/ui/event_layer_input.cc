@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/map_session.h"
+#include "ui/arrow_keys.h"
 
 EventLayerInput::EventLayerInput(MapSession& session, Gtk::Widget& canvas)
     : session_(session),
@@ -124,33 +125,13 @@ bool EventLayerInput::key(const GdkEventKey* event, Point pointer, bool on_map) 
         }
     }
     if (modifiers != GDK_CONTROL_MASK) return false;
-    int dx = 0, dy = 0;
-    switch (event->keyval) {
-        case GDK_KEY_Left:
-        case GDK_KEY_KP_Left:
-            dx = -1;
-            break;
-        case GDK_KEY_Right:
-        case GDK_KEY_KP_Right:
-            dx = 1;
-            break;
-        case GDK_KEY_Up:
-        case GDK_KEY_KP_Up:
-            dy = -1;
-            break;
-        case GDK_KEY_Down:
-        case GDK_KEY_KP_Down:
-            dy = 1;
-            break;
-        default:
-            break;
-    }
-    if (dx != 0 || dy != 0) {
-        const std::optional<Point> to = tool.step_target(dx, dy);
+    const Point step = arrow_step(event->keyval);
+    if (step.x != 0 || step.y != 0) {
+        const std::optional<Point> to = tool.step_target(step.x, step.y);
         if (!to) return true;  // no event selected, or its way is blocked: nothing moves
         // The cursor goes first, so that what is said of the move names the cell it is on.
         session_.set_cursor(*to);
-        tool.move_selected_by(dx, dy);
+        tool.move_selected_by(step.x, step.y);
         return true;
     }
     switch (gdk_keyval_to_lower(event->keyval)) {

@@ -8,7 +8,8 @@
 
 // Shows a sheet of pictures (the 16 faces of a face sheet, the 8 characters of a character
 // sheet) at twice its size and lets the user pick one: a click selects the picture under the
-// pointer, a double click or OK takes it.
+// pointer, a double click or OK takes it. With the keyboard: the sheet has the focus, the arrows
+// move the pick, Enter takes it; its accessible description says which is picked.
 class SheetPickerDialog : public Gtk::Dialog {
   public:
     static constexpr int SCALE = 2;
@@ -27,6 +28,8 @@ class SheetPickerDialog : public Gtk::Dialog {
   private:
     bool on_sheet_draw(const Cairo::RefPtr<Cairo::Context>& cr);
     bool on_sheet_press(GdkEventButton* event);
+    bool on_sheet_key(GdkEventKey* event);
+    void select(int index);
 
     Cairo::RefPtr<Cairo::ImageSurface> sheet;
     std::vector<Rect> cells;

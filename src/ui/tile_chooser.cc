@@ -4,6 +4,7 @@
 
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
+#include "ui/arrow_keys.h"
 
 namespace {
 
@@ -29,9 +30,13 @@ TileChooser::TileChooser(std::shared_ptr<Tileset> tileset, LayerType layer, int 
     set_always_show_image(true);
     const int rows = Tileset::get_sheet_rows(layer_);
     sheet_.set_size_request(Tileset::SHEET_COLUMNS * CELL, rows * CELL);
-    sheet_.add_events(Gdk::BUTTON_PRESS_MASK);
+    sheet_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
+    sheet_.set_can_focus(true);
+    sheet_.get_accessible()->set_name("Tiles");
     sheet_.signal_draw().connect(sigc::mem_fun(*this, &TileChooser::draw_sheet));
     sheet_.signal_button_press_event().connect(sigc::mem_fun(*this, &TileChooser::on_sheet_press));
+    sheet_.signal_key_press_event().connect(sigc::mem_fun(*this, &TileChooser::on_sheet_key),
+                                            false);
     scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroller_.set_min_content_height(std::min(rows * CELL, 256));
     scroller_.add(sheet_);
@@ -54,6 +59,25 @@ void TileChooser::show_tile() {
     const std::string name = "Tile " + std::to_string(tile_id_);
     set_tooltip_text(name);
     get_accessible()->set_description(name);
+    sheet_.get_accessible()->set_description(name);
+}
+
+bool TileChooser::on_sheet_key(GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+        event->keyval == GDK_KEY_space) {
+        popover_->popdown();
+        return true;
+    }
+    const Point step = arrow_step(event->keyval);
+    if (step.x == 0 && step.y == 0) return false;
+    const Point at = Tileset::get_tile_position(tile_id_);
+    const int x = at.x + step.x, y = at.y + step.y;
+    if (x >= 0 && x < Tileset::SHEET_COLUMNS && y >= 0 && y < Tileset::get_sheet_rows(layer_)) {
+        set_tile_id(Tileset::get_tile_id(x, y));
+        auto vertical = scroller_.get_vadjustment();
+        vertical->clamp_page(y * CELL, (y + 1) * CELL);
+    }
+    return true;
 }
 
 bool TileChooser::draw_sheet(const Cairo::RefPtr<Cairo::Context>& ctx) {

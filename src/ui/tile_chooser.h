@@ -9,7 +9,8 @@
 class Tileset;
 
 // A button showing one tile of a sheet; pressing it shows the whole sheet of its layer in a
-// popover, where a click picks another tile. Used by forms that ask for a tile (the dungeon
+// popover, where a click picks another tile (with the keyboard: the arrows move the pick, Enter
+// or Space closes the popover). Used by forms that ask for a tile (the dungeon
 // generator's floor, wall and decoration).
 class TileChooser : public Gtk::MenuButton {
   public:
@@ -24,6 +25,7 @@ class TileChooser : public Gtk::MenuButton {
   private:
     bool draw_sheet(const Cairo::RefPtr<Cairo::Context>& ctx);
     bool on_sheet_press(GdkEventButton* event);
+    bool on_sheet_key(GdkEventKey* event);
     void show_tile();
 
     static constexpr int CELL = 16;  // pixels per tile in the popover's sheet

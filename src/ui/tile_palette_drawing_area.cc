@@ -5,6 +5,7 @@
 
 #include "render/canvas_composer.h"
 #include "render/tileset.h"
+#include "ui/arrow_keys.h"
 
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scrolledwindow.h>
@@ -94,27 +95,9 @@ std::string TilePaletteDrawingArea::describe_selection() const {
 }
 
 bool TilePaletteDrawingArea::on_key(GdkEventKey* event) {
-    int dx = 0, dy = 0;
-    switch (event->keyval) {
-        case GDK_KEY_Left:
-        case GDK_KEY_KP_Left:
-            dx = -1;
-            break;
-        case GDK_KEY_Right:
-        case GDK_KEY_KP_Right:
-            dx = 1;
-            break;
-        case GDK_KEY_Up:
-        case GDK_KEY_KP_Up:
-            dy = -1;
-            break;
-        case GDK_KEY_Down:
-        case GDK_KEY_KP_Down:
-            dy = 1;
-            break;
-        default:
-            return false;
-    }
+    const Point step = arrow_step(event->keyval);
+    const int dx = step.x, dy = step.y;
+    if (dx == 0 && dy == 0) return false;
     const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
     if ((modifiers & ~GDK_SHIFT_MASK) != 0 || sheet_columns() == 0) return false;
     if (tile_selector_ == Rect{}) {
