@@ -56,40 +56,36 @@ EditorPrompts::SaveAnswer EditorPrompts::ask_save_changes() {
     }
 }
 
-bool EditorPrompts::ask_revert() {
-    Gtk::MessageDialog dialog(parent_, "Revert to the saved project? Unsaved changes will be lost.",
-                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
+bool EditorPrompts::confirm(Gtk::MessageType type, const std::string& text,
+                            const std::string& secondary, const char* action,
+                            bool action_by_default) {
+    Gtk::MessageDialog dialog(parent_, text, false, type, Gtk::BUTTONS_NONE, true);
+    if (!secondary.empty()) dialog.set_secondary_text(secondary);
     dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("_Revert", Gtk::RESPONSE_ACCEPT);
-    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
+    dialog.add_button(action, Gtk::RESPONSE_ACCEPT);
+    dialog.set_default_response(action_by_default ? Gtk::RESPONSE_ACCEPT : Gtk::RESPONSE_CANCEL);
     return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+}
+
+bool EditorPrompts::ask_revert() {
+    return confirm(Gtk::MESSAGE_QUESTION,
+                   "Revert to the saved project? Unsaved changes will be lost.", "", "_Revert");
 }
 
 bool EditorPrompts::ask_cut_off(const std::string& map_name, const MapCut& cut) {
-    Gtk::MessageDialog dialog(parent_, cut.describe() + " the map “" + map_name + "”.", false,
-                              Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
-    dialog.set_secondary_text(
-        "They cannot be brought back: the map's undo history is emptied too. Cancel leaves the "
-        "map as it is.");
-    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("Cu_t Off", Gtk::RESPONSE_ACCEPT);
-    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
-    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+    return confirm(Gtk::MESSAGE_WARNING, cut.describe() + " the map “" + map_name + "”.",
+                   "They cannot be brought back: the map's undo history is emptied too. Cancel "
+                   "leaves the map as it is.",
+                   "Cu_t Off");
 }
 
 bool EditorPrompts::ask_apply_to_changed_map(const std::string& map_name) {
-    Gtk::MessageDialog dialog(parent_,
-                              "The map “" + map_name +
-                                  "” was changed by another program while its properties were "
-                                  "open.",
-                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    dialog.set_secondary_text(
-        "Apply the properties to the version the other program wrote? Cancel keeps that version "
-        "as it is.");
-    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("_Apply", Gtk::RESPONSE_ACCEPT);
-    dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
-    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+    return confirm(
+        Gtk::MESSAGE_QUESTION,
+        "The map “" + map_name + "” was changed by another program while its properties were open.",
+        "Apply the properties to the version the other program wrote? Cancel keeps "
+        "that version as it is.",
+        "_Apply", true);
 }
 
 bool EditorPrompts::ask_set_start(const std::string& problem, const std::string& map_name) {
@@ -133,17 +129,13 @@ bool EditorPrompts::ask_reload(const std::vector<std::string>& map_names) {
     std::string names;
     for (const std::string& name : map_names) names += (names.empty() ? "“" : ", “") + name + "”";
     const bool one = map_names.size() == 1;
-    Gtk::MessageDialog dialog(parent_,
-                              std::string(one ? "Read the map " : "Read the maps ") + names +
-                                  (one ? " again from the file another program wrote?"
-                                       : " again from the files other programs wrote?"),
-                              false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-    dialog.set_secondary_text(std::string("Your unsaved changes of ") + (one ? "it" : "them") +
-                              " are lost. Every other map keeps its changes.");
-    dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
-    dialog.add_button("_Reload", Gtk::RESPONSE_ACCEPT);
-    dialog.set_default_response(Gtk::RESPONSE_CANCEL);
-    return runner_.run(dialog) == Gtk::RESPONSE_ACCEPT;
+    const std::string text = std::string(one ? "Read the map " : "Read the maps ") + names +
+                             (one ? " again from the file another program wrote?"
+                                  : " again from the files other programs wrote?");
+    return confirm(Gtk::MESSAGE_QUESTION, text,
+                   std::string("Your unsaved changes of ") + (one ? "it" : "them") +
+                       " are lost. Every other map keeps its changes.",
+                   "_Reload");
 }
 
 EditorPrompts::LockAnswer EditorPrompts::ask_open_locked(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/enums.h>
 #include <gtkmm/window.h>
 
 #include <optional>
@@ -57,6 +58,11 @@ class EditorPrompts {
     Gtk::Window& parent() { return parent_; }
 
   private:
+    // A question with Cancel and the button `action` (its label, with a mnemonic); true for
+    // `action`. Cancel is the default unless `action_by_default`.
+    bool confirm(Gtk::MessageType type, const std::string& text, const std::string& secondary,
+                 const char* action, bool action_by_default = false);
+
     Gtk::Window& parent_;
     DialogRunner& runner_;
 };

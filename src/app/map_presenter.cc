@@ -50,7 +50,7 @@ std::string MapPresenter::show(const std::string& tileset_file) {
 
 void MapPresenter::forget_tilesets() {
     tilesets_.clear();
-    canvas_.release_sheets();
+    canvas_.release_caches();
 }
 
 void MapPresenter::take_away() {

@@ -29,8 +29,8 @@ class MapPresenter {
     std::string show(const std::string& tileset_file);
     // Empties both widgets and disconnects their drawing and mouse handling.
     void take_away();
-    // The project closed: its tilesets and the canvas's scaled copies of their sheets, kept
-    // while switching between its maps, are let go.
+    // The project closed: its tilesets, the canvas's scaled copies of their sheets and its
+    // surfaces, kept while switching between its maps, are let go.
     void forget_tilesets();
 
   private:

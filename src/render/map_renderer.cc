@@ -196,7 +196,11 @@ MapRenderer::~MapRenderer() = default;
 
 void MapRenderer::set_tileset(std::shared_ptr<Tileset> tileset) { tileset_ = std::move(tileset); }
 
-void MapRenderer::release_sheets() { sheets_ = std::make_unique<SheetCache>(); }
+void MapRenderer::release_caches() {
+    sheets_ = std::make_unique<SheetCache>();
+    spare_lower_surface_.clear();
+    spare_upper_surface_.clear();
+}
 
 void MapRenderer::set_map_size(int width, int height) {
     width_ = std::max(width, 0);
@@ -212,10 +216,9 @@ void MapRenderer::set_scale(Scale scale, const Rect& visible) {
     tile_size_ = cell_size(scale);
     if (tile_size_ == 0) return;
     const Rect shown = visible.intersect(Rect{0, 0, width_, height_});
-    lower_layer_surface_ = Cairo::ImageSurface::create(
-        Cairo::FORMAT_RGB24, shown.width * tile_size_, shown.height * tile_size_);
-    upper_layer_surface_ = Cairo::ImageSurface::create(
-        Cairo::FORMAT_ARGB32, shown.width * tile_size_, shown.height * tile_size_);
+    const int width = shown.width * tile_size_, height = shown.height * tile_size_;
+    lower_layer_surface_ = make_surface(Cairo::FORMAT_RGB24, width, height, spare_lower_surface_);
+    upper_layer_surface_ = make_surface(Cairo::FORMAT_ARGB32, width, height, spare_upper_surface_);
     drawn_tiles_.assign(static_cast<size_t>(width_) * height_, 0);
     last_visible_rect_ = Rect{};
 }
@@ -300,11 +303,20 @@ void MapRenderer::shift_surfaces_in_place(const Rect& visible) {
     shift_pixels(upper_layer_surface_, dx, dy);
 }
 
+Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::make_surface(
+    Cairo::Format format, int width, int height, Cairo::RefPtr<Cairo::ImageSurface>& spare) {
+    if (spare && spare->get_width() == width && spare->get_height() == height) {
+        Cairo::RefPtr<Cairo::ImageSurface> taken = spare;
+        spare.clear();
+        return taken;
+    }
+    return Cairo::ImageSurface::create(format, width, height);
+}
+
 void MapRenderer::replace_surfaces(const Rect& visible) {
-    auto lower = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, visible.width * tile_size_,
-                                             visible.height * tile_size_);
-    auto upper = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, visible.width * tile_size_,
-                                             visible.height * tile_size_);
+    const int width = visible.width * tile_size_, height = visible.height * tile_size_;
+    auto lower = make_surface(Cairo::FORMAT_RGB24, width, height, spare_lower_surface_);
+    auto upper = make_surface(Cairo::FORMAT_ARGB32, width, height, spare_upper_surface_);
     const Rect& last = last_visible_rect_;
     if (lower_layer_surface_ && !is_empty(last) && last.overlaps(visible)) {
         const int dx = tile_size_ * (last.x - visible.x), dy = tile_size_ * (last.y - visible.y);
@@ -524,6 +536,10 @@ Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
 }
 
 void MapRenderer::clear_surfaces() {
+    if (lower_layer_surface_ && upper_layer_surface_) {
+        spare_lower_surface_ = lower_layer_surface_;
+        spare_upper_surface_ = upper_layer_surface_;
+    }
     lower_layer_surface_.clear();
     upper_layer_surface_.clear();
 }

@@ -51,9 +51,10 @@ class MapRenderer {
     // zoom, scales nothing.
     void set_tileset(std::shared_ptr<Tileset> tileset);
     const std::shared_ptr<Tileset>& get_tileset() const { return tileset_; }
-    // Lets go of the scaled copies of the sheets (megabytes at the larger zooms); the next
-    // render scales them again.
-    void release_sheets();
+    // Lets go of what is kept for the next map, megabytes at the larger zooms: the scaled
+    // copies of the sheets (the next render scales them again) and the surfaces put aside by
+    // clear_surfaces().
+    void release_caches();
     // The scaled copies of the sheets cells are copied from, for drawing more of the same
     // tileset at the same zoom (the Pen's floating stamp) without scaling anything again.
     SheetCache& sheets() { return *sheets_; }
@@ -116,7 +117,9 @@ class MapRenderer {
     // grown to the neighbours that hold terrain on the lower layer of `view`.
     Rect redraw_cells(const Rect& cells, const MapCellView& view);
 
-    // Releases both surfaces.
+    // Takes both surfaces away. They are put aside for the next surfaces of their size
+    // (set_scale() for another map or zoom), which are then neither allocated nor faulted in
+    // anew; every cell on them is rendered again before it shows.
     void clear_surfaces();
 
   private:
@@ -127,12 +130,18 @@ class MapRenderer {
                      const MapCellView& view);
     void shift_surfaces_in_place(const Rect& visible);
     void replace_surfaces(const Rect& visible);
+    // A surface of `format` and `width` x `height` pixels: `spare` when it has that size (taken
+    // from there), otherwise a new one.
+    static Cairo::RefPtr<Cairo::ImageSurface> make_surface(
+        Cairo::Format format, int width, int height, Cairo::RefPtr<Cairo::ImageSurface>& spare);
 
     std::shared_ptr<Tileset> tileset_;
     std::unique_ptr<SheetCache> sheets_;
     std::vector<uint8_t> drawn_tiles_;  // height_ rows x width_ columns, 1 = rendered
     Cairo::RefPtr<Cairo::ImageSurface> lower_layer_surface_;
     Cairo::RefPtr<Cairo::ImageSurface> upper_layer_surface_;
+    Cairo::RefPtr<Cairo::ImageSurface> spare_lower_surface_;  // put aside by clear_surfaces()
+    Cairo::RefPtr<Cairo::ImageSurface> spare_upper_surface_;
     Rect last_visible_rect_;
     Scale scale_ = SCALE_1_1;
     int tile_size_ = 0;

@@ -77,7 +77,10 @@ MainWindow::MainWindow(EditorCommands& editor)
     connect_signals();
 }
 
-MainWindow::~MainWindow() { flash_timeout.disconnect(); }
+MainWindow::~MainWindow() {
+    flash_timeout.disconnect();
+    status_refresh.disconnect();
+}
 
 MainWindowKeys::Handlers MainWindow::key_handlers() {
     const auto usable = [this](const char* name, Gtk::ToolItem* const& button) {
@@ -267,8 +270,12 @@ void MainWindow::connect_signals() {
     // The drag ends with the release, which may leave the selection as it was.
     drawingarea.signal_button_release_event().connect(
         [this](GdkEventButton*) {
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { pointer_status.refresh(); }, *this));
+            // One pending refresh at a time, which the window's end disconnects.
+            if (!status_refresh.connected())
+                status_refresh = Glib::signal_idle().connect([this] {
+                    pointer_status.refresh();
+                    return false;
+                });
             return false;
         },
         false);

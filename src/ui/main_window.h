@@ -113,6 +113,7 @@ class MainWindow : public Gtk::Window {
     MapViewNavigation navigation;
     MapPointerStatus pointer_status{drawingarea, map_scroll, statusbar_spare};
     sigc::connection flash_timeout;
+    sigc::connection status_refresh;  // the spare status after a button's release
 
     MainWindowKeys::Handlers key_handlers();
     void build_menus();

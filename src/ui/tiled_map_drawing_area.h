@@ -25,11 +25,12 @@ class TiledMapDrawingArea : public TiledDrawingArea {
     const MapRenderer& get_renderer() const { return renderer_; }
     MapRenderer& get_renderer() { return renderer_; }
 
-    // Drops the tileset, the map size and the surfaces; the scaled sheets stay for the next map
-    // of the same tileset.
+    // Drops the tileset, the map size and the surfaces; the scaled sheets and the surfaces'
+    // memory stay for the next map.
     void clear() override;
-    // Lets go of the scaled sheets too: no map of the tilesets drawn so far comes back soon.
-    void release_sheets() { renderer_.release_sheets(); }
+    // Lets go of the scaled sheets and the surfaces kept for the next map too: no map of the
+    // tilesets drawn so far comes back soon.
+    void release_caches() { renderer_.release_caches(); }
 
   protected:
     explicit TiledMapDrawingArea(const Gtk::ScrolledWindow& scrolled_window);

@@ -267,6 +267,34 @@ TEST_F(MapRendererTest, AnotherMapOfTheSameSizeRendersTheWholeViewAgain) {
     EXPECT_TRUE(matches_reference(Rect{0, 0, 10, 7}, SCALE_1_4));
 }
 
+// Taken away and shown again (another map, another zoom), the view gets the surfaces put aside
+// when they are of its size, and not a pixel of what they showed before remains.
+TEST_F(MapRendererTest, SurfacesPutAsideServeTheNextViewOfTheirSize) {
+    const Rect view{0, 0, 10, 6};
+    renderer_.set_scale(SCALE_1_2, view);
+    render(view);
+    const auto* before = renderer_.get_layer_surface(LAYER_TYPE_LOWER)->cobj();
+    renderer_.clear_surfaces();
+    EXPECT_FALSE(renderer_.get_layer_surface(LAYER_TYPE_LOWER));
+    std::swap(lower_, upper_);
+    renderer_.set_map_size(W, H);
+    renderer_.set_scale(SCALE_1_2, view);
+    EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_LOWER)->cobj(), before);
+    render(view);
+    EXPECT_TRUE(matches_reference(view, SCALE_1_2));
+    // Half the cells at twice the size: the same pixels, put aside by the change of zoom.
+    renderer_.set_scale(SCALE_1_1, Rect{0, 0, 5, 3});
+    EXPECT_EQ(renderer_.get_layer_surface(LAYER_TYPE_LOWER)->cobj(), before);
+    render(Rect{0, 0, 5, 3});
+    EXPECT_TRUE(matches_reference(Rect{0, 0, 5, 3}, SCALE_1_1));
+    // Let go of, the next view makes its own.
+    renderer_.clear_surfaces();
+    renderer_.release_caches();
+    renderer_.set_scale(SCALE_1_2, view);
+    render(view);
+    EXPECT_TRUE(matches_reference(view, SCALE_1_2));
+}
+
 TEST_F(MapRendererTest, ChangedCellsAreRenderedAgainWhereAsked) {
     renderer_.set_scale(SCALE_1_2, Rect{3, 2, 10, 7});
     render(Rect{3, 2, 10, 7});

@@ -103,8 +103,9 @@ TEST_F(ProjectLockTest, OfEditorsStartingAtOnceExactlyOneTakesTheLock) {
         SCOPED_TRACE(round);
         g_remove(lock_path().c_str());
         if (round % 2 == 0) write_lock({ended_pid(), self.host, self.boot_id});
-        int start[2], done[2];
+        int start[2], tried[2], done[2];
         ASSERT_EQ(pipe(start), 0);
+        ASSERT_EQ(pipe(tried), 0);
         ASSERT_EQ(pipe(done), 0);
         std::vector<pid_t> children;
         for (int i = 0; i < kEditors; ++i) {
@@ -112,11 +113,14 @@ TEST_F(ProjectLockTest, OfEditorsStartingAtOnceExactlyOneTakesTheLock) {
             if (child == 0) {
                 char go;
                 close(start[1]);
+                close(tried[0]);
                 close(done[1]);
                 if (::read(start[0], &go, 1) != 1) _exit(3);
                 ProjectLock lock;
                 const ProjectLock::Result result = lock.acquire(lock_path());
                 // Held until every editor has tried.
+                if (::write(tried[1], "t", 1) != 1) _exit(3);
+                close(tried[1]);  // so that the parent sees the end when a child failed
                 if (::read(done[0], &go, 1) < 0) _exit(3);
                 _exit(result == ProjectLock::Result::ACQUIRED ? 1
                       : result == ProjectLock::Result::HELD   ? 2
@@ -125,11 +129,15 @@ TEST_F(ProjectLockTest, OfEditorsStartingAtOnceExactlyOneTakesTheLock) {
             children.push_back(child);
         }
         close(start[0]);
+        close(tried[1]);
         close(done[0]);
         // One write wakes them all together.
         ASSERT_EQ(::write(start[1], std::string(kEditors, 'g').data(), kEditors), kEditors);
         close(start[1]);
-        usleep(300 * 1000);
+        // Every editor has tried before any lets go.
+        char answer;
+        for (int i = 0; i < kEditors; ++i) ASSERT_EQ(::read(tried[0], &answer, 1), 1);
+        close(tried[0]);
         close(done[1]);
         int acquired = 0, held = 0;
         for (pid_t child : children) {
