@@ -510,8 +510,8 @@ std::vector<std::string_view> split_at_events(std::string_view body, size_t coun
     return parts;
 }
 
-// The events of `body` read in parts, each on a thread of its own but the ones the system gives
-// no thread for, which `read_here` runs on this thread; in order.
+// The events of `body` read in parts, each on a thread of its own (a part the system gives no
+// thread for is read on this one when finishing), and joined in order.
 class PartReading {
   public:
     PartReading(std::string_view body, size_t threads)
@@ -573,11 +573,10 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     events.reset();
     const std::optional<std::string_view> section = find_section(content);
     const std::optional<std::string_view> body = section ? body_of(*section) : std::nullopt;
-    const size_t processors = usable_processors();
+    // Asked only for many events: a project may have thousands of maps with a few each.
+    const size_t processors = body && section->size() >= PART_SIZE ? usable_processors() : 1;
     const size_t threads =
-        body && processors > 1
-            ? std::min({processors - 1, MAX_READERS, section->size() / PART_SIZE})
-            : 0;
+        processors > 1 ? std::min({processors - 1, MAX_READERS, section->size() / PART_SIZE}) : 0;
     if (threads == 0) {
         if (meanwhile) meanwhile(content);
         std::vector<MapEvent> read;
