@@ -209,7 +209,7 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
-    renderer_.redraw_cells(area, session_.cell_view());
+    renderer_.redraw_cells(area, layer, session_.cell_view());
     queue_cells_redraw(layer == LAYER_TYPE_LOWER
                            ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
                            : area);
