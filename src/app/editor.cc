@@ -622,11 +622,14 @@ void Editor::on_map_dungeon(int map_id) {
 void Editor::on_map_shift(int map_id) {
     if (map_id <= 0 || refuse_unloaded_map(map_id, "Shift Map")) return;
     MapShiftDialog dialog(main_window.get());
-    if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
-    dialog.hide();
-    if (!may_cut(map_id,
-                 cut_by_shift(*document.map(map_id), dialog.get_dir(), dialog.get_amount())))
-        return;
+    // A cut the user declines goes back to the dialog, its choice as it was.
+    for (;;) {
+        if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
+        dialog.hide();
+        const Map* record = document.map(map_id);
+        if (record == nullptr) return;
+        if (may_cut(map_id, cut_by_shift(*record, dialog.get_dir(), dialog.get_amount()))) break;
+    }
     document.shift_map(map_id, dialog.get_dir(), dialog.get_amount());
     const int amount = dialog.get_amount();
     main_window->flash_status(Glib::ustring::compose(

@@ -189,6 +189,12 @@ std::string cells(int size) { return std::to_string(size) + " × " + std::to_str
 }  // namespace
 
 std::string problem(const Settings& s, int width, int height) {
+    // A tile beyond its sheet would be written into the map, which then draws it as nothing
+    // and cannot be exported.
+    if (s.floor_tile < 0 || s.floor_tile > LOWER_TILE_MAX || s.wall_tile < 0 ||
+        s.wall_tile > LOWER_TILE_MAX || s.decoration_tile < 0 || s.decoration_tile > UPPER_TILE_MAX)
+        return "The floor and wall tiles must be lower-layer tile ids up to 162, and the "
+               "decoration an upper-layer tile id up to 144.";
     if (s.style == Style::CAVES) {
         if (s.cave_density < DENSITY_MIN || s.cave_density > DENSITY_MAX)
             return "The cave density must lie between 30 and 70 percent.";

@@ -42,6 +42,8 @@ constexpr int ROOMS_MIN = 1, ROOMS_MAX = 64;
 constexpr int ROOM_SIZE_MIN = 3, ROOM_SIZE_MAX = 40;
 constexpr int CORRIDOR_MIN = 1, CORRIDOR_MAX = 3;
 constexpr int DENSITY_MIN = 30, DENSITY_MAX = 70;
+// The last ids of the tileset's lower and upper sheets; 0 leaves a cell empty.
+constexpr int LOWER_TILE_MAX = 162, UPPER_TILE_MAX = 144;
 
 // Which cells are floor, and the rooms (empty for caves).
 struct Layout {

@@ -7,7 +7,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -477,8 +479,71 @@ bool read_events(std::string_view body, std::vector<MapEvent>& events) {
     return true;
 }
 
-// How much text of events is worth a thread of its own.
-constexpr size_t ALONGSIDE_SIZE = 256 * 1024;
+// The events element's text between its tags; nullopt when the section lacks them or holds
+// nothing between them.
+std::optional<std::string_view> body_of(std::string_view section) {
+    constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
+    if (section.size() <= START.size() + END.size() || !section.starts_with(START) ||
+        !section.ends_with(END))
+        return std::nullopt;
+    return section.substr(START.size(), section.size() - START.size() - END.size());
+}
+
+// How much text of events is worth a thread of its own, and how many threads read at most.
+constexpr size_t PART_SIZE = 256 * 1024;
+constexpr size_t MAX_READERS = 4;
+
+// `body` in `count` parts (fewer when it has fewer events), each beginning at an event's line.
+// In the writer's form no other line begins so; in any other form some part fails to read, as
+// the whole would.
+std::vector<std::string_view> split_at_events(std::string_view body, size_t count) {
+    constexpr std::string_view EVENT_LINE = "\n\t\t<event ";
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 1; i < count; ++i) {
+        const size_t line = body.find(EVENT_LINE, std::max(start, body.size() / count * i));
+        if (line == std::string_view::npos) break;
+        parts.push_back(body.substr(start, line + 1 - start));
+        start = line + 1;
+    }
+    parts.push_back(body.substr(start));
+    return parts;
+}
+
+// The events of `body` read in parts, each on a thread of its own (a part the system gives no
+// thread for is read on this one when finishing), and joined in order.
+class PartReading {
+  public:
+    PartReading(std::string_view body, size_t threads)
+        : parts_(split_at_events(body, threads)), events_(parts_.size()) {
+        try {
+            for (size_t i = 0; i < parts_.size(); ++i)
+                readers_.push_back(
+                    std::async(std::launch::async, read_events, parts_[i], std::ref(events_[i])));
+        } catch (const std::system_error&) {
+        }
+    }
+    // Waits for every part; false when one of them is not in the writer's form.
+    bool finish(std::vector<MapEvent>& events) {
+        bool ok = true;
+        for (size_t i = 0; i < parts_.size(); ++i) {
+            const bool read =
+                i < readers_.size() ? readers_[i].get() : read_events(parts_[i], events_[i]);
+            ok = ok && read;
+        }
+        if (!ok) return false;
+        size_t count = 0;
+        for (const auto& part : events_) count += part.size();
+        events.reserve(count);
+        for (auto& part : events_) std::move(part.begin(), part.end(), std::back_inserter(events));
+        return true;
+    }
+
+  private:
+    std::vector<std::string_view> parts_;
+    std::vector<std::vector<MapEvent>> events_;
+    std::vector<std::future<bool>> readers_;  // last: destroyed first, each waiting for its part
+};
 
 }  // namespace
 
@@ -503,45 +568,44 @@ std::optional<std::string_view> find_section(std::string_view content) {
     return content.substr(start, content.size() - MAP_END.size() - start);
 }
 
-XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events) {
+XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events,
+                                const std::function<void(std::string_view)>& meanwhile) {
     events.reset();
     const std::optional<std::string_view> section = find_section(content);
-    if (!section) return XmlReader::read_file_content(std::move(content));
-    const auto before = static_cast<size_t>(section->data() - content.data());
-    std::vector<MapEvent> parsed;
-    // Many events are read on a thread of their own while the element tree of the rest is
-    // built from a copy of it; should they not be in the writer's form after all, the tree
+    const std::optional<std::string_view> body = section ? body_of(*section) : std::nullopt;
+    // Asked only for many events: a project may have thousands of maps with a few each.
+    const size_t processors = body && section->size() >= PART_SIZE ? usable_processors() : 1;
+    const size_t threads =
+        processors > 1 ? std::min({processors - 1, MAX_READERS, section->size() / PART_SIZE}) : 0;
+    if (threads == 0) {
+        if (meanwhile) meanwhile(content);
+        std::vector<MapEvent> read;
+        if (!body || !read_events(*body, read))
+            return XmlReader::read_file_content(std::move(content));
+        events = std::move(read);
+        content.erase(static_cast<size_t>(section->data() - content.data()), section->size());
+        return XmlReader::read_file_content(std::move(content));
+    }
+    // Many events are read in parts on threads of their own while the element tree of the rest
+    // is built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
-    std::future<bool> straight;
-    if (section->size() >= ALONGSIDE_SIZE && usable_processors() > 1) {
-        try {
-            straight = std::async(std::launch::async, [&] { return parse(*section, parsed); });
-        } catch (const std::system_error&) {
-        }
-    }
-    if (straight.valid()) {
-        std::string rest;
-        rest.reserve(before + MAP_END.size());
-        rest.append(content, 0, before).append(MAP_END);
-        XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
-        if (!straight.get()) return XmlReader::read_file_content(std::move(content));
-        events = std::move(parsed);
-        return tree;
-    }
-    if (!parse(*section, parsed)) return XmlReader::read_file_content(std::move(content));
-    events = std::move(parsed);
-    content.erase(before, section->size());
-    return XmlReader::read_file_content(std::move(content));
+    PartReading parts(*body, threads);
+    if (meanwhile) meanwhile(content);
+    const auto before = static_cast<size_t>(section->data() - content.data());
+    std::string rest;
+    rest.reserve(before + MAP_END.size());
+    rest.append(content, 0, before).append(MAP_END);
+    XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
+    std::vector<MapEvent> read;
+    if (!parts.finish(read)) return XmlReader::read_file_content(std::move(content));
+    events = std::move(read);
+    return tree;
 }
 
 bool parse(std::string_view section, std::vector<MapEvent>& events) {
     events.clear();
-    constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
-    if (section.size() <= START.size() + END.size() || !section.starts_with(START) ||
-        !section.ends_with(END))
-        return false;
-    return read_events(section.substr(START.size(), section.size() - START.size() - END.size()),
-                       events);
+    const std::optional<std::string_view> body = body_of(section);
+    return body && read_events(*body, events);
 }
 
 }  // namespace map_events_text

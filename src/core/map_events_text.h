@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ std::optional<std::string_view> find_section(std::string_view content);
 // A map file's whole text read: its events straight (into `events`) when they are in the
 // writer's form, the rest into the element tree returned, which then holds no events element
 // of theirs; otherwise the whole text into the tree, `events` left empty (nullopt).
-XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events);
+// `meanwhile`, when given, is run on the whole text while many events are being read.
+XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events,
+                                const std::function<void(std::string_view)>& meanwhile = {});
 
 // The events of a section find_section() found, in the file's order; false (and `events`
 // unusable) when anything in it is not exactly the writer's form, from an unknown kind of

@@ -98,12 +98,18 @@ project_file::Settings MapSession::place() const {
     return project_file::Settings{layer_type_to_int(layer_), shown_map_, scale_to_int(zoom_)};
 }
 
-MapCellView MapSession::cell_view() const { return view_with(&preview_); }
+MapCellView MapSession::cell_view() const {
+    return view_with(&preview_, MapCellView::Stamp::LEFT_OUT);
+}
 
-MapCellView MapSession::view_with(const CellPreview* preview) const {
+MapCellView MapSession::canvas_view() const {
+    return view_with(&preview_, MapCellView::Stamp::SHOWN_ON_LOWER);
+}
+
+MapCellView MapSession::view_with(const CellPreview* preview, MapCellView::Stamp stamp) const {
     const Map* map = document_.map(shown_map_);
     if (!map) return {};
-    return MapCellView(map->get_lower_layer(), map->get_upper_layer(), preview);
+    return MapCellView(map->get_lower_layer(), map->get_upper_layer(), preview, stamp);
 }
 
 void MapSession::set_preview(CellPreview preview) {
@@ -114,23 +120,23 @@ void MapSession::set_preview(CellPreview preview) {
 }
 
 Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now) const {
-    const bool cells_before = before.kind == CellPreview::CELLS;
-    const bool cells_now = now.kind == CellPreview::CELLS;
+    constexpr MapCellView::Stamp stamp = MapCellView::Stamp::SHOWN_ON_LOWER;
+    const MapCellView old_view = view_with(&before, stamp);
+    const MapCellView new_view = view_with(&now, stamp);
+    // What each view shows in place of the record's cells (an upper layer's floating stamp is
+    // drawn over the map, not among its cells).
+    const CellPreview* shown_before = old_view.preview();
+    const CellPreview* shown_now = new_view.preview();
+    const Rect map{0, 0, new_view.width(), new_view.height()};
+    const Rect all = unite(shown_before ? before.area() : Rect{}, shown_now ? now.area() : Rect{})
+                         .intersect(map);
+    if (is_empty(all)) return Rect{};
+    if (shown_before && shown_now && before.layer != now.layer) return all;
     // Cells of one layer shown before and now, or shown and then dropped (or the other way
     // round): compare what each view shows over both areas, so that a drag renders the strip
-    // it adds, not the whole shape again, and dropping a preview the record now holds renders
-    // nothing. A floating stamp is not among the cells.
-    const bool comparable = cells_before && cells_now ? before.layer == now.layer
-                                                      : (cells_before || cells_now) &&
-                                                            before.kind != CellPreview::STAMP &&
-                                                            now.kind != CellPreview::STAMP;
-    if (!comparable) {
-        return unite(cells_before ? before.area() : Rect{}, cells_now ? now.area() : Rect{});
-    }
-    const LayerType layer = cells_now ? now.layer : before.layer;
-    const Rect all = unite(cells_before ? before.area() : Rect{}, cells_now ? now.area() : Rect{});
-    const MapCellView old_view = view_with(cells_before ? &before : nullptr);
-    const MapCellView new_view = view_with(cells_now ? &now : nullptr);
+    // it adds, not the whole shape again, a stamp moving by a cell renders the cells it leaves
+    // and enters, and dropping a preview the record now holds renders nothing.
+    const LayerType layer = shown_now ? now.layer : before.layer;
     int left = all.x + all.width, top = all.y + all.height, right = all.x - 1, bottom = all.y - 1;
     for (int y = all.y; y < all.y + all.height; ++y) {
         for (int x = all.x; x < all.x + all.width; ++x) {

@@ -100,9 +100,13 @@ class MapSession {
     // The shown map's cells as a view draws them: the record's layers with a CELLS preview in
     // place of the cells it covers. Empty while no map is shown. Valid until the next change.
     MapCellView cell_view() const;
+    // The same as the map canvas draws it: with a floating stamp on the lower layer, too, in
+    // place of the cells it covers, so that the terrain around it looks as it will once the
+    // stamp is written.
+    MapCellView canvas_view() const;
 
     // A preview change: the map cells the preview covered before and covers now, and within
-    // them the cells whose shown id changed (a CELLS preview: only those are rendered again).
+    // them the cells whose id canvas_view() shows changed (only those are rendered again).
     struct PreviewChange {
         Rect before;
         Rect now;
@@ -134,7 +138,7 @@ class MapSession {
   private:
     // Lets the shown map go when the document no longer has its record.
     void follow_document();
-    MapCellView view_with(const CellPreview* preview) const;
+    MapCellView view_with(const CellPreview* preview, MapCellView::Stamp stamp) const;
     // The cells of the two previews' areas whose shown id differs between them.
     Rect changed_cells(const CellPreview& before, const CellPreview& now) const;
 

@@ -136,10 +136,11 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     std::optional<std::vector<MapEvent>> straight_events;
     try {
         std::string content = bounded_file::read_or_throw(path, file_limits::XML_FILE);
-        read.identity = FileIdentity::of(path, content);
         // The events the writer wrote are read straight from the text; anything else about
         // them goes through the element tree.
-        document = map_events_text::read_map_document(std::move(content), straight_events);
+        document = map_events_text::read_map_document(
+            std::move(content), straight_events,
+            [&](std::string_view text) { read.identity = FileIdentity::of(path, text); });
     } catch (const Glib::FileError& error) {
         read.identity = FileIdentity::of(path);
         read.exists = Glib::file_test(path, Glib::FILE_TEST_EXISTS);

@@ -86,6 +86,8 @@ Gtk::Widget* EventCommandDialog::make_field(const CommandParam& param, const Eve
     switch (param.type) {
         case ParamType::TEXT: {
             auto* view = Gtk::make_managed<Gtk::TextView>();
+            // The map file keeps no tabs: Tab goes on to the next field, as everywhere else.
+            view->set_accepts_tab(false);
             field.text = view->get_buffer();
             field.text->set_text(command.text_at(index));
             auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();

@@ -184,7 +184,7 @@ void MapDrawingArea::update_painting() {
 void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change) {
     const bool stamp_before = !painting_.empty();
     update_painting();
-    const MapCellView view = session_.cell_view();
+    const MapCellView view = session_.canvas_view();
     if (change.changed_cells.width > 0)
         queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
     // Cells shown in place of the record's are all in changed_cells; only a floating stamp,
@@ -209,7 +209,7 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
-    renderer_.redraw_cells(area, layer, session_.cell_view());
+    renderer_.redraw_cells(area, layer, session_.canvas_view());
     queue_cells_redraw(layer == LAYER_TYPE_LOWER
                            ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
                            : area);
@@ -243,7 +243,7 @@ Rect MapDrawingArea::cells_to_render(const Cairo::RefPtr<Cairo::Context>& ctx) c
 
 bool MapDrawingArea::draw_area(const Cairo::RefPtr<Cairo::Context>& ctx) {
     if (!renderer_.get_layer_surface(LAYER_TYPE_LOWER) || get_tile_size() <= 0) return false;
-    renderer_.render(cells_to_render(ctx), session_.cell_view());
+    renderer_.render(cells_to_render(ctx), session_.canvas_view());
     // A pending painting shows only where the pointer is: not while it is off the map.
     const bool show_painting = is_painting_pending() && !(tile_selector_ == Rect{});
     if (!compose_canvas(ctx, renderer_, get_current_layer(), tile_selector_,

@@ -37,6 +37,8 @@ class GenerateDungeon(SampleCopyTest):
                 (["--map=99"], 1, "The project has no map 99."),
                 (["--map=2", "--rooms=40"], 1, "The map is too small for 40 rooms"),
                 (["--map=2", "--style=caves", "--density=95"], 1, "density"),
+                (["--map=2", "--floor=163"], 1, "lower-layer tile ids up to 162"),
+                (["--map=2", "--decoration=145"], 1, "upper-layer tile id up to 144"),
                 (["--map=2", "--style=halls"], 2, "--style rooms or caves"),
                 (["--map=2", "--seed=-1"], 2, "--seed"),
                 ([], 2, "--map")):

@@ -69,6 +69,24 @@ try:
     read_and_close(editor, 'Database')
     editor.menu('Help', 'About')
     read_and_close(editor, 'About Orvendel Editor', 'Close')
+    editor.menu('Tools', 'Material')
+    read_and_close(editor, 'Material', 'Close')
+    editor.menu('Tools', 'Music')
+    read_and_close(editor, 'Music', 'Close')
+    # The Event dialog on an empty cell of the map, a page added and deleted, and a command's
+    # dialog.
+    editor.tree_cell(first).click()
+    editor.frame.child('Event Layer', roleName='toggle button').click()
+    canvas = editor.drawing_area('Map')
+    wait_for(lambda: canvas.size[0] > 32, 10, 'the map shown')
+    left, top = canvas.position
+    rawinput.doubleClick(left + 16, top + 16)
+    event = editor.dialog('New Event')
+    event.child('New Page', roleName='push button').click()
+    event.child('Delete Page', roleName='push button').click()
+    event.child('Add…', roleName='push button').click()
+    read_and_close(editor, 'Show Message')
+    read_and_close(editor, 'New Event')
     # The questions about unsaved changes.
     context_menu(editor, first, 'New Map')
     read_and_close(editor, 'Map Properties', 'OK')

@@ -242,14 +242,17 @@ TEST_F(EditorEventsTest, AShiftThatWouldDropAnEventAsksFirst) {
     MapEvent well = MapEvent::make(1, 5, 1);  // in the last column of the 6 × 5 map
     well.name = "Well";
     ASSERT_TRUE(document.add_event(1, well));
-    for (int answer : {int(Gtk::RESPONSE_CANCEL), int(Gtk::RESPONSE_ACCEPT)}) {
-        runner.then([](Gtk::Dialog& dialog) {
-            dynamic_cast<MapShiftDialog&>(dialog).updateDirection(DIRECTION_RIGHT);
-            return int(Gtk::RESPONSE_OK);
-        });
-        runner.then_answer(answer);
-        editor.on_map_shift(1);
-    }
+    // Cancel on the question goes back to the dialog, which still says Right: OK there asks
+    // again.
+    runner.then([](Gtk::Dialog& dialog) {
+        dynamic_cast<MapShiftDialog&>(dialog).updateDirection(DIRECTION_RIGHT);
+        return int(Gtk::RESPONSE_OK);
+    });
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    runner.then_answer(Gtk::RESPONSE_OK);
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
+    editor.on_map_shift(1);
+    EXPECT_TRUE(runner.all_answered());
     const std::vector<std::string> asked = runner.messages();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[0].find("and the event “Well” will be cut off the map “One”"),

@@ -330,10 +330,21 @@ TEST_F(EditorMapCommandsTest, ShiftMovesTheTilesAndEndsTheHistory) {
         const TileGrid& lower = editor.get_map()->get_lower_layer();
         return std::vector<int32_t>(lower.cells.begin(), lower.cells.begin() + 4);
     };
-    // Tiles that would fall off are asked about; Cancel leaves the map and its history.
+    // Tiles that would fall off are asked about; Cancel goes back to the dialog with the
+    // choice it held, and cancelling that too leaves the map and its history.
     runner.then(shift_by(DIRECTION_RIGHT, 2));
     runner.then_answer(Gtk::RESPONSE_CANCEL);
+    Direction dir_again = DIRECTION_NONE;
+    int amount_again = 0;
+    runner.then([&](Gtk::Dialog& dialog) {
+        dir_again = dynamic_cast<MapShiftDialog&>(dialog).get_dir();
+        amount_again = find_descendant<Gtk::SpinButton>(dialog)->get_value_as_int();
+        return static_cast<int>(Gtk::RESPONSE_CANCEL);
+    });
     editor.on_map_shift(1);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(dir_again, DIRECTION_RIGHT);
+    EXPECT_EQ(amount_again, 2);
     EXPECT_EQ(runner.messages().back(), "2 columns with 6 tiles will be cut off the map “One”.");
     EXPECT_EQ(row_0(), (std::vector<int32_t>{2, 2, 3, 4}));
     EXPECT_TRUE(window.get_undo_button().get_sensitive());

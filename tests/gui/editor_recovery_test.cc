@@ -141,6 +141,13 @@ struct RestoreCase {
     bool restored;
 };
 
+// The answer, so that the test's name says it.
+void PrintTo(const RestoreCase& c, std::ostream* out) {
+    *out << (c.response == Gtk::RESPONSE_ACCEPT ? "Restore"
+             : c.response == 3                  ? "Discard"
+                                                : "closed");
+}
+
 class EditorRestoreTest : public EditorRecoveryTest,
                           public testing::WithParamInterface<RestoreCase> {};
 
@@ -373,6 +380,12 @@ struct ConflictCase {
     std::string map1_name_on_disk;
     std::string map1_name_in_editor;
 };
+
+void PrintTo(const ConflictCase& c, std::ostream* out) {
+    *out << (c.response == Gtk::RESPONSE_ACCEPT ? "Overwrite"
+             : c.response == 2                  ? "KeepOtherVersion"
+                                                : "Cancel");
+}
 
 class EditorConflictTest : public EditorRecoveryTest,
                            public testing::WithParamInterface<ConflictCase> {};

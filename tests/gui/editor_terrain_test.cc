@@ -45,18 +45,20 @@ class EditorTerrainTest : public testing::Test, protected EditorHarness {
     double at(int cell) { return cell * canvas().get_tile_size() + canvas().get_tile_size() / 2.0; }
 
     // Whether every pixel of every quarter of every cell on the canvas shows the colour the
-    // rule gives that quarter of the record's cell.
-    testing::AssertionResult canvas_shows(const TileGrid& map) {
+    // rule gives that quarter of the cell of `map`; with `middles_only` only the middle pixel of
+    // each quarter, away from a hover frame on the cells' borders.
+    testing::AssertionResult canvas_shows(const TileGrid& map, bool middles_only = false) {
         auto shot = snapshot(canvas());
         const int size = canvas().get_tile_size(), half = size / 2;
+        const int first = middles_only ? half / 2 : 0, last = middles_only ? half / 2 : half - 1;
         for (int y = 0; y < map.rows; ++y)
             for (int x = 0; x < map.columns; ++x)
                 for (int q = 0; q < 4; ++q) {
                     const uint32_t want = terrain_fixture::expected_colour(map, x, y, q);
                     const tile_widgets_test::Rgba colour{
                         int(want >> 16 & 0xff), int(want >> 8 & 0xff), int(want & 0xff), 255};
-                    for (int dy = 0; dy < half; ++dy)
-                        for (int dx = 0; dx < half; ++dx) {
+                    for (int dy = first; dy <= last; ++dy)
+                        for (int dx = first; dx <= last; ++dx) {
                             const int px = x * size + q % 2 * half + dx,
                                       py = y * size + q / 2 * half + dy;
                             const auto got = tile_widgets_test::pixel(shot, px, py);
@@ -95,20 +97,9 @@ TEST_F(EditorTerrainTest, PaintingBesideTerrainRedrawsItsEdgesAndUndoBringsThemB
     press(canvas(), at(4), at(2));
     TileGrid painted = lower;
     painted.at(4, 2) = 9;
-    {
-        // While the button is held the stamp already shows joined to the pond (the middle of
-        // each quarter: the hover frame lies on the cell's border).
-        auto shot = snapshot(canvas());
-        const int size = canvas().get_tile_size();
-        for (int q = 0; q < 4; ++q) {
-            const uint32_t want = terrain_fixture::expected_colour(painted, 4, 2, q);
-            EXPECT_EQ(tile_widgets_test::pixel(shot, 4 * size + q % 2 * size / 2 + size / 4,
-                                               2 * size + q / 2 * size / 2 + size / 4),
-                      (tile_widgets_test::Rgba{int(want >> 16 & 0xff), int(want >> 8 & 0xff),
-                                               int(want & 0xff), 255}))
-                << "quarter " << q;
-        }
-    }
+    // While the button is held the stamp already shows joined to the pond, and the pond's
+    // cells beside it joined to it, as they will look once it is written.
+    EXPECT_TRUE(canvas_shows(painted, true));
     release(canvas(), at(4), at(2));
     // Away from the map, so that no hover frame covers the pixels.
     tile_widgets_test::leave(canvas());
@@ -120,6 +111,57 @@ TEST_F(EditorTerrainTest, PaintingBesideTerrainRedrawsItsEdgesAndUndoBringsThemB
     dialog_test::pump_events();
     ASSERT_EQ(record(), lower);
     EXPECT_TRUE(canvas_shows(lower));
+}
+
+// While a tool's preview of terrain is up, the map's terrain around it looks as it will once
+// the preview is written, and no more than the preview grown by one cell is rendered again.
+TEST_F(EditorTerrainTest, TheTerrainAroundAPreviewLooksAsItWillOnceWritten) {
+    // A pond of terrain 9, two cells wide, in a field of tile 19.
+    TileGrid lower(6, 8, 19);
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) lower.at(x, y) = 9;
+    struct Case {
+        DrawingTool tool;
+        Point from, to;  // the cells pressed and then moved to with the button held
+        Rect preview;
+    };
+    const Case cases[] = {
+        {DRAWING_TOOL_PEN, {4, 1}, {4, 2}, {4, 2, 1, 1}},  // the floating stamp, moved
+        {DRAWING_TOOL_RECTANGLE, {4, 2}, {4, 4}, {4, 2, 1, 3}},
+        {DRAWING_TOOL_FILL, {1, 1}, {1, 1}, {0, 0, 8, 6}},  // the field around the pond
+    };
+    open(lower);
+    window.palette.set_tile_selector(Rect{2, 1, 1, 1});  // id 9
+    const MapRenderer& renderer = canvas().get_renderer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        window.set_current_drawing_tool(c.tool);
+        motion(canvas(), at(c.from.x), at(c.from.y));
+        press(canvas(), at(c.from.x), at(c.from.y));
+        dialog_test::pump_events();
+        const uint64_t rendered = renderer.rendered_cell_count();
+        motion(canvas(), at(c.to.x), at(c.to.y), true);
+        dialog_test::pump_events();
+        TileGrid shown = lower;
+        for (int y = c.preview.y; y < c.preview.y + c.preview.height; ++y)
+            for (int x = c.preview.x; x < c.preview.x + c.preview.width; ++x) shown.at(x, y) = 9;
+        EXPECT_TRUE(canvas_shows(shown, true));
+        // The move renders the cells the preview left and entered and the ring around them.
+        const Rect before{c.from.x, c.from.y, 1, 1};
+        const Rect grown{std::min(before.x, c.preview.x) - 1, std::min(before.y, c.preview.y) - 1,
+                         std::max(before.x + 1, c.preview.x + c.preview.width) -
+                             std::min(before.x, c.preview.x) + 2,
+                         std::max(before.y + 1, c.preview.y + c.preview.height) -
+                             std::min(before.y, c.preview.y) + 2};
+        EXPECT_LE(renderer.rendered_cell_count() - rendered,
+                  static_cast<uint64_t>(grown.width * grown.height));
+        tile_widgets_test::key(canvas(), GDK_KEY_Escape);  // drops the preview, writes nothing
+        release(canvas(), at(c.to.x), at(c.to.y));
+        tile_widgets_test::leave(canvas());
+        dialog_test::pump_events();
+        ASSERT_EQ(record(), lower);
+        EXPECT_TRUE(canvas_shows(lower));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <tuple>
 
 #include "core/dungeon_generator.h"
 #include "core/xoshiro256.h"
@@ -173,6 +174,21 @@ TEST(DungeonGenerator, OtherSeedsGiveOtherDungeonsAndBadSettingsAreNamed) {
     bad.style = Style::CAVES;
     bad.cave_density = 90;
     EXPECT_NE(dungeon::problem(bad, 20, 15), "");
+    // Tiles must name a tile of their sheet (or none); both styles refuse others.
+    for (Style style : {Style::ROOMS, Style::CAVES}) {
+        for (auto [floor, wall, decoration, fits] :
+             {std::tuple{162, 162, 144, true}, std::tuple{0, 0, 0, true},
+              std::tuple{163, 44, 0, false}, std::tuple{32, 99999, 0, false},
+              std::tuple{32, 44, 145, false}, std::tuple{-1, 44, 0, false}}) {
+            Settings tiles;
+            tiles.style = style;
+            tiles.floor_tile = floor;
+            tiles.wall_tile = wall;
+            tiles.decoration_tile = decoration;
+            EXPECT_EQ(dungeon::problem(tiles, 20, 15).empty(), fits)
+                << floor << " " << wall << " " << decoration;
+        }
+    }
 }
 
 TEST(Xoshiro256, TheSequenceOfASeedIsThePublishedOne) {

@@ -427,10 +427,10 @@ TEST(MapEventsText, AnyOtherFormIsLeftToTheElementTree) {
     }
 }
 
-// Thousands of events are read on a thread of their own while the element tree of the rest
-// is built; that gives what the element tree gives, wherever the text holds something the
+// Thousands of events are read in parts on threads of their own while the element tree of the
+// rest is built; that gives what the element tree gives, whichever part holds something the
 // straight reader does not take.
-TEST(MapEventsText, ManyEventsReadAlongsideTheTreeGiveWhatTheTreeGives) {
+TEST(MapEventsText, ManyEventsReadInPartsGiveWhatTheTreeGives) {
     Map map("Town");
     map.set_size(100, 100);
     for (int id = 1; id <= 4000; ++id) {

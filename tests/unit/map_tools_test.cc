@@ -64,10 +64,17 @@ TEST_F(MapToolsTest, PenWritesOneStampWhereTheButtonIsReleased) {
     EXPECT_TRUE(tools.move(Point{1, 1}, true));
     EXPECT_TRUE(tools.move(Point{3, 2}, true));
     EXPECT_EQ(session.preview().area(), (Rect{3, 2, 2, 1}));
-    // A floating stamp changes no cell of the view, and nothing is written before the release.
-    for (const auto& change : changes) EXPECT_EQ(change.changed_cells, Rect{});
+    // Nothing is written before the release. The canvas shows the floating stamp in place of
+    // the map's cells it covers (so that terrain around it joins it), each move changing the
+    // cells it leaves and enters within the map; the record's view does not show it.
     EXPECT_TRUE(written.empty());
+    std::vector<Rect> changed;
+    for (const auto& change : changes) changed.push_back(change.changed_cells);
+    EXPECT_THAT(changed,
+                testing::ElementsAre(Rect{0, 0, 2, 1}, Rect{0, 0, 3, 2}, Rect{1, 1, 3, 2}));
     EXPECT_EQ(session.cell_view().at(LAYER_TYPE_LOWER, 3, 2), 0);
+    EXPECT_EQ(session.canvas_view().at(LAYER_TYPE_LOWER, 3, 2), 7);
+    EXPECT_EQ(session.canvas_view().at(LAYER_TYPE_LOWER, 4, 2), 0);  // past the map's edge
 
     EXPECT_TRUE(tools.release(1, Point{3, 2}, true));
     EXPECT_EQ(session.preview().kind, CellPreview::NONE);
@@ -90,6 +97,11 @@ TEST_F(MapToolsTest, PenDropsItsStampOffTheMapOrOnEscapeAndKeepsItOnAnotherLayer
     tools.press(1, Point{1, 1}, true, stamp);
     session.set_layer(LAYER_TYPE_UPPER);
     EXPECT_EQ(session.preview().layer, LAYER_TYPE_UPPER);
+    // On the upper layer the stamp is drawn over the map: moving it changes no cell.
+    changes.clear();
+    tools.move(Point{2, 1}, true);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].changed_cells, Rect{});
     tools.release(1, Point{2, 1}, true);
     EXPECT_EQ(document.map(1)->get_upper_layer().at(2, 1), 5);
     EXPECT_EQ(lower(), TileGrid(3, 4));

@@ -1,5 +1,6 @@
 // The editor's dialogs with the keyboard: on every page each Alt+letter belongs to one label, so
-// that it reaches its field or button instead of only moving the focus between several.
+// that it reaches its field or button instead of only moving the focus between several; Tab
+// leaves every field.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/event_command.h"
 #include "core/map.h"
 #include "dialog_test_util.h"
 #include "render/tileset.h"
+#include "synthetic_events.h"
 #include "ui/curve_create_dialog.h"
 #include "ui/database_dialog.h"
 #include "ui/dungeon_dialog.h"
+#include "ui/event_command_dialog.h"
 #include "ui/map_properties_dialog.h"
 #include "ui/map_shift_dialog.h"
 #include "ui/project_create_dialog.h"
@@ -37,7 +41,7 @@ std::vector<std::string> clashes_on_every_page(Gtk::Dialog& dialog) {
     return found;
 }
 
-TEST(DialogMnemonicsTest, EachLetterOfEveryPageReachesOneWidget) {
+TEST(DialogKeysTest, EachLetterOfEveryPageReachesOneWidget) {
     Map map("Town");
     map.set_size(20, 15);
     const std::vector<std::string> tilesets = {"town.png"};
@@ -59,6 +63,20 @@ TEST(DialogMnemonicsTest, EachLetterOfEveryPageReachesOneWidget) {
         std::unique_ptr<Gtk::Dialog> dialog = make();
         EXPECT_EQ(clashes_on_every_page(*dialog), std::vector<std::string>{}) << name;
     }
+}
+
+TEST(DialogKeysTest, TabLeavesTheMessagesTextForTheNextField) {
+    EventDialogSources sources;
+    sources.tileset = std::make_shared<Tileset>();
+    EventCommandDialog dialog(nullptr, EventCommand::message("Hello"), sources);
+    dialog.show();
+    pump_events();
+    auto* text = dynamic_cast<Gtk::TextView*>(dialog.field("text"));
+    ASSERT_TRUE(text);
+    text->grab_focus();
+    synthetic::key(*text, GDK_KEY_Tab);
+    EXPECT_FALSE(text->is_focus());
+    EXPECT_EQ(dialog.get_command().text("text"), "Hello");
 }
 
 }  // namespace
