@@ -1,6 +1,7 @@
 // The drawing tools on a 499 × 499 map, through the document's edit path and without the
 // redraw: filling the whole map with the Rectangle and with the Fill tool, against writing the
-// same cells of the same pattern straight into the layer, and pasting a 100 × 100 block.
+// same cells of the same pattern straight into the layer, and pasting a 100 × 100 block; and
+// counting the cells an action changed, which the announcement of each action needs.
 // Prints each figure with its ratio and target; exits 1 when a target is missed.
 //
 // Every action records an undo step, which prints its "action changed" line; those lines go
@@ -128,11 +129,20 @@ void BM_Paste100x100(benchmark::State& state) {
     }
 }
 
+// What saying "Painted 249001 cells" costs: counting the cells a whole-map block changes.
+void BM_CountChangedWholeMap(benchmark::State& state) {
+    Fixture& f = fixture();
+    const CellBlock block =
+        tool_edits::rectangle(f.lower(), Point{0, 0}, Point{MAP_SIDE - 1, MAP_SIDE - 1}, stamp());
+    for (auto _ : state) benchmark::DoNotOptimize(tool_edits::changed_cells(f.lower(), block));
+}
+
 BENCHMARK(BM_StraightWriteWholeMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PatternRowsWholeMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectangleWholeMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillWholeMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste100x100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountChangedWholeMap)->Unit(benchmark::kMillisecond);
 
 // Keeps the seconds per iteration of every run, to print the ratios after the table.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -172,8 +182,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     auto& t = reporter.seconds;
-    for (const char* name : {"BM_StraightWriteWholeMap", "BM_PatternRowsWholeMap",
-                             "BM_RectangleWholeMap", "BM_FillWholeMap", "BM_Paste100x100"})
+    for (const char* name :
+         {"BM_StraightWriteWholeMap", "BM_PatternRowsWholeMap", "BM_RectangleWholeMap",
+          "BM_FillWholeMap", "BM_Paste100x100", "BM_CountChangedWholeMap"})
         if (!t.count(name)) return 0;  // a filtered run: no figures to compare
     const double straight = t["BM_StraightWriteWholeMap"], rows = t["BM_PatternRowsWholeMap"];
     const double rectangle = t["BM_RectangleWholeMap"], fill = t["BM_FillWholeMap"];
@@ -191,5 +202,7 @@ int main(int argc, char** argv) {
     ok &= check(out, "Fill of the whole map", fill * 1e3, 10.0, "ms");
     ok &= check(out, "Fill / straight write", fill / straight, 3.0, "x");
     ok &= check(out, "paste a 100 x 100 block", t["BM_Paste100x100"] * 1e3, 1.0, "ms");
+    ok &= check(out, "counting the cells a whole-map action changed / Rectangle",
+                t["BM_CountChangedWholeMap"] / rectangle, 1.0, "x");
     return ok ? 0 : 1;
 }

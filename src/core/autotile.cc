@@ -59,11 +59,11 @@ bool any_lane(const Lanes& v) {
     return (halves[0] | halves[1]) != 0;
 }
 
-// -1 in the lanes that hold an autotile id (see is_autotile).
-Lanes autotile_lanes(const Lanes& ids) {
+// -1 in the lanes that hold an id of 1 ... 18: the autotile ids, and the three plain ids among
+// them (whose bits are worked out for nothing, but the test is one comparison).
+Lanes low_id_lanes(const Lanes& ids) {
     using Unsigned = uint32_t __attribute__((vector_size(16)));
-    const Unsigned u = __builtin_convertvector(ids, Unsigned);
-    return (u - 1u < 3u) | (u - 7u < 12u);
+    return __builtin_convertvector(ids, Unsigned) - 1u < 18u;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void neighbours_of_run(const int32_t* above, const int32_t* row, const int32_t* 
     for (; x + LANES <= to; x += LANES) {
         const Lanes id = load(row + x);
         // Runs of plain tiles are the common case on many maps: they cost one test.
-        if (!any_lane(autotile_lanes(id))) continue;
+        if (!any_lane(low_id_lanes(id))) continue;
         const auto joined = [&id](const int32_t* ids, int bit) {
             return (load(ids) == id) & static_cast<int32_t>(bit);
         };
@@ -82,7 +82,9 @@ void neighbours_of_run(const int32_t* above, const int32_t* row, const int32_t* 
                            joined(row + x + 1, EAST) | joined(below + x + 1, SOUTH_EAST) |
                            joined(below + x, SOUTH) | joined(below + x - 1, SOUTH_WEST) |
                            joined(row + x - 1, WEST) | joined(above + x - 1, NORTH_WEST);
-        for (int i = 0; i < LANES; ++i) bits[x - from + i] = static_cast<uint8_t>(mask[i]);
+        using Bytes = uint8_t __attribute__((vector_size(LANES)));
+        const Bytes packed = __builtin_convertvector(mask, Bytes);
+        std::memcpy(bits + (x - from), &packed, sizeof packed);
     }
     for (; x < to; ++x) bits[x - from] = neighbours_inside(above, row, below, x);
 }

@@ -47,6 +47,15 @@ std::string of_action(DrawingTool tool, int cells) {
 
 std::string of_paste(int cells) { return cells_text("Pasted", cells); }
 
+std::string of_tiles(const Rect& block, int columns) {
+    if (block.width <= 0 || block.height <= 0) return "No tile selected";
+    const auto id = [columns](int x, int y) { return std::to_string(y * columns + x + 1); };
+    if (block.width == 1 && block.height == 1) return "Tile " + id(block.x, block.y);
+    return "Tiles " + id(block.x, block.y) + " to " +
+           id(block.x + block.width - 1, block.y + block.height - 1) + ", " +
+           std::to_string(block.width) + " × " + std::to_string(block.height);
+}
+
 std::string of_event(const MapEvent& event) {
     return event.name + " (event " + std::to_string(event.id) + ")";
 }

@@ -4,6 +4,7 @@
 
 #include "core/enums.h"
 #include "core/game_file.h"
+#include "core/rect.h"
 
 class Map;
 struct MapEvent;
@@ -21,6 +22,11 @@ std::string of_cell(const Map& map, LayerType layer, int x, int y);
 std::string of_action(DrawingTool tool, int cells);
 // "Pasted 6 cells" for a paste that changed `cells` cells; "Nothing changed" for none.
 std::string of_paste(int cells);
+
+// What the palette has picked: the block of sheet cells `block` (normalised; (0, 0, 0, 0) for
+// none) of a sheet `columns` tiles wide, whose tiles are numbered from 1 row by row: "Tile 19",
+// "Tiles 8 to 16, 3 × 2", "No tile selected".
+std::string of_tiles(const Rect& block, int columns);
 
 // "Door (event 3)".
 std::string of_event(const MapEvent& event);

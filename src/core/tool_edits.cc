@@ -91,12 +91,17 @@ TileGrid copy(const TileGrid& layer, const Rect& rect) {
 
 int changed_cells(const TileGrid& layer, const CellBlock& block) {
     if (!block.ids.well_formed() || !layer.well_formed()) return 0;
+    // The block's columns and rows that lie on the layer.
+    const int left = std::max(0, block.x),
+              right = std::min(layer.columns, block.x + block.ids.columns);
+    const int top = std::max(0, block.y), bottom = std::min(layer.rows, block.y + block.ids.rows);
     int changed = 0;
-    for (int row = 0; row < block.ids.rows; ++row)
-        for (int column = 0; column < block.ids.columns; ++column) {
-            const int x = block.x + column, y = block.y + row;
-            changed += layer.contains(x, y) && layer.at(x, y) != block.ids.at(column, row);
-        }
+    for (int y = top; y < bottom; ++y) {
+        const int32_t* now = layer.cells.data() + layer.index(left, y);
+        const int32_t* written =
+            block.ids.cells.data() + block.ids.index(left - block.x, y - block.y);
+        for (int i = 0; i < right - left; ++i) changed += now[i] != written[i];
+    }
     return changed;
 }
 

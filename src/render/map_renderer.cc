@@ -27,17 +27,16 @@ struct PixelTarget {
     int stride;
 };
 
-// Copies tile (column, row) of a pre-scaled sheet, `TS` x `TS` pixels, to `dst`.
+// Copies tile `index` (row * columns + column) of a pre-scaled sheet of `TS` pixels per cell to
+// `dst`. The sheet keeps its tiles one after the other, so the tile's rows lie TS * 4 bytes apart.
 template <int TS>
-inline void copy_cell(const ScaledSheet& sheet, int column, int row, uint8_t* dst, int stride) {
+inline void copy_cell(const ScaledSheet& sheet, int index, uint8_t* dst, int stride) {
     constexpr int row_bytes = TS * BYTES_PER_PIXEL;
-    const uint8_t* src =
-        sheet.data + static_cast<ptrdiff_t>(row) * TS * sheet.stride + column * row_bytes;
-    const int src_stride = sheet.stride;
+    const uint8_t* src = sheet.data + static_cast<ptrdiff_t>(index) * TS * row_bytes;
     // Unrolled at the small sizes, where a loop's exit, mispredicted once per cell, would cost
     // as much as the copy.
 #pragma GCC unroll 8
-    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * src_stride, row_bytes);
+    for (int r = 0; r < TS; ++r) std::memcpy(dst + r * stride, src + r * row_bytes, row_bytes);
 }
 
 // Clears a cell: transparent on ARGB32, black on RGB24, exactly what copying a transparent
@@ -52,7 +51,7 @@ inline void clear_cell(uint8_t* dst, int stride) {
 template <int TS>
 inline void put_upper_cell(const ScaledSheet& sheet, int32_t id, uint8_t* dst, int stride) {
     if (sheet.data && id >= 1 && id <= sheet.tile_count)
-        copy_cell<TS>(sheet, (id - 1) % sheet.columns, (id - 1) / sheet.columns, dst, stride);
+        copy_cell<TS>(sheet, id - 1, dst, stride);
     else
         clear_cell<TS>(dst, stride);
 }
@@ -119,7 +118,7 @@ inline void put_lower_cell(const ScaledSheet& plain, const ScaledSheet& terrain,
     const LowerCellTile tile = lower_cell_tile(id, neighbours);
     const ScaledSheet& sheet = tile.sheet == LowerCellTile::TERRAIN ? terrain : plain;
     if (tile.sheet != LowerCellTile::NONE && sheet.data)
-        copy_cell<TS>(sheet, tile.column, tile.row, dst, stride);
+        copy_cell<TS>(sheet, tile.row * sheet.columns + tile.column, dst, stride);
     else
         clear_cell<TS>(dst, stride);
 }

@@ -40,8 +40,7 @@ constexpr int BYTES_PER_PIXEL = 4;
 // Copies tile (column, row) of `sheet`, `size` x `size` pixels, to `dst`.
 void copy_tile(const ScaledSheet& sheet, int column, int row, int size, uint8_t* dst, int stride) {
     const int row_bytes = size * BYTES_PER_PIXEL;
-    const uint8_t* src =
-        sheet.data + static_cast<ptrdiff_t>(row) * size * sheet.stride + column * row_bytes;
+    const uint8_t* src = sheet.tile(column, row);
     for (int r = 0; r < size; ++r) std::memcpy(dst + r * stride, src + r * sheet.stride, row_bytes);
 }
 

@@ -8,12 +8,20 @@
 #include "render/tileset.h"
 
 // The pixels of a tileset sheet scaled to a canvas cell size, for copying whole cells with
-// plain memory copies. ARGB32 (premultiplied), tile (c, r) at pixel (c * size, r * size).
+// plain memory copies. ARGB32 (premultiplied), kept tile after tile: the `size` rows of a tile
+// follow each other, `stride` bytes apart, so that copying a cell reads one short run (at the
+// small zooms a cache line or two) wherever the tile lies on the sheet.
 struct ScaledSheet {
     const uint8_t* data = nullptr;  // null: no sheet, every id renders empty
-    int stride = 0;                 // bytes per pixel row
+    int stride = 0;                 // bytes from one pixel row of a tile to the next
     int tile_count = 0;             // ids 1 ... tile_count name tiles
-    int columns = 0;                // tiles per row
+    int columns = 0;                // tiles per row of the sheet
+    int size = 0;                   // pixels per cell
+
+    // The first pixel row of tile (column, row) of the sheet.
+    const uint8_t* tile(int column, int row) const {
+        return data + (static_cast<ptrdiff_t>(row) * columns + column) * size * stride;
+    }
 };
 
 // Keeps one scaled copy of each sheet of the tileset in use (lower, upper, terrain). The copy is

@@ -180,7 +180,10 @@ void ResourceDialog::on_import() {
     chooser.add_button("_Import", Gtk::RESPONSE_ACCEPT);
     chooser.set_select_multiple(true);
     if (run_dialog_(chooser) != Gtk::RESPONSE_ACCEPT) return;
-    const std::vector<std::string> refused = import_files(chooser.get_filenames());
+    const std::vector<std::string> files = chooser.get_filenames();
+    // Gone before the questions and refusals that importing may bring.
+    chooser.hide();
+    const std::vector<std::string> refused = import_files(files);
     if (refused.empty()) return;
     std::string list;
     for (const std::string& line : refused) list += line + "\n";
@@ -244,8 +247,10 @@ void ResourceDialog::on_export() {
     chooser.set_do_overwrite_confirmation(true);
     chooser.set_current_name(get_selected_file());
     if (run_dialog_(chooser) != Gtk::RESPONSE_ACCEPT) return;
+    const std::string destination = chooser.get_filename();
+    chooser.hide();
     try {
-        resource_files::copy(source, chooser.get_filename());
+        resource_files::copy(source, destination);
     } catch (const Glib::Error& error) {
         show_error(error.what());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cell_description.h"
 #include "render/canvas_composer.h"
 #include "render/tileset.h"
 #include "ui/arrow_keys.h"
@@ -84,14 +85,9 @@ void TilePaletteDrawingArea::set_tile_selector(const Rect& selector) {
 }
 
 std::string TilePaletteDrawingArea::describe_selection() const {
-    if (tile_selector_ == Rect{}) return "No tile selected";
     Rect block = tile_selector_;
     block.normalize();
-    const int first = Tileset::get_tile_id(block.x, block.y);
-    if (block.width == 1 && block.height == 1) return "Tile " + std::to_string(first);
-    const int last = Tileset::get_tile_id(block.x + block.width - 1, block.y + block.height - 1);
-    return "Tiles " + std::to_string(first) + " to " + std::to_string(last) + ", " +
-           std::to_string(block.width) + " × " + std::to_string(block.height);
+    return cell_description::of_tiles(block, Tileset::SHEET_COLUMNS);
 }
 
 bool TilePaletteDrawingArea::on_key(GdkEventKey* event) {

@@ -114,6 +114,39 @@ TEST_F(ResourceDialogTest, ImportCopiesFittingFilesAndRefusesOthersWithTheirReas
     EXPECT_NE(std::find(tilesets.begin(), tilesets.end(), "forest.png"), tilesets.end());
 }
 
+TEST_F(ResourceDialogTest, TheChooserIsGoneBeforeImportOrExportSaysWhatFailed) {
+    write_red_png(outside.file("wide.png"), 512, 256);
+    g_mkdir(outside.file("folder").c_str(), 0755);
+    with_dialog(true, [&](ResourceDialog& dialog) {
+        for (const char* button : {"_Import…", "_Export…"}) {
+            ASSERT_TRUE(dialog.select_file("village.png"));
+            const bool importing = std::string(button) == "_Import…";
+            Gtk::FileChooserDialog* shown = nullptr;
+            runner.then([&](Gtk::Dialog& asked) {
+                auto& chooser = dynamic_cast<Gtk::FileChooserDialog&>(asked);
+                // As a real run shows it.
+                chooser.show();
+                shown = &chooser;
+                if (importing) {
+                    chooser.set_filename(outside.file("wide.png"));
+                } else {
+                    // Exporting onto a folder fails.
+                    chooser.set_current_folder(outside.file(""));
+                    chooser.set_current_name("folder");
+                }
+                EXPECT_TRUE(pump_until([&] { return !chooser.get_filename().empty(); }));
+                return Gtk::RESPONSE_ACCEPT;
+            });
+            runner.then([&](Gtk::Dialog&) {
+                EXPECT_FALSE(shown->get_visible()) << button;
+                return Gtk::RESPONSE_OK;
+            });
+            button_labelled<Gtk::Button>(dialog, button)->clicked();
+            EXPECT_TRUE(runner.all_answered()) << button;
+        }
+    });
+}
+
 TEST_F(ResourceDialogTest, ImportingANameThatExistsAsksBeforeReplacing) {
     write_red_png(outside.file("village.png"));
     const std::string before = Glib::file_get_contents(in_sample("graphics/tilesets/village.png"));

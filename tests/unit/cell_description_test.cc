@@ -43,6 +43,12 @@ TEST(CellDescription, SaysWhatAnActionDid) {
     EXPECT_EQ(cell_description::of_paste(0), "Nothing changed");
 }
 
+TEST(CellDescription, NamesThePalettesPick) {
+    EXPECT_EQ(cell_description::of_tiles(Rect{0, 3, 1, 1}, 6), "Tile 19");
+    EXPECT_EQ(cell_description::of_tiles(Rect{1, 1, 3, 2}, 6), "Tiles 8 to 16, 3 × 2");
+    EXPECT_EQ(cell_description::of_tiles(Rect{}, 6), "No tile selected");
+}
+
 TEST(CellDescription, SaysWhatHappenedToAnEvent) {
     MapEvent door = MapEvent::make(3, 4, 7);
     door.name = "Door";

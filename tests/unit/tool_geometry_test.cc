@@ -297,4 +297,22 @@ TEST(ToolEditsTest, EachToolWritesItsShapeWithThePatternFromWhereItBegan) {
     EXPECT_TRUE(tool_edits::copy(layer, Rect{6, 0, 1, 1}).empty());
 }
 
+TEST(ToolEditsTest, CountsOnlyTheCellsOfTheLayerThatABlockChanges) {
+    const TileGrid layer = layer_from({"1122", "1122", "3344"});
+    const TileGrid block = layer_from({"12", "34"});
+    const struct {
+        int x, y;
+        int changed;
+    } cases[] = {
+        {0, 0, 3},    // 1 2 / 3 4 over 1 1 / 1 1
+        {1, 1, 0},    // over 1 2 / 3 4: the same ids
+        {3, 2, 1},    // only the block's first cell lies on the layer: 1 on a 4
+        {-1, -1, 1},  // only its last cell: 4 on a 1
+        {4, 0, 0},    // beside the layer
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tool_edits::changed_cells(layer, CellBlock{c.x, c.y, block}), c.changed)
+            << c.x << "," << c.y;
+}
+
 }  // namespace
