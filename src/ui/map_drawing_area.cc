@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/autotile.h"
+#include "core/cell_description.h"
+#include "core/history_step.h"
 #include "core/map.h"
 #include "core/map_tools.h"
 #include "render/canvas_composer.h"
@@ -51,6 +53,13 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
             sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
         session_.events().signal_reported().connect(
             sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.tools().signal_selected().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.document().signal_history_stepped().connect(
+            [this](int map_id, const HistoryStep& step) {
+                if (map_id == session_.shown_map())
+                    keyboard_.announce(cell_description::of_history_step(step));
+            }),
     };
     // The cursor shows while the canvas has the keyboard focus.
     const auto redraw_cursor = [this](GdkEventFocus*) {
@@ -186,7 +195,9 @@ void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change)
     update_painting();
     const MapCellView view = session_.canvas_view();
     if (change.changed_cells.width > 0)
-        queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
+        queue_cells_redraw(change.layer
+                               ? renderer_.redraw_cells(change.changed_cells, *change.layer, view)
+                               : renderer_.redraw_cells(change.changed_cells, view));
     // Cells shown in place of the record's are all in changed_cells; only a floating stamp,
     // shown or gone, asks for more.
     if (stamp_before || !painting_.empty()) {
@@ -201,15 +212,15 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
     // Cells under a preview of their layer show the preview, whatever the record holds: a tool
-    // writing what it previewed changes nothing on screen.
-    const CellPreview& preview = session_.preview();
-    if (preview.kind == CellPreview::CELLS && preview.layer == layer &&
-        area.intersect(preview.area()) == area)
-        return;
+    // writing what it previewed (the Pen's stamp on the lower layer included) changes nothing
+    // on screen.
+    const MapCellView view = session_.canvas_view();
+    const CellPreview* shown = view.preview();
+    if (shown && shown->layer == layer && area.intersect(shown->area()) == area) return;
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
-    renderer_.redraw_cells(area, session_.canvas_view());
+    renderer_.redraw_cells(area, layer, view);
     queue_cells_redraw(layer == LAYER_TYPE_LOWER
                            ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
                            : area);
