@@ -24,10 +24,13 @@ class EditorFocusTest : public testing::Test, protected EditorHarness {
         dialog_test::pump_events();
         // Without a window manager nobody gives the window the keyboard; the toolkit moves the
         // focus with Tab only in an active window.
+        focus_filter = synthetic::only_synthetic_focus(window);
         GdkEvent* focus = synthetic::make(GDK_FOCUS_CHANGE, window, true);
         focus->focus_change.in = TRUE;
         synthetic::dispatch(focus);
     }
+
+    void TearDown() override { focus_filter.disconnect(); }
 
     // Where the keyboard focus is: the action of the tool button holding it (or the tool bar,
     // with `toolbars`), else the widget's accessible name.
@@ -63,6 +66,8 @@ class EditorFocusTest : public testing::Test, protected EditorHarness {
         }
         return focus_place() == action;
     }
+
+    sigc::connection focus_filter;
 };
 
 }  // namespace

@@ -153,33 +153,42 @@ TEST_F(EditorToolsTest, ZoomToolStepsTheZoomAndTheRadioItemsFollow) {
 
 namespace {
 
-class EditorSelectionReportTest : public EditorToolsTest {};
+// The status bar names the cell under the pointer from where the pointer is on the screen, so
+// the X server's own pointer, resting somewhere on the display, must not come in between.
+class EditorSelectionReportTest : public EditorToolsTest {
+  protected:
+    void SetUp() override {
+        pointer_filter = synthetic::only_synthetic_pointer(canvas());
+        EditorToolsTest::SetUp();
+    }
+    void TearDown() override {
+        pointer_filter.disconnect();
+        EditorToolsTest::TearDown();
+    }
+    sigc::connection pointer_filter;
+};
 
 }  // namespace
 
 // While the Select tool drags, the spare status bar adds the selection's size; Copy, Cut and
 // Delete say in the first status bar what they did.
 TEST_F(EditorSelectionReportTest, TheSelectionsSizeAndWhatItsCommandsDid) {
-    // The whole map in the view, so that the drag scrolls nothing.
+    // The whole map in the view, so that the drag scrolls nothing. The window lays the smaller
+    // canvas out in the middle of the view at a frame of its own; a drag begun before that
+    // would have the canvas move away under the pointer.
     window.set_current_scale(SCALE_1_4);
-    dialog_test::pump_events();
+    ASSERT_TRUE(dialog_test::pump_until([&] {
+        const int size = canvas().get_tile_size();
+        return canvas().get_allocated_width() == 6 * size &&
+               canvas().get_allocated_height() == 5 * size;
+    }));
     window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
     const auto& status = window.get_pointer_status();
     // The pointer's place on the screen, as a real pointer's events carry it.
     const auto motion = [&](double x, double y, bool held = false) {
         int ox = 0, oy = 0;
         canvas().get_window()->get_origin(ox, oy);
-        GdkEventMotion event{};
-        event.type = GDK_MOTION_NOTIFY;
-        event.window = canvas().get_window()->gobj();
-        event.send_event = TRUE;
-        event.time = GDK_CURRENT_TIME;
-        event.x = x;
-        event.y = y;
-        event.x_root = ox + x;
-        event.y_root = oy + y;
-        event.state = held ? GDK_BUTTON1_MASK : 0;
-        canvas().event(reinterpret_cast<GdkEvent*>(&event));
+        synthetic::motion(canvas(), ox + x, oy + y, held ? GDK_BUTTON1_MASK : 0);
     };
     motion(at(0), at(1));
     press(canvas(), at(0), at(1));

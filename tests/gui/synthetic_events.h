@@ -49,6 +49,16 @@ inline sigc::connection only_synthetic_pointer(Gtk::Widget& widget) {
         false);
 }
 
+// While the returned connection is kept, the toplevel `window` gains and loses the keyboard only
+// through the events of this file. Without a window manager the X server gives the keyboard to
+// whichever window another program on the same display raises, and the window stops being the
+// active one, where the toolkit moves the focus with the keys.
+inline sigc::connection only_synthetic_focus(Gtk::Window& window) {
+    return window.signal_event().connect(
+        [](GdkEvent* event) { return event->type == GDK_FOCUS_CHANGE && !detail::dispatching; },
+        false);
+}
+
 // A press and release of `keyval` with the modifiers `state`, sent to the toplevel window of
 // `widget` (realised); the window hands it to its focus widget.
 inline void key(Gtk::Widget& widget, guint keyval, guint state = 0) {
