@@ -165,13 +165,13 @@ bool MapTools::release(unsigned button, Point cell, bool on_map) {
     }
     if (button == 1 && pen_) {
         // The stamp goes where the button is released, on the layer shown then; off the map
-        // it is dropped.
+        // it is dropped. It is written while it still shows, as an action's block is: where it
+        // shows in place of the map's cells, neither the writing nor its going renders again.
         const TileGrid ids = std::move(*pen_);
         pen_.reset();
+        const int written = on_map ? write(session_.layer(), CellBlock{cell.x, cell.y, ids}) : 0;
         session_.drop_preview();
-        if (on_map)
-            signal_edited_.emit(cell_description::of_action(
-                DRAWING_TOOL_PEN, write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
+        if (on_map) signal_edited_.emit(cell_description::of_action(DRAWING_TOOL_PEN, written));
         return true;
     }
     return false;
