@@ -66,9 +66,10 @@ MapTools::Response MapTools::press(unsigned button, Point cell, bool on_map,
         if (paste_) {
             const TileGrid ids = std::move(*paste_);
             paste_.reset();
+            // Written while the stamp still shows where it goes, as a shape tool's block is.
+            const int changed = write(session_.layer(), CellBlock{cell.x, cell.y, ids});
             session_.drop_preview();
-            signal_edited_.emit(cell_description::of_paste(
-                write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
+            signal_edited_.emit(cell_description::of_paste(changed));
             return Response::USED;
         }
         if (tool == DRAWING_TOOL_PEN) {
@@ -168,10 +169,15 @@ bool MapTools::release(unsigned button, Point cell, bool on_map) {
         // it is dropped.
         const TileGrid ids = std::move(*pen_);
         pen_.reset();
+        if (!on_map) {
+            session_.drop_preview();
+            return true;
+        }
+        // Written while the stamp still shows where it goes: the view then looks the same
+        // before and after, so neither the writing nor dropping the stamp needs a repaint.
+        const int changed = write(session_.layer(), CellBlock{cell.x, cell.y, ids});
         session_.drop_preview();
-        if (on_map)
-            signal_edited_.emit(cell_description::of_action(
-                DRAWING_TOOL_PEN, write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
+        signal_edited_.emit(cell_description::of_action(DRAWING_TOOL_PEN, changed));
         return true;
     }
     return false;

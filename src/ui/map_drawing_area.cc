@@ -202,14 +202,13 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     if (area.width <= 0 || area.height <= 0) return;
     // Cells under a preview of their layer show the preview, whatever the record holds: a tool
     // writing what it previewed changes nothing on screen.
-    const CellPreview& preview = session_.preview();
-    if (preview.kind == CellPreview::CELLS && preview.layer == layer &&
-        area.intersect(preview.area()) == area)
-        return;
+    const MapCellView view = session_.canvas_view();
+    const CellPreview* preview = view.preview();
+    if (preview && preview->layer == layer && area.intersect(preview->area()) == area) return;
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
-    renderer_.redraw_cells(area, session_.canvas_view());
+    renderer_.redraw_cells(area, view);
     queue_cells_redraw(layer == LAYER_TYPE_LOWER
                            ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
                            : area);

@@ -214,13 +214,14 @@ TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
     EXPECT_EQ(painted[0].before, lower);
     EXPECT_EQ(painted[0].after, expected);
 
-    // Only the block and the lower cells around it, whose terrain may join it (with the
-    // frame's pixel around them), are redrawn.
+    // Only the block (with the frame's pixel around it) is redrawn: the lower cells around it,
+    // whose terrain may join it, showed it joined while the stamp floated there, and the block
+    // written is what the stamp showed.
     Gdk::Rectangle area = pending_redraw(canvas);
-    EXPECT_EQ(area.get_x(), 9 * 32 - 1);
-    EXPECT_EQ(area.get_y(), 4 * 32 - 1);
-    EXPECT_EQ(area.get_width(), 4 * 32 + 2);
-    EXPECT_EQ(area.get_height(), 4 * 32 + 2);
+    EXPECT_EQ(area.get_x(), 10 * 32 - 1);
+    EXPECT_EQ(area.get_y(), 5 * 32 - 1);
+    EXPECT_EQ(area.get_width(), 2 * 32 + 2);
+    EXPECT_EQ(area.get_height(), 2 * 32 + 2);
 
     leave(canvas);
     auto shot = snapshot(canvas);
