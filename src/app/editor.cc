@@ -176,7 +176,12 @@ void Editor::open_project(const std::string& project_file) {
 }
 
 void Editor::show_map_in_tree(int map_id) {
-    if (map_id > 0 && document.is_loaded(map_id)) main_window->treeview.select_map(map_id);
+    if (map_id > 0 && document.is_loaded(map_id)) {
+        main_window->treeview.select_map(map_id);
+    } else if (map_id > 0 && document.get_tree().contains(map_id)) {
+        // A map that cannot be read any more says why, as choosing it does.
+        show_map_status(document.load_failure_message(map_id));
+    }
 }
 
 void Editor::update_title() {

@@ -66,7 +66,15 @@ void ProjectDocument::read_project_files(std::string& reading) {
     settings_ = project_file::read_settings(*project_node_);
     // Until the user's view is set, Save writes back what the file said.
     reading = project_layout::game_file("");
-    game_node_ = project_file::read_document(project_layout::game_file(project_path_), "game file");
+    const std::string game_path = project_layout::game_file(project_path_);
+    FileIdentity identity = FileIdentity::of(game_path);
+    take_game_node(project_file::read_document(game_path, "game file"));
+    identities_[game_path] = std::move(identity);
+    read_tilesets();
+}
+
+void ProjectDocument::take_game_node(std::unique_ptr<XmlNode> node) {
+    game_node_ = std::move(node);
     game_title_ = project_file::text_of(*game_node_, "title");
     const auto element = [this](const char* name) {
         return game_node_->get_node_by_name(name, game_node_.get());
@@ -75,7 +83,31 @@ void ProjectDocument::read_project_files(std::string& reading) {
     boat_.load_data(element("boat"));
     ship_.load_data(element("ship"));
     airship_.load_data(element("airship"));
-    read_tilesets();
+}
+
+DocumentResult ProjectDocument::reload_game() {
+    const std::string path = project_layout::game_file(project_path_);
+    FileIdentity identity = FileIdentity::of(path);
+    std::unique_ptr<XmlNode> node;
+    try {
+        node = project_file::read_document(path, "game file");
+    } catch (const Glib::Error& error) {
+        return DocumentResult::failure(relative(path), error.what());
+    }
+    identities_[path] = std::move(identity);
+    game_file::Starts before;
+    for (size_t i = 0; i < game_file::START_KINDS; ++i)
+        before[i] = get_start(game_file::start_kind(i));
+    take_game_node(std::move(node));
+    game_changed_ = false;
+    for (size_t i = 0; i < game_file::START_KINDS; ++i) {
+        const game_file::StartKind kind = game_file::start_kind(i);
+        const StartPosition now = get_start(kind);
+        if (now.map_id != before[i].map_id || now.x != before[i].x || now.y != before[i].y)
+            signal_start_changed_.emit(kind, before[i]);
+    }
+    announce_unsaved();
+    return {};
 }
 
 void ProjectDocument::read_tilesets() {
@@ -280,7 +312,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             files.push_back({path, map.save_to_text(), file_limits::XML_FILE});
             written_maps.push_back(map_id);
         }
-        if (game_changed_) {
+        if (game_changed_ && !keep_other.count(project_layout::game_file(project_path_))) {
             game = game_with_starts();
             add("The game file", project_layout::game_file(project_path_), *game);
         }
@@ -676,6 +708,9 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only
         if (differs_on_disk(path, only_saved_files))
             changes.push_back({DiskChange::MAP, map_id, path, maps_.is_changed(map_id)});
     }
+    const std::string game_path = project_layout::game_file(project_path_);
+    if ((!only_saved_files || game_changed_) && differs_on_disk(game_path, only_saved_files))
+        changes.push_back({DiskChange::GAME, 0, game_path, game_changed_});
     const std::string tree_path = project_layout::maptree_file(project_path_);
     if (differs_on_disk(tree_path, only_saved_files))
         changes.push_back({DiskChange::TREE, 0, tree_path, tree_changed_});
@@ -697,6 +732,8 @@ std::optional<ProjectDocument::DiskChange> ProjectDocument::changed_on_disk(
     if (const std::optional<int> map_id = project_layout::map_id_of_file(project_path_, path)) {
         if (!tree_.contains(*map_id) && !maps_.contains(*map_id)) return std::nullopt;
         change = {DiskChange::MAP, *map_id, path, maps_.is_changed(*map_id)};
+    } else if (path == project_layout::game_file(project_path_)) {
+        change = {DiskChange::GAME, 0, path, game_changed_};
     } else if (path == project_layout::maptree_file(project_path_)) {
         change = {DiskChange::TREE, 0, path, tree_changed_};
     } else if (path == project_layout::database_file(project_path_)) {
@@ -713,6 +750,7 @@ std::vector<ProjectDocument::DiskChange> ProjectDocument::save_conflicts(int sho
 }
 
 std::string ProjectDocument::describe(const DiskChange& change) const {
+    if (change.kind == DiskChange::GAME) return "The game file";
     if (change.kind == DiskChange::TREE) return "The map tree";
     if (change.kind == DiskChange::DATABASE) return "The database";
     return "The map “" + utils_shortened(map_name(change.map_id)) + "”";
@@ -749,7 +787,8 @@ bool ProjectDocument::resolve_conflicts(const ConflictResolver& resolve, int sho
             reload_database();
             continue;
         }
-        DocumentResult reloaded = reload_tree();
+        DocumentResult reloaded =
+            conflicts[i].kind == DiskChange::GAME ? reload_game() : reload_tree();
         if (!reloaded.ok) {
             *messages = std::move(reloaded.problems);
             return false;

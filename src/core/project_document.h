@@ -86,11 +86,11 @@ class ProjectDocument {
     // created, or removed) since the document read or wrote it. Save asks only about files
     // that are there: one that went is written anew.
     struct DiskChange {
-        enum Kind { MAP, TREE, DATABASE };
+        enum Kind { MAP, GAME, TREE, DATABASE };
         Kind kind = MAP;
         int map_id = 0;  // MAP only
         std::string path;
-        // Whether the document holds unsaved changes of that map (or of the tree).
+        // Whether the document holds unsaved changes of that map (or of the other file).
         bool has_edits = false;
     };
     enum class ConflictAnswer {
@@ -250,7 +250,8 @@ class ProjectDocument {
     // The read files that changed on disk since, in the order Save writes them.
     std::vector<DiskChange> changed_on_disk() const;
     // The change of the one file at `path` (as project_layout names it: the file of a map in
-    // the tree or loaded, the map tree file or the database), as changed_on_disk() lists it;
+    // the tree or loaded, the game file, the map tree file or the database), as
+    // changed_on_disk() lists it;
     // nullopt when that file did not change or is none of those. Looks at that file alone.
     std::optional<DiskChange> changed_on_disk(const std::string& path) const;
     // The files Save would replace, with the map `shown_map` written too, that changed on disk
@@ -297,6 +298,11 @@ class ProjectDocument {
     static std::vector<maptree_file::Entry> read_tree_entries(const std::string& path,
                                                               maptree_file::Mending* mending);
 
+    // Takes the game file's element tree: the title and the start positions.
+    void take_game_node(std::unique_ptr<XmlNode> node);
+    // Reads the game file again, dropping unsaved start positions; a file that cannot be read
+    // changes nothing and fails.
+    DocumentResult reload_game();
     // Reads the project file and the game file; `reading` names the one being read, relative to
     // the project folder.
     void read_project_files(std::string& reading);

@@ -164,6 +164,20 @@ TEST_F(EditorProjectTest, BrokenMapFileLeavesItsRowWithTheAttributeName) {
     EXPECT_FALSE(editor.get_loaded_maps().contains(2));
 }
 
+TEST_F(EditorProjectTest, AnUnreadableMapTheProjectWasLeftOnSaysWhy) {
+    project.write_basics();
+    project.write_maptree({{2, "Cellar", 1}});
+    project.write("data/maps/map2.xml", "<map><name>x</name>");
+    project.write("game.rproject",
+                  "<project><current_layer>0</current_layer><current_map>2</current_map>"
+                  "<current_scale>0</current_scale></project>");
+    editor.open_project(project.project_file());
+    ASSERT_TRUE(editor.is_project_open());
+    EXPECT_EQ(editor.get_current_map_id(), 0);
+    const std::string status = statusbar_text(editor.get_main_window().get_statusbar_tooltip());
+    EXPECT_EQ(status.rfind("The map “Cellar” could not be loaded: ", 0), 0u) << status;
+}
+
 TEST_F(EditorProjectTest, CloseResetsTheWindow) {
     project.write_basics("Q", 1, 2);
     project.write_maptree({{1, "A", 1}});

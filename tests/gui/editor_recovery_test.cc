@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, EditorRestoreTest,
                          testing::Values(RestoreCase{Gtk::RESPONSE_ACCEPT, true},
                                          RestoreCase{3 /* Discard */, false},
                                          // Closing the question loses nothing.
-                                         RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}));
+                                         RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}),
+                         testing::PrintToStringParamName());
 
 // Two editors opened in spite of the lock painted different maps and both crashed: the work of
 // both comes back in one offer.
@@ -423,6 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, EditorConflictTest,
     testing::Values(ConflictCase{Gtk::RESPONSE_ACCEPT, false, "One", "One"},   // Overwrite
                     ConflictCase{2, false, "One of others", "One of others"},  // Keep other
-                    ConflictCase{Gtk::RESPONSE_CANCEL, true, "One of others", "One"}));  // Cancel
+                    ConflictCase{Gtk::RESPONSE_CANCEL, true, "One of others", "One"}),  // Cancel
+    testing::PrintToStringParamName());
 
 }  // namespace

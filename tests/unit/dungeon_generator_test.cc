@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <tuple>
 
 #include "core/dungeon_generator.h"
@@ -123,7 +124,13 @@ TEST_P(DungeonCases, FloorIsJoinedRoomsApartInsideTheBorderAndTheSeedDecides) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DungeonCases, testing::ValuesIn(CASES));
+// "rooms_20x15_4" (the number of rooms), "caves_60x40_d30" (the density).
+INSTANTIATE_TEST_SUITE_P(Sizes, DungeonCases, testing::ValuesIn(CASES), [](const auto& info) {
+    const Case& c = info.param;
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    return c.style == Style::ROOMS ? "rooms_" + size + "_" + std::to_string(c.rooms)
+                                   : "caves_" + size + "_d" + std::to_string(c.density);
+});
 
 TEST(DungeonGenerator, TilesFollowTheLayoutAndDecorationsStandOnFloorByWalls) {
     Settings s;

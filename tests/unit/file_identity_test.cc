@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "row_names.h"
 #include "temp_dir.h"
 
 namespace {
@@ -76,9 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  0);
                    },
                    true}),
-    [](const testing::TestParamInfo<ChangeCase>& info) {
-        return "case" + std::to_string(info.index);
-    });
+    [](const testing::TestParamInfo<ChangeCase>& info) { return words_name(info.param.what); });
 
 TEST(FileIdentity, OldTimesNeedNoHashAndMissingFilesAreIdentitiesToo) {
     TempDir dir;

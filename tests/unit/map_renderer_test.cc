@@ -9,6 +9,7 @@
 #include "render/painting.h"
 #include "render/tile_drawing.h"
 #include "render_test_support.h"
+#include "row_names.h"
 
 using namespace render_test;
 
@@ -172,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleCase{"stale allocation after zoom-in", {0, 0, 300, 200, 80, 60}, 32, {0, 0, 10, 7}},
         VisibleCase{"value past the map", {5000, 5000, 300, 200, 640, 480}, 32, {19, 14, 1, 1}},
         VisibleCase{"no page yet", {0, 0, 0, 0, 0, 0}, 32, {0, 0, 1, 1}},
-        VisibleCase{"no cell size", {0, 0, 300, 200, 640, 480}, 0, {0, 0, 20, 15}}));
+        VisibleCase{"no cell size", {0, 0, 300, 200, 640, 480}, 0, {0, 0, 20, 15}}),
+    [](const auto& info) { return words_name(info.param.what); });
 
 TEST_F(MapRendererTest, SurfacesCoverTheVisibleCells) {
     const ViewportGeometry view{0, 0, 300, 200, 640, 480};
@@ -220,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"jump away", {0, 0, 8, 6}, {11, 8, 8, 6}},
                       ScrollCase{"window grows", {2, 2, 6, 4}, {1, 2, 12, 9}},
                       ScrollCase{"window shrinks", {1, 1, 12, 9}, {3, 2, 5, 5}},
-                      ScrollCase{"whole map to a part", {0, 0, 20, 15}, {4, 4, 10, 7}}));
+                      ScrollCase{"whole map to a part", {0, 0, 20, 15}, {4, 4, 10, 7}}),
+    [](const auto& info) { return words_name(info.param.what); });
 
 TEST_F(MapRendererTest, ScrollRendersOnlyTheExposedStrip) {
     renderer_.set_scale(SCALE_1_1, Rect{0, 0, 10, 7});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_file.h"
 #include "core/map.h"
 #include "core/project_creation.h"
 #include "core/project_document.h"
@@ -234,7 +235,7 @@ TEST_F(DocumentDiskTest, AFileIsLookedAtAlone) {
              {project_layout::map_file(project, 9), false, DiskChange::MAP, 0, false},
              {project_layout::maps_dir(project) + ".map2.xml.T3MP01", false, DiskChange::MAP, 0,
               false},
-             {project_layout::game_file(project), false, DiskChange::MAP, 0, false},
+             {project_layout::game_file(project), true, DiskChange::GAME, 0, false},
          }) {
         const std::optional<DiskChange> change = document.changed_on_disk(c.path);
         ASSERT_EQ(change.has_value(), c.changed) << c.path;
@@ -247,6 +248,48 @@ TEST_F(DocumentDiskTest, AFileIsLookedAtAlone) {
     }
     document.close();
     EXPECT_EQ(document.changed_on_disk(project_layout::map_file(project, 1)), std::nullopt);
+}
+
+TEST_F(DocumentDiskTest, AGameFileAnotherProgramChangedIsAskedAboutBeforeStartsAreSaved) {
+    const std::string game = file("data/game.xml");
+    const auto set_party = [&](int x) {
+        ASSERT_TRUE(document.set_start(game_file::StartKind::PARTY, 1, x, 1));
+    };
+    write("data/game.xml", project_creation::game_file_text("Theirs"));
+    // Without a start position of its own to write, the document only tells of it.
+    const auto noticed = document.changed_on_disk(game);
+    ASSERT_TRUE(noticed);
+    EXPECT_EQ(noticed->kind, DiskChange::GAME);
+    EXPECT_FALSE(noticed->has_edits);
+    EXPECT_TRUE(document.save_conflicts().empty());
+
+    set_party(2);
+    const auto conflicts = document.save_conflicts();
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].kind, DiskChange::GAME);
+    EXPECT_TRUE(conflicts[0].has_edits);
+    EXPECT_EQ(document.describe(conflicts[0]), "The game file");
+    EXPECT_FALSE(document.save().ok);
+    EXPECT_THAT(read("data/game.xml"), HasSubstr("Theirs"));
+
+    // A broken other version cannot be kept: nothing is saved and the start stays.
+    write("data/game.xml", "<game><title>");
+    EXPECT_FALSE(document.save([](const DiskChange&) { return Answer::KEEP_OTHER; }).ok);
+    EXPECT_EQ(document.get_start(game_file::StartKind::PARTY).x, 2);
+    EXPECT_EQ(read("data/game.xml"), "<game><title>");
+
+    write("data/game.xml", project_creation::game_file_text("Theirs"));
+    ASSERT_TRUE(document.save([](const DiskChange&) { return Answer::KEEP_OTHER; }).ok);
+    EXPECT_EQ(document.get_game_title(), "Theirs");
+    EXPECT_EQ(document.get_start(game_file::StartKind::PARTY).map_id, 0);
+    EXPECT_FALSE(document.has_unsaved_changes());
+    EXPECT_EQ(read("data/game.xml"), project_creation::game_file_text("Theirs"));
+
+    set_party(3);
+    write("data/game.xml", project_creation::game_file_text("Later"));
+    ASSERT_TRUE(document.save([](const DiskChange&) { return Answer::OVERWRITE; }).ok);
+    EXPECT_THAT(read("data/game.xml"), HasSubstr("<x_coordinate>3</x_coordinate>"));
+    EXPECT_FALSE(document.changed_on_disk(game));
 }
 
 TEST_F(DocumentDiskTest, ReloadingAMapWhoseFileWentLeavesItUnloaded) {

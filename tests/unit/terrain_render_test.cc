@@ -11,6 +11,7 @@
 #include "render/tile_drawing.h"
 #include "render/tileset.h"
 #include "render_test_support.h"
+#include "row_names.h"
 #include "temp_dir.h"
 #include "terrain_fixture.h"
 
@@ -154,7 +155,8 @@ TEST_P(TerrainRender, AChangeRendersAgainOnlyTheTerrainAroundIt) {
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2));
+INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2),
+                         [](const auto& info) { return words_name(scale_nick(info.param)); });
 
 TEST(TerrainSheet, EachLookIsComposedFromItsBlocksQuarters) {
     const Tileset tileset(make_quarter_image());

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "render_test_support.h"
+#include "row_names.h"
 
 using namespace render_test;
 
@@ -52,7 +55,8 @@ TEST_P(TileAtZoom, CoversItsCellOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, TileAtZoom,
                          ::testing::Values(ZoomCase{SCALE_1_1, 32, 32}, ZoomCase{SCALE_1_2, 16, 16},
-                                           ZoomCase{SCALE_1_4, 8, 8}, ZoomCase{SCALE_1_8, 4, 4}));
+                                           ZoomCase{SCALE_1_4, 8, 8}, ZoomCase{SCALE_1_8, 4, 4}),
+                         [](const auto& info) { return words_name(scale_nick(info.param.scale)); });
 
 TEST(TileDrawing, TransparentTileReplacesWhatWasThere) {
     auto target = filled(Cairo::FORMAT_ARGB32, 32, 32);
@@ -91,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{{2, 1, 1, 1}, 32, {64, 32, 32, 32}},
                       FrameCase{{2, 1, 2, 2}, 32, {64, 32, 64, 64}},
                       FrameCase{{3, 1, -3, 3}, 32, {32, 32, 96, 96}},  // normalised, anchor in
-                      FrameCase{{10, 5, 2, 2}, 8, {80, 40, 16, 16}}));
+                      FrameCase{{10, 5, 2, 2}, 8, {80, 40, 16, 16}}),
+    // The selector and the tile size: "x3_y1_w_3_h3_tile32" (a negative width is "w_3").
+    [](const auto& info) {
+        const Rect& r = info.param.selector;
+        return words_name("x" + std::to_string(r.x) + " y" + std::to_string(r.y) + " w" +
+                          std::to_string(r.width) + " h" + std::to_string(r.height) + " tile" +
+                          std::to_string(info.param.tile_size));
+    });
 
 TEST(TileDrawing, NoSelectorDrawsNoFrame) {
     auto target = filled(Cairo::FORMAT_ARGB32, 40, 40);

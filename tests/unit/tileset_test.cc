@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/enums.h"
 #include "render/tileset_cache.h"
 #include "render_test_support.h"
 #include "temp_dir.h"
@@ -54,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The upper sheet; the event layer shows it too.
         SheetCase{LAYER_TYPE_UPPER, 1, 288, 128}, SheetCase{LAYER_TYPE_UPPER, 48, 368, 240},
         SheetCase{LAYER_TYPE_UPPER, 49, 384, 0}, SheetCase{LAYER_TYPE_UPPER, 144, 464, 240},
-        SheetCase{LAYER_TYPE_EVENT, 49, 384, 0}));
+        SheetCase{LAYER_TYPE_EVENT, 49, 384, 0}),
+    [](const auto& info) {
+        return std::string(layer_type_nick(info.param.layer)) + "_" + std::to_string(info.param.id);
+    });
 
 TEST(Tileset, SheetsHaveTheirSizes) {
     Tileset tileset(make_image());
