@@ -114,12 +114,14 @@ MapCellView MapSession::view_with(const CellPreview* preview, MapCellView::Stamp
 
 void MapSession::set_preview(CellPreview preview) {
     if (preview == preview_) return;
-    PreviewChange change{preview_.area(), preview.area(), changed_cells(preview_, preview)};
+    PreviewChange change{preview_.area(), preview.area(), Rect{}, std::nullopt};
+    find_changed_cells(preview_, preview, change);
     preview_ = std::move(preview);
     signal_preview_changed_.emit(change);
 }
 
-Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now) const {
+void MapSession::find_changed_cells(const CellPreview& before, const CellPreview& now,
+                                    PreviewChange& change) const {
     constexpr MapCellView::Stamp stamp = MapCellView::Stamp::SHOWN_ON_LOWER;
     const MapCellView old_view = view_with(&before, stamp);
     const MapCellView new_view = view_with(&now, stamp);
@@ -130,13 +132,17 @@ Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now
     const Rect map{0, 0, new_view.width(), new_view.height()};
     const Rect all = unite(shown_before ? before.area() : Rect{}, shown_now ? now.area() : Rect{})
                          .intersect(map);
-    if (is_empty(all)) return Rect{};
-    if (shown_before && shown_now && before.layer != now.layer) return all;
+    if (is_empty(all)) return;
+    if (shown_before && shown_now && before.layer != now.layer) {
+        change.changed_cells = all;
+        return;
+    }
     // Cells of one layer shown before and now, or shown and then dropped (or the other way
     // round): compare what each view shows over both areas, so that a drag renders the strip
     // it adds, not the whole shape again, a stamp moving by a cell renders the cells it leaves
     // and enters, and dropping a preview the record now holds renders nothing.
     const LayerType layer = shown_now ? now.layer : before.layer;
+    change.layer = layer;
     int left = all.x + all.width, top = all.y + all.height, right = all.x - 1, bottom = all.y - 1;
     for (int y = all.y; y < all.y + all.height; ++y) {
         for (int x = all.x; x < all.x + all.width; ++x) {
@@ -147,6 +153,5 @@ Rect MapSession::changed_cells(const CellPreview& before, const CellPreview& now
             bottom = std::max(bottom, y);
         }
     }
-    if (right < left) return Rect{};
-    return Rect{left, top, right - left + 1, bottom - top + 1};
+    if (right >= left) change.changed_cells = Rect{left, top, right - left + 1, bottom - top + 1};
 }

@@ -3,6 +3,7 @@
 #include <sigc++/sigc++.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/cell_preview.h"
 #include "core/enums.h"
@@ -106,11 +107,13 @@ class MapSession {
     MapCellView canvas_view() const;
 
     // A preview change: the map cells the preview covered before and covers now, and within
-    // them the cells whose id canvas_view() shows changed (only those are rendered again).
+    // them the cells whose id canvas_view() shows changed (only those are rendered again), all
+    // of one layer unless `layer` is empty (a preview moved to the other layer).
     struct PreviewChange {
         Rect before;
         Rect now;
         Rect changed_cells;
+        std::optional<LayerType> layer;
     };
 
     // The shown map changed; its argument is the map shown before.
@@ -140,7 +143,9 @@ class MapSession {
     void follow_document();
     MapCellView view_with(const CellPreview* preview, MapCellView::Stamp stamp) const;
     // The cells of the two previews' areas whose shown id differs between them.
-    Rect changed_cells(const CellPreview& before, const CellPreview& now) const;
+    // Sets `change.changed_cells` and `change.layer`.
+    void find_changed_cells(const CellPreview& before, const CellPreview& now,
+                            PreviewChange& change) const;
 
     ProjectDocument& document_;
     int shown_map_ = 0;

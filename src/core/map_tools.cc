@@ -166,18 +166,13 @@ bool MapTools::release(unsigned button, Point cell, bool on_map) {
     }
     if (button == 1 && pen_) {
         // The stamp goes where the button is released, on the layer shown then; off the map
-        // it is dropped.
+        // it is dropped. It is written while it still shows, as an action's block is: where it
+        // shows in place of the map's cells, neither the writing nor its going renders again.
         const TileGrid ids = std::move(*pen_);
         pen_.reset();
-        if (!on_map) {
-            session_.drop_preview();
-            return true;
-        }
-        // Written while the stamp still shows where it goes: the view then looks the same
-        // before and after, so neither the writing nor dropping the stamp needs a repaint.
-        const int changed = write(session_.layer(), CellBlock{cell.x, cell.y, ids});
+        const int written = on_map ? write(session_.layer(), CellBlock{cell.x, cell.y, ids}) : 0;
         session_.drop_preview();
-        signal_edited_.emit(cell_description::of_action(DRAWING_TOOL_PEN, changed));
+        if (on_map) signal_edited_.emit(cell_description::of_action(DRAWING_TOOL_PEN, written));
         return true;
     }
     return false;

@@ -145,11 +145,12 @@ struct CellRows {
 // The cell loop of a rectangle, at one compile-time cell size so that the row copies inline.
 template <int TS>
 struct CellPainter {
-    // Returns how many cells it rendered.
+    // Returns how many cells it rendered. A cell already rendered gets only the layers
+    // `paint_lower` and `paint_upper` ask for.
     static uint64_t run(const Rect& rect, int column_offset, int row_offset, bool force,
                         int columns, CellRows lower_cells, CellRows upper_cells,
                         const MapCellView& view, std::vector<uint8_t>& drawn, const SheetSet sheets,
-                        PixelTarget lower, PixelTarget upper) {
+                        PixelTarget lower, PixelTarget upper, bool paint_lower, bool paint_upper) {
         uint64_t rendered = 0;
         const LowerNeighbours neighbours(view);
         std::vector<uint8_t> bits(rect.width);
@@ -167,6 +168,13 @@ struct CellPainter {
             for (int c = 0; c < rect.width; ++c) {
                 const size_t cell = first + c;
                 if (drawn[cell] && !force) continue;
+                const ptrdiff_t px =
+                    static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
+                if (drawn[cell] && !paint_lower) {
+                    put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
+                    ++rendered;
+                    continue;
+                }
                 const int32_t id = lower_ids[c];
                 uint8_t bits_of_cell = 0;
                 if (autotile::is_autotile(id)) {
@@ -177,11 +185,10 @@ struct CellPainter {
                     }
                     bits_of_cell = bits[c];
                 }
-                const ptrdiff_t px =
-                    static_cast<ptrdiff_t>(c + column_offset) * TS * BYTES_PER_PIXEL;
                 put_lower_cell<TS>(sheets.lower, sheets.terrain, id, bits_of_cell, lower_row + px,
                                    lower.stride);
-                put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
+                if (!drawn[cell] || paint_upper)
+                    put_upper_cell<TS>(sheets.upper, upper_ids[c], upper_row + px, upper.stride);
                 drawn[cell] = 1;
                 ++rendered;
             }
@@ -397,7 +404,7 @@ bool MapRenderer::fits(const MapCellView& view) const {
 }
 
 void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offset, bool force,
-                              const MapCellView& view) {
+                              const MapCellView& view, bool lower_layer, bool upper_layer) {
     if (!lower_layer_surface_ || !upper_layer_surface_ || tile_size_ == 0) return;
     // Cells of another map, or of another size, are never drawn as this one's.
     if (!fits(view)) return;
@@ -426,9 +433,9 @@ void MapRenderer::paint_cells(const Rect& rect, int column_offset, int row_offse
     const auto run = [&](const Rect& area, int columns_in, int rows_in, bool again,
                          CellRows lower_cells, CellRows upper_cells) {
         const auto go = [&](auto painter) {
-            cells_rendered_ +=
-                decltype(painter)::run(area, columns_in, rows_in, again, width_, lower_cells,
-                                       upper_cells, view, drawn_tiles_, sheets, lower, upper);
+            cells_rendered_ += decltype(painter)::run(
+                area, columns_in, rows_in, again, width_, lower_cells, upper_cells, view,
+                drawn_tiles_, sheets, lower, upper, lower_layer, upper_layer);
         };
         switch (tile_size_) {
             case 32:
@@ -495,18 +502,30 @@ Cairo::RefPtr<Cairo::ImageSurface> MapRenderer::get_layer_surface(LayerType laye
 }
 
 Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
+    return redraw(cells, view, true, true);
+}
+
+Rect MapRenderer::redraw_cells(const Rect& cells, LayerType layer, const MapCellView& view) {
+    if (layer == LAYER_TYPE_UPPER) return redraw(cells, view, false, true);
+    if (layer == LAYER_TYPE_LOWER) return redraw(cells, view, true, false);
+    return redraw(cells, view, true, true);
+}
+
+Rect MapRenderer::redraw(const Rect& cells, const MapCellView& view, bool lower, bool upper) {
     const Rect map{0, 0, view.width(), view.height()};
     const Rect changed = cells.intersect(map);
     if (is_empty(changed)) return Rect{};
     // Cells on the surfaces get their pixels now; the others when they come into view. Every
     // cell of the last visible rectangle is on the surfaces once render() has run.
-    const auto repaint = [&](const Rect& area) {
+    const auto repaint = [&](const Rect& area, bool lower_too, bool upper_too) {
         const Rect shown = area.intersect(last_visible_rect_);
         if (!is_empty(shown))
             paint_cells(shown, shown.x - last_visible_rect_.x, shown.y - last_visible_rect_.y, true,
-                        view);
+                        view, lower_too, upper_too);
     };
-    repaint(changed);
+    repaint(changed, lower, upper);
+    // Without a change of the lower layer the terrain around keeps its look.
+    if (!lower) return changed;
     // Of the ring around them, only the terrain cells take another look: each run of terrain
     // cells along a side of the ring is rendered again, and nothing else of the ring.
     Rect affected = changed;
@@ -522,7 +541,7 @@ Rect MapRenderer::redraw_cells(const Rect& cells, const MapCellView& view) {
             while (i + 1 < count && terrain_at(i + 1)) ++i;
             const Rect run{from.x + first * step.x, from.y + first * step.y,
                            step.x * (i - first) + 1, step.y * (i - first) + 1};
-            repaint(run);
+            repaint(run, true, false);  // its upper cells are as they were
             affected = affected.unite(run);
         }
     };

@@ -116,6 +116,9 @@ class MapRenderer {
     // into view. Returns the cells whose look may have changed: those of `cells` within the map,
     // grown to the neighbours that hold terrain on the lower layer of `view`.
     Rect redraw_cells(const Rect& cells, const MapCellView& view);
+    // The same for a change of `layer`'s cells only (lower or upper): only that layer's
+    // surface is rendered again, and only a change of the lower layer reaches the terrain around.
+    Rect redraw_cells(const Rect& cells, LayerType layer, const MapCellView& view);
 
     // Takes both surfaces away. They are put aside for the next surfaces of their size
     // (set_scale() for another map or zoom), which are then neither allocated nor faulted in
@@ -125,9 +128,11 @@ class MapRenderer {
   private:
     // Whether `view` holds cells of the map size.
     bool fits(const MapCellView& view) const;
-    // Renders the cells of `rect` onto the surfaces, `force` also those already rendered.
+    // Renders the cells of `rect` onto the surfaces, `force` also those already rendered. A
+    // cell already rendered gets only the layers asked for (`lower`, `upper`) again.
     void paint_cells(const Rect& rect, int column_offset, int row_offset, bool force,
-                     const MapCellView& view);
+                     const MapCellView& view, bool lower = true, bool upper = true);
+    Rect redraw(const Rect& cells, const MapCellView& view, bool lower, bool upper);
     void shift_surfaces_in_place(const Rect& visible);
     void replace_surfaces(const Rect& visible);
     // A surface of `format` and `width` x `height` pixels: `spare` when it has that size (taken

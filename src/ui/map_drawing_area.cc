@@ -186,7 +186,9 @@ void MapDrawingArea::on_preview_changed(const MapSession::PreviewChange& change)
     update_painting();
     const MapCellView view = session_.canvas_view();
     if (change.changed_cells.width > 0)
-        queue_cells_redraw(renderer_.redraw_cells(change.changed_cells, view));
+        queue_cells_redraw(change.layer
+                               ? renderer_.redraw_cells(change.changed_cells, *change.layer, view)
+                               : renderer_.redraw_cells(change.changed_cells, view));
     // Cells shown in place of the record's are all in changed_cells; only a floating stamp,
     // shown or gone, asks for more.
     if (stamp_before || !painting_.empty()) {
@@ -201,14 +203,15 @@ void MapDrawingArea::on_cells_changed(int map_id, LayerType layer, const Rect& c
     const Rect area = cells.intersect(Rect{0, 0, get_map_width(), get_map_height()});
     if (area.width <= 0 || area.height <= 0) return;
     // Cells under a preview of their layer show the preview, whatever the record holds: a tool
-    // writing what it previewed changes nothing on screen.
+    // writing what it previewed (the Pen's stamp on the lower layer included) changes nothing
+    // on screen.
     const MapCellView view = session_.canvas_view();
-    const CellPreview* preview = view.preview();
-    if (preview && preview->layer == layer && area.intersect(preview->area()) == area) return;
+    const CellPreview* shown = view.preview();
+    if (shown && shown->layer == layer && area.intersect(shown->area()) == area) return;
     // Only the changed cells are rendered again, with the terrain around them that follows
     // them; on the lower layer the cells around them are redrawn on screen, as any of them
     // may be terrain that joins them or parts from them.
-    renderer_.redraw_cells(area, view);
+    renderer_.redraw_cells(area, layer, view);
     queue_cells_redraw(layer == LAYER_TYPE_LOWER
                            ? Rect{area.x - 1, area.y - 1, area.width + 2, area.height + 2}
                            : area);

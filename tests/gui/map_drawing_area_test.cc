@@ -214,9 +214,9 @@ TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
     EXPECT_EQ(painted[0].before, lower);
     EXPECT_EQ(painted[0].after, expected);
 
-    // Only the block (with the frame's pixel around it) is redrawn: the lower cells around it,
-    // whose terrain may join it, showed it joined while the stamp floated there, and the block
-    // written is what the stamp showed.
+    // Only the block (with the frame's pixel around it) is redrawn: from the press on, the
+    // canvas showed the stamp in place of the map's cells, and no terrain around it takes
+    // another look.
     Gdk::Rectangle area = pending_redraw(canvas);
     EXPECT_EQ(area.get_x(), 10 * 32 - 1);
     EXPECT_EQ(area.get_y(), 5 * 32 - 1);
@@ -228,6 +228,32 @@ TEST_F(MapDrawingAreaTest, ReleaseWritesTheBlockAndReportsTheWholeLayer) {
     EXPECT_EQ(at_cell(shot, 10, 5), lower_colour(16));
     EXPECT_EQ(at_cell(shot, 11, 6), lower_colour(23));
     EXPECT_EQ(at_cell(shot, 12, 5), lower_colour(lower.at(12, 5)));
+}
+
+// The Pen renders the cells of its stamp once per press and release: on the lower layer at the
+// press, where the canvas shows the stamp in place of the map's cells, and on the upper layer,
+// where the stamp floats over the map, at the release.
+TEST_F(MapDrawingAreaTest, APensStampIsRenderedOnce) {
+    for (LayerType layer : {LAYER_TYPE_LOWER, LAYER_TYPE_UPPER}) {
+        SCOPED_TRACE(layer);
+        open(layer);
+        widgets.pick(4, 4, 5, 5);  // ids 29, 30 / 35, 36: plain tiles of either sheet
+        snapshot(canvas);
+        const MapRenderer& renderer = canvas.get_renderer();
+        const uint64_t before_press = renderer.rendered_cell_count();
+        motion(canvas, widgets.centre(10), widgets.centre(5));
+        press(canvas, widgets.centre(10), widgets.centre(5));
+        const uint64_t at_press = renderer.rendered_cell_count() - before_press;
+        release(canvas, widgets.centre(10), widgets.centre(5));
+        const uint64_t at_release = renderer.rendered_cell_count() - before_press - at_press;
+        EXPECT_EQ(at_press, layer == LAYER_TYPE_LOWER ? 4u : 0u);
+        EXPECT_EQ(at_release, layer == LAYER_TYPE_LOWER ? 0u : 4u);
+        ASSERT_EQ(painted.size(), 1u);
+        painted.clear();
+        leave(canvas);
+        EXPECT_TRUE(near(pixel(snapshot(canvas), int(widgets.centre(11)), int(widgets.centre(6))),
+                         tile_colour(*widgets.tileset, layer, 36)));
+    }
 }
 
 TEST_F(MapDrawingAreaTest, UpperLayerPaintingLeavesTheLowerLayer) {

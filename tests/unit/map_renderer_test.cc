@@ -298,6 +298,23 @@ TEST_F(MapRendererTest, SurfacesPutAsideServeTheNextViewOfTheirSize) {
     EXPECT_TRUE(matches_reference(view, SCALE_1_2));
 }
 
+// A change of one layer's cells renders that layer again; the other keeps what it shows.
+TEST_F(MapRendererTest, AChangeOfOneLayerShowsOnBothSurfaces) {
+    for (Scale scale : ALL_SCALES) {
+        SCOPED_TRACE(scale_nick(scale));
+        const Rect all{0, 0, W, H};
+        renderer_.set_scale(scale, all);
+        render(all);
+        for (LayerType layer : {LAYER_TYPE_UPPER, LAYER_TYPE_LOWER}) {
+            TileGrid& grid = layer == LAYER_TYPE_LOWER ? lower_ : upper_;
+            for (int y = 3; y < 6; ++y)
+                for (int x = 4; x < 8; ++x) grid.at(x, y) = grid.at(x, y) % 100 + 20;
+            renderer_.redraw_cells(Rect{4, 3, 4, 3}, layer, view());
+            EXPECT_TRUE(matches_reference(all, scale)) << layer;
+        }
+    }
+}
+
 TEST_F(MapRendererTest, ChangedCellsAreRenderedAgainWhereAsked) {
     renderer_.set_scale(SCALE_1_2, Rect{3, 2, 10, 7});
     render(Rect{3, 2, 10, 7});

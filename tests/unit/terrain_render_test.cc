@@ -149,10 +149,16 @@ TEST_P(TerrainRender, AChangeRendersAgainOnlyTheTerrainAroundIt) {
     const uint64_t before = renderer_.rendered_cell_count();
     for (int y = 2; y < 5; ++y)
         for (int x = 2; x < 5; ++x) map_.at(x, y) = 9;
-    EXPECT_EQ(renderer_.redraw_cells(Rect{2, 2, 3, 3}, view()), (Rect{1, 1, 5, 4}));
+    EXPECT_EQ(renderer_.redraw_cells(Rect{2, 2, 3, 3}, LAYER_TYPE_LOWER, view()),
+              (Rect{1, 1, 5, 4}));
     EXPECT_EQ(renderer_.rendered_cell_count() - before, 9u + 3u);
     EXPECT_TRUE(
         shows_terrain(renderer_.get_layer_surface(LAYER_TYPE_LOWER), map_, cell_size(GetParam())));
+    // A change of the upper layer leaves the terrain below as it looks.
+    const uint64_t upper_before = renderer_.rendered_cell_count();
+    EXPECT_EQ(renderer_.redraw_cells(Rect{2, 2, 3, 3}, LAYER_TYPE_UPPER, view()),
+              (Rect{2, 2, 3, 3}));
+    EXPECT_EQ(renderer_.rendered_cell_count() - upper_before, 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, TerrainRender, ::testing::Values(SCALE_1_1, SCALE_1_2),
