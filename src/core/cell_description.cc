@@ -14,6 +14,43 @@ std::string cells_text(const char* verb, int cells) {
     return std::string(verb) + " " + std::to_string(cells) + (cells == 1 ? " cell" : " cells");
 }
 
+std::string layer_name(LayerType layer) {
+    switch (layer) {
+        case LAYER_TYPE_UPPER:
+            return "upper";
+        case LAYER_TYPE_EVENT:
+            return "event";
+        default:
+            return "lower";
+    }
+}
+
+std::string of_tiles_step(const std::vector<HistoryStep::LayerCells>& tiles) {
+    int cells = 0;
+    std::string layers;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        cells += tiles[i].cells;
+        if (i > 0) layers += i + 1 == tiles.size() ? " and " : ", ";
+        layers += layer_name(tiles[i].layer);
+    }
+    return "a change of " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " on the " +
+           layers + (tiles.size() == 1 ? " layer" : " layers");
+}
+
+// The event as the step leaves it (as it was, when the step removed it).
+std::string of_event_step(const HistoryStep& step) {
+    const MapEvent& before = step.before ? *step.before : *step.after;
+    const MapEvent& after = step.after ? *step.after : *step.before;
+    const MapEvent& now = step.redone ? after : before;
+    if (!step.before)
+        return "adding " + of_event(now) + (step.redone ? " at " + at(now.x, now.y) : "");
+    if (!step.after)
+        return "deleting " + of_event(now) + (step.redone ? "" : " at " + at(now.x, now.y));
+    if (before.x != after.x || before.y != after.y)
+        return "moving " + of_event(now) + (step.redone ? " to " : " back to ") + at(now.x, now.y);
+    return "changing " + of_event(now);
+}
+
 }  // namespace
 
 std::string of_cell(const Map& map, LayerType layer, int x, int y) {
@@ -43,6 +80,19 @@ std::string of_action(DrawingTool tool, int cells) {
         default:
             return cells_text("Changed", cells);
     }
+}
+
+std::string of_selection(const Rect& cells) {
+    const bool one = cells.width == 1 && cells.height == 1;
+    return "Selected " + std::to_string(cells.width) + " × " + std::to_string(cells.height) +
+           (one ? " cell" : " cells");
+}
+
+std::string of_history_step(const HistoryStep& step) {
+    const std::string done = step.redone ? "Redid " : "Undid ";
+    if (step.before || step.after) return done + of_event_step(step);
+    if (!step.tiles.empty()) return done + of_tiles_step(step.tiles);
+    return done + "a change";
 }
 
 std::string of_paste(int cells) { return cells_text("Pasted", cells); }

@@ -4,6 +4,7 @@
 
 #include "core/enums.h"
 #include "core/game_file.h"
+#include "core/history_step.h"
 #include "core/rect.h"
 
 class Map;
@@ -22,6 +23,15 @@ std::string of_cell(const Map& map, LayerType layer, int x, int y);
 std::string of_action(DrawingTool tool, int cells);
 // "Pasted 6 cells" for a paste that changed `cells` cells; "Nothing changed" for none.
 std::string of_paste(int cells);
+
+// "Selected 6 × 4 cells" ("1 × 1 cell") for a selection of `cells` (map cells).
+std::string of_selection(const Rect& cells);
+
+// What Undo or Redo did, in the words the step's record allows: "Undid a change of 36 cells on
+// the lower layer", "Redid a change of 480 cells on the lower and upper layers", "Undid adding
+// Door (event 3)", "Redid moving Door (event 3) to x 5, y 6", "Undid deleting Door (event 3)
+// at x 4, y 7", "Undid changing Door (event 3)".
+std::string of_history_step(const HistoryStep& step);
 
 // What the palette has picked: the block of sheet cells `block` (normalised; (0, 0, 0, 0) for
 // none) of a sheet `columns` tiles wide, whose tiles are numbered from 1 row by row: "Tile 19",

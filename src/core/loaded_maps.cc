@@ -154,18 +154,40 @@ std::vector<CellsChange> cells_of(const std::shared_ptr<UndoManager::Action>& ac
     return changes;
 }
 
-}  // namespace
-
-std::vector<CellsChange> LoadedMaps::undo(int map_id) {
-    Entry* entry = find(map_id);
-    if (entry == nullptr || !entry->stack->can_undo()) return {};
-    return cells_of(entry->stack->undo());
+HistoryStep step_of(const std::shared_ptr<UndoManager::Action>& action, bool redone) {
+    HistoryStep step;
+    step.redone = redone;
+    const auto add = [&step](const UndoManager::MapEditAction& edit) {
+        if (edit.get_changed_cells() > 0)
+            step.tiles.push_back({edit.get_layer(), edit.get_changed_cells()});
+    };
+    if (auto events = std::dynamic_pointer_cast<UndoManager::EventEditAction>(action)) {
+        step.before = events->get_before();
+        step.after = events->get_after();
+    } else if (auto edit = std::dynamic_pointer_cast<UndoManager::MapEditAction>(action)) {
+        add(*edit);
+    } else if (auto group = std::dynamic_pointer_cast<UndoManager::MapEditGroup>(action)) {
+        for (const auto& part : group->parts()) add(*part);
+    }
+    return step;
 }
 
-std::vector<CellsChange> LoadedMaps::redo(int map_id) {
+LoadedMaps::Stepped stepped(const std::shared_ptr<UndoManager::Action>& action, bool redone) {
+    return LoadedMaps::Stepped{cells_of(action), step_of(action, redone)};
+}
+
+}  // namespace
+
+LoadedMaps::Stepped LoadedMaps::undo(int map_id) {
+    Entry* entry = find(map_id);
+    if (entry == nullptr || !entry->stack->can_undo()) return {};
+    return stepped(entry->stack->undo(), false);
+}
+
+LoadedMaps::Stepped LoadedMaps::redo(int map_id) {
     Entry* entry = find(map_id);
     if (entry == nullptr || !entry->stack->can_redo()) return {};
-    return cells_of(entry->stack->redo());
+    return stepped(entry->stack->redo(), true);
 }
 
 CellsChange LoadedMaps::change_event(int map_id, int event_id,

@@ -9,6 +9,7 @@
 
 #include "core/cell_block.h"
 #include "core/enums.h"
+#include "core/history_step.h"
 #include "core/point.h"
 #include "core/rect.h"
 #include "core/tile_grid.h"
@@ -80,9 +81,13 @@ class LoadedMaps {
     // One step back or forward in the map's history; the map counts as changed unless the step
     // brought it back to the state it was read or saved in (and nothing outside the history
     // changed it since). Return the cells the step changed, one entry per layer (none when there
-    // was no step).
-    std::vector<CellsChange> undo(int map_id);
-    std::vector<CellsChange> redo(int map_id);
+    // was no step), and what the step was.
+    struct Stepped {
+        std::vector<CellsChange> changes;
+        HistoryStep step;
+    };
+    Stepped undo(int map_id);
+    Stepped redo(int map_id);
 
     // Replaces the event `event_id` of the map (0 or an id the map lacks: none) by `after`
     // (nullopt: none), as one undoable step. Refused, changing nothing (empty change), when the

@@ -151,9 +151,10 @@ bool MapTools::release(unsigned button, Point cell, bool on_map) {
     }
     if (button == 1 && selecting_) {
         selecting_ = false;
-        if (on_map && (select_moved_ || cell != select_start_))
+        if (on_map && (select_moved_ || cell != select_start_)) {
             session_.set_selection(cell_shapes::rect_between(select_start_, cell));
-        else if (!select_moved_)
+            signal_selected_.emit(cell_description::of_selection(session_.selection()));
+        } else if (!select_moved_)
             session_.set_selection(Rect{});
         return true;
     }

@@ -102,6 +102,10 @@ class MapTools {
     // cell_description).
     sigc::signal<void(const std::string& done)>& signal_edited() { return signal_edited_; }
 
+    // A drag of the Select tool ended in a selection; its size, for the user ("Selected 6 × 4
+    // cells"; cell_description).
+    sigc::signal<void(const std::string& done)>& signal_selected() { return signal_selected_; }
+
     // "6 × 4 cells": the size of `cells` (map cells), for messages.
     static std::string size_text(const Rect& cells);
 
@@ -144,6 +148,7 @@ class MapTools {
     sigc::signal<void(const Rect&, const Rect&)> signal_pick_changed_;
     sigc::signal<void(const std::string&)> signal_reported_;
     sigc::signal<void(const std::string&)> signal_edited_;
+    sigc::signal<void(const std::string&)> signal_selected_;
     sigc::connection cells_connection_;
     sigc::connection replaced_connection_;
     sigc::connection shown_connection_;

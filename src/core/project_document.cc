@@ -471,15 +471,19 @@ bool ProjectDocument::paint_layers(int map_id, const std::vector<LoadedMaps::Lay
 
 bool ProjectDocument::undo(int map_id) {
     if (!can_undo(map_id)) return false;
-    for (const CellsChange& change : maps_.undo(map_id)) announce_change(map_id, change);
+    const LoadedMaps::Stepped stepped = maps_.undo(map_id);
+    for (const CellsChange& change : stepped.changes) announce_change(map_id, change);
     announce_unsaved();
+    signal_history_stepped_.emit(map_id, stepped.step);
     return true;
 }
 
 bool ProjectDocument::redo(int map_id) {
     if (!can_redo(map_id)) return false;
-    for (const CellsChange& change : maps_.redo(map_id)) announce_change(map_id, change);
+    const LoadedMaps::Stepped stepped = maps_.redo(map_id);
+    for (const CellsChange& change : stepped.changes) announce_change(map_id, change);
     announce_unsaved();
+    signal_history_stepped_.emit(map_id, stepped.step);
     return true;
 }
 

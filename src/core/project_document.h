@@ -14,6 +14,7 @@
 #include "core/enums.h"
 #include "core/file_identity.h"
 #include "core/game_file.h"
+#include "core/history_step.h"
 #include "core/loaded_maps.h"
 #include "core/map_tree.h"
 #include "core/party.h"
@@ -243,6 +244,11 @@ class ProjectDocument {
     }
     // Whether some history can undo or redo may have changed.
     sigc::signal<void()>& signal_history_changed() { return maps_.signal_history_changed(); }
+    // Undo or Redo took a step of the map's history; what the step was (after the cells and
+    // events it changed were announced).
+    sigc::signal<void(int map_id, const HistoryStep& step)>& signal_history_stepped() {
+        return signal_history_stepped_;
+    }
     sigc::signal<void(bool unsaved)>& signal_unsaved_changed() { return signal_unsaved_changed_; }
     sigc::signal<void()>& signal_database_changed() { return signal_database_changed_; }
 
@@ -366,4 +372,5 @@ class ProjectDocument {
     sigc::signal<void(const TreeChange&)> signal_tree_changed_;
     sigc::signal<void(bool)> signal_unsaved_changed_;
     sigc::signal<void()> signal_database_changed_;
+    sigc::signal<void(int, const HistoryStep&)> signal_history_stepped_;
 };

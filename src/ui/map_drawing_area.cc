@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/autotile.h"
+#include "core/cell_description.h"
+#include "core/history_step.h"
 #include "core/map.h"
 #include "core/map_tools.h"
 #include "render/canvas_composer.h"
@@ -51,6 +53,13 @@ MapDrawingArea::MapDrawingArea(const Gtk::ScrolledWindow& scrolled_window,
             sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
         session_.events().signal_reported().connect(
             sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.tools().signal_selected().connect(
+            sigc::mem_fun(keyboard_, &MapKeyboard::announce)),
+        session_.document().signal_history_stepped().connect(
+            [this](int map_id, const HistoryStep& step) {
+                if (map_id == session_.shown_map())
+                    keyboard_.announce(cell_description::of_history_step(step));
+            }),
     };
     // The cursor shows while the canvas has the keyboard focus.
     const auto redraw_cursor = [this](GdkEventFocus*) {

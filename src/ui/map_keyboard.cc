@@ -150,10 +150,7 @@ void MapKeyboard::finish_drag() {
     dragging_ = false;
     announced_ = false;
     session_.tools().release(1, session_.cursor(), true);
-    if (session_.tool() == DRAWING_TOOL_SELECT)
-        announce("Selected " + MapTools::size_text(session_.selection()));
-    else if (!announced_)
-        describe();
+    if (!announced_) describe();
 }
 
 void MapKeyboard::describe(const std::string& before) {

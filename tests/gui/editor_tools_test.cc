@@ -7,6 +7,7 @@
 #include "canvas_cells.h"
 #include "editor_canvas_fixture.h"
 #include "editor_test_support.h"
+#include "synthetic_events.h"
 #include "tile_widgets_fixture.h"
 #include "ui/main_window.h"
 #include "ui/map_drawing_area.h"
@@ -49,6 +50,61 @@ TEST_F(EditorToolsTest, EachToolIsOneUndoStepOnTheRecord) {
         EXPECT_EQ(record(1, LAYER_TYPE_LOWER), original);
         EXPECT_EQ(canvas_cells(canvas(), LAYER_TYPE_LOWER), original);
     }
+}
+
+// A screen reader hears what Undo and Redo did, from the keys or the tool bar, and the size of
+// a selection made with the pointer: the canvas's ATK announcements, and its description.
+TEST_F(EditorToolsTest, UndoRedoAndAPointerSelectionAreAnnounced) {
+    std::vector<std::string> heard;
+    AtkObject* accessible = canvas().get_accessible()->gobj();
+    ASSERT_NE(g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)), 0u);
+    const gulong handler = g_signal_connect(
+        accessible, "announcement", G_CALLBACK(+[](AtkObject*, const char* text, gpointer data) {
+            static_cast<std::vector<std::string>*>(data)->push_back(text);
+        }),
+        &heard);
+    const auto last = [&] { return heard.empty() ? std::string() : heard.back(); };
+    const auto description = [&] {
+        return std::string(canvas().get_accessible()->get_description());
+    };
+    const auto redo_button = [&] {
+        g_signal_emit_by_name(window.get_redo_button().gobj(), "clicked");
+        dialog_test::pump_events();
+    };
+
+    window.palette.set_tile_selector(Rect{2, 0, 1, 1});  // id 3, nowhere in the rectangle
+    window.set_current_drawing_tool(DRAWING_TOOL_RECTANGLE);
+    drag({1, 1}, {4, 3});
+    EXPECT_EQ(last(), "Painted 12 cells");
+    synthetic::key(canvas(), GDK_KEY_z, GDK_CONTROL_MASK);
+    EXPECT_EQ(last(), "Undid a change of 12 cells on the lower layer");
+    EXPECT_EQ(description().rfind("Undid a change of 12 cells on the lower layer. ", 0), 0u)
+        << description();
+    redo_button();
+    EXPECT_EQ(last(), "Redid a change of 12 cells on the lower layer");
+    EXPECT_EQ(record(1, LAYER_TYPE_LOWER).at(1, 1), 3);
+
+    // An event's step names the event and where the step leaves it.
+    ProjectDocument& document = editor.get_document();
+    MapEvent door = MapEvent::make(3, 0, 0);
+    door.name = "Door";
+    ASSERT_TRUE(document.add_event(1, door));
+    ASSERT_TRUE(document.move_event(1, 3, 5, 4));
+    synthetic::key(canvas(), GDK_KEY_z, GDK_CONTROL_MASK);
+    EXPECT_EQ(last(), "Undid moving Door (event 3) back to x 0, y 0");
+    synthetic::key(canvas(), GDK_KEY_y, GDK_CONTROL_MASK);
+    EXPECT_EQ(last(), "Redid moving Door (event 3) to x 5, y 4");
+
+    // Another map's history says nothing on this one.
+    const size_t before = heard.size();
+    ASSERT_TRUE(document.paint(2, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 3)));
+    ASSERT_TRUE(document.undo(2));
+    EXPECT_EQ(heard.size(), before);
+
+    window.set_current_drawing_tool(DRAWING_TOOL_SELECT);
+    drag({0, 0}, {2, 1});
+    EXPECT_EQ(last(), "Selected 3 × 2 cells");
+    g_signal_handler_disconnect(accessible, handler);
 }
 
 TEST_F(EditorToolsTest, CopyOnOneMapPastesOnAnotherAndSaveWritesIt) {

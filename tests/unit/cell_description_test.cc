@@ -68,6 +68,46 @@ TEST(CellDescription, SaysWhatHappenedToAnEvent) {
               "Boat starts at x 2, y 9");
 }
 
+TEST(CellDescription, SaysTheSizeOfASelection) {
+    EXPECT_EQ(cell_description::of_selection(Rect{2, 1, 6, 4}), "Selected 6 × 4 cells");
+    EXPECT_EQ(cell_description::of_selection(Rect{0, 0, 1, 1}), "Selected 1 × 1 cell");
+    EXPECT_EQ(cell_description::of_selection(Rect{0, 0, 1, 3}), "Selected 1 × 3 cells");
+}
+
+// Undo and Redo say what the step's record holds: the cells of each layer, or the event on
+// either side, named as the step leaves it.
+TEST(CellDescription, SaysWhatUndoAndRedoDid) {
+    MapEvent door = MapEvent::make(3, 4, 7);
+    door.name = "Door";
+    MapEvent moved = door;
+    moved.x = 5;
+    moved.y = 6;
+    MapEvent renamed = door;
+    renamed.name = "Gate";
+    using Cells = HistoryStep::LayerCells;
+    const struct {
+        HistoryStep step;
+        const char* text;
+    } cases[] = {
+        {{false, {Cells{LAYER_TYPE_LOWER, 36}}, {}, {}},
+         "Undid a change of 36 cells on the lower layer"},
+        {{true, {Cells{LAYER_TYPE_UPPER, 1}}, {}, {}},
+         "Redid a change of 1 cell on the upper layer"},
+        {{false, {Cells{LAYER_TYPE_LOWER, 300}, Cells{LAYER_TYPE_UPPER, 180}}, {}, {}},
+         "Undid a change of 480 cells on the lower and upper layers"},
+        {{false, {}, {}, door}, "Undid adding Door (event 3)"},
+        {{true, {}, {}, door}, "Redid adding Door (event 3) at x 4, y 7"},
+        {{false, {}, door, {}}, "Undid deleting Door (event 3) at x 4, y 7"},
+        {{true, {}, door, {}}, "Redid deleting Door (event 3)"},
+        {{false, {}, door, moved}, "Undid moving Door (event 3) back to x 4, y 7"},
+        {{true, {}, door, moved}, "Redid moving Door (event 3) to x 5, y 6"},
+        {{false, {}, door, renamed}, "Undid changing Door (event 3)"},
+        {{true, {}, door, renamed}, "Redid changing Gate (event 3)"},
+        {{true, {}, {}, {}}, "Redid a change"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cell_description::of_history_step(c.step), c.text);
+}
+
 }  // namespace
 
 #include <cairomm/context.h>
