@@ -117,6 +117,7 @@ void ProjectGuard::offer_restore() {
         if (contents.project_file.empty()) continue;
         if (contents.tree) all.tree = std::move(contents.tree);
         if (contents.database) all.database = std::move(contents.database);
+        if (contents.starts) all.starts = contents.starts;
         for (auto& [map_id, map] : contents.maps) all.maps[map_id] = std::move(map);
         for (std::string& problem : contents.problems) all.problems.push_back(std::move(problem));
         all.written_at = std::max(all.written_at, contents.written_at);
@@ -145,6 +146,7 @@ void ProjectGuard::offer_restore() {
     }
     document_.restore_unsaved(std::move(all.tree), std::move(all.maps));
     if (all.database) document_.restore_unsaved_database(*all.database);
+    if (all.starts) document_.restore_unsaved_starts(*all.starts);
     for (RecoveryStore* store : readable) restored_from_.push_back(*store);
 }
 

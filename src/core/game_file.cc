@@ -45,6 +45,14 @@ const char* start_element(StartKind kind) { return ELEMENTS[static_cast<size_t>(
 
 const char* start_label(StartKind kind) { return LABELS[static_cast<size_t>(kind)]; }
 
+Starts starts_of(const XmlNode& game) {
+    Starts starts;
+    for (size_t i = 0; i < START_KINDS; ++i)
+        if (const XmlNode* element = game.get_node_by_name(ELEMENTS[i], &game))
+            starts[i] = StartPosition::read(*element);
+    return starts;
+}
+
 std::unique_ptr<XmlNode> with_starts(const XmlNode& game, const Starts& starts) {
     std::array<const XmlNode*, START_KINDS> found{};
     for (size_t i = 0; i < START_KINDS; ++i) found[i] = game.get_node_by_name(ELEMENTS[i], &game);

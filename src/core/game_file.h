@@ -21,6 +21,10 @@ const char* start_element(StartKind kind);
 const char* start_label(StartKind kind);
 inline StartKind start_kind(size_t index) { return static_cast<StartKind>(index); }
 
+// The start positions of the game file's tree `game`: each element as reading finds it (the
+// first of its name in document order); a missing one starts nowhere (map 0, cell 0, 0).
+Starts starts_of(const XmlNode& game);
+
 // A copy of the game file's tree `game` whose party and vehicle elements hold `starts`: each
 // element found as reading finds it (the first of its name in document order) is replaced in
 // place, a missing one is added at the end of the root, in the order party, boat, ship,

@@ -647,10 +647,18 @@ bool ProjectDocument::set_start(game_file::StartKind kind, int map_id, int x, in
         return false;
     const StartPosition before = get_start(kind);
     if (before.map_id == map_id && before.x == x && before.y == y) return false;
-    const auto set = [&](auto& record) {
-        record.set_map_id(map_id);
-        record.set_x(x);
-        record.set_y(y);
+    put_start(kind, {map_id, x, y});
+    game_changed_ = true;
+    signal_start_changed_.emit(kind, before);
+    announce_unsaved();
+    return true;
+}
+
+void ProjectDocument::put_start(game_file::StartKind kind, const StartPosition& start) {
+    const auto set = [&start](auto& record) {
+        record.set_map_id(start.map_id);
+        record.set_x(start.x);
+        record.set_y(start.y);
     };
     switch (kind) {
         case game_file::StartKind::PARTY:
@@ -666,10 +674,6 @@ bool ProjectDocument::set_start(game_file::StartKind kind, int map_id, int x, in
             set(airship_);
             break;
     }
-    game_changed_ = true;
-    signal_start_changed_.emit(kind, before);
-    announce_unsaved();
-    return true;
 }
 
 void ProjectDocument::tree_edited(TreeChange change) {
@@ -886,5 +890,19 @@ void ProjectDocument::restore_unsaved(std::optional<std::vector<maptree_file::En
     signal_tree_changed_.emit(TreeChange{});
     for (const auto& entry : maps) signal_map_replaced_.emit(entry.first, MapChange::EVERYTHING);
     signal_history_changed().emit();
+    announce_unsaved();
+}
+
+void ProjectDocument::restore_unsaved_starts(const game_file::Starts& starts) {
+    if (!open_) return;
+    game_changed_ = true;
+    for (size_t i = 0; i < game_file::START_KINDS; ++i) {
+        const game_file::StartKind kind = game_file::start_kind(i);
+        const StartPosition before = get_start(kind);
+        const StartPosition& now = starts[i];
+        if (now.map_id == before.map_id && now.x == before.x && now.y == before.y) continue;
+        put_start(kind, now);
+        signal_start_changed_.emit(kind, before);
+    }
     announce_unsaved();
 }

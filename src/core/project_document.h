@@ -138,6 +138,8 @@ class ProjectDocument {
     StartPosition get_start(game_file::StartKind kind) const;
     // Whether a start position changed since the game file was read or saved.
     bool is_game_changed() const { return game_changed_; }
+    // The game file's tree with the start positions as they are now (what Save would write).
+    std::unique_ptr<XmlNode> game_with_starts() const;
 
     // Maps.
     const MapTree& get_tree() const { return tree_; }
@@ -288,6 +290,9 @@ class ProjectDocument {
                          std::map<int, std::shared_ptr<Map>> maps);
     // Takes `database` as an unsaved change, the way a crashed session left it.
     void restore_unsaved_database(const Database& database);
+    // Takes `starts` as the start positions, an unsaved change of the game file, the way a
+    // crashed session left them.
+    void restore_unsaved_starts(const game_file::Starts& starts);
 
   private:
     void remember_identity(const std::string& path);
@@ -335,8 +340,8 @@ class ProjectDocument {
     bool change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
     // Tells the views what an undo, redo or edit step changed.
     void announce_change(int map_id, const CellsChange& change);
-    // The game file's tree with the start positions as they are now.
-    std::unique_ptr<XmlNode> game_with_starts() const;
+    // Sets the record of the party or a vehicle to `start`, announcing nothing.
+    void put_start(game_file::StartKind kind, const StartPosition& start);
 
     bool open_ = false;
     std::string project_path_;

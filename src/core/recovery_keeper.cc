@@ -28,6 +28,8 @@ RecoveryKeeper::RecoveryKeeper(ProjectDocument& document, std::string base_dir, 
             }
         }));
     connections_.push_back(document_.signal_database_changed().connect([this] { changed(0); }));
+    connections_.push_back(document_.signal_start_changed().connect(
+        [this](game_file::StartKind, const StartPosition&) { changed(0); }));
     connections_.push_back(document_.signal_unsaved_changed().connect(
         sigc::mem_fun(*this, &RecoveryKeeper::on_unsaved_changed)));
 }

@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kIndexName = "recovery.xml";
 constexpr const char* kTreeName = "maptree.xml";
 constexpr const char* kDatabaseName = "database.xml";
+constexpr const char* kGameName = "game.xml";
 constexpr const char* kSessionPrefix = "session-";
 
 // The id of a copy's index entry; 0 for none.
@@ -132,11 +133,14 @@ std::string RecoveryStore::database_file() const {
     return Glib::build_filename(dir_, kDatabaseName);
 }
 
+std::string RecoveryStore::game_file_copy() const { return Glib::build_filename(dir_, kGameName); }
+
 bool RecoveryStore::has_copies() const {
     GStatBuf info;
     if (g_lstat(index_file().c_str(), &info) == 0) return true;
     return !copies_in_folder().empty() || Glib::file_test(tree_file(), Glib::FILE_TEST_EXISTS) ||
-           Glib::file_test(database_file(), Glib::FILE_TEST_EXISTS);
+           Glib::file_test(database_file(), Glib::FILE_TEST_EXISTS) ||
+           Glib::file_test(game_file_copy(), Glib::FILE_TEST_EXISTS);
 }
 
 std::set<int> RecoveryStore::indexed_maps() const {
@@ -208,18 +212,23 @@ void RecoveryStore::write(const ProjectDocument& document, const std::set<int>& 
         XmlWriter::write_file(*document.get_database().to_node(), database_file());
         index->add_child("database");
     }
+    if (document.is_game_changed()) {
+        XmlWriter::write_file(*document.game_with_starts(), game_file_copy());
+        index->add_child("game");
+    }
     XmlWriter::write_file(*index, index_file());
     for (int map_id : had) {
         if (!kept.count(map_id)) ::g_remove(copy_file(map_id).c_str());
     }
     if (!document.is_tree_changed()) ::g_remove(tree_file().c_str());
     if (!document.is_database_changed()) ::g_remove(database_file().c_str());
+    if (!document.is_game_changed()) ::g_remove(game_file_copy().c_str());
 }
 
 RecoveryStore::Contents RecoveryStore::read() const {
     Contents contents;
     std::set<int> ids;
-    bool tree = false, database = false;
+    bool tree = false, database = false, game = false;
     XmlReadResult index = XmlReader::read_file(index_file());
     if (index.ok() && index.root) {
         const XmlNode* project = index.root->find_child("project");
@@ -231,6 +240,7 @@ RecoveryStore::Contents RecoveryStore::read() const {
         for (const XmlNode& child : index.root->children()) {
             if (child.name == "tree") tree = true;
             if (child.name == "database") database = true;
+            if (child.name == "game") game = true;
             if (child.name == "map" && id_of(child) > 0) ids.insert(id_of(child));
         }
     } else {
@@ -239,13 +249,14 @@ RecoveryStore::Contents RecoveryStore::read() const {
         ids = copies_in_folder();
         tree = Glib::file_test(tree_file(), Glib::FILE_TEST_EXISTS);
         database = Glib::file_test(database_file(), Glib::FILE_TEST_EXISTS);
+        game = Glib::file_test(game_file_copy(), Glib::FILE_TEST_EXISTS);
         contents.project_file = project_file_;
         GStatBuf info;
         gint64 newest = 0;
         for (int map_id : ids)
             if (g_stat(copy_file(map_id).c_str(), &info) == 0)
                 newest = std::max<gint64>(newest, info.st_mtime);
-        for (const std::string& file : {tree_file(), database_file()})
+        for (const std::string& file : {tree_file(), database_file(), game_file_copy()})
             if (g_stat(file.c_str(), &info) == 0) newest = std::max<gint64>(newest, info.st_mtime);
         if (newest > 0)
             contents.written_at = Glib::DateTime::create_now_utc(newest).format_iso8601();
@@ -264,6 +275,14 @@ RecoveryStore::Contents RecoveryStore::read() const {
             contents.database.emplace().load(copy.root.get(), nullptr);
         } else {
             contents.problems.push_back("the database");
+        }
+    }
+    if (game) {
+        XmlReadResult copy = XmlReader::read_file(game_file_copy());
+        if (copy.ok() && copy.root) {
+            contents.starts = game_file::starts_of(*copy.root);
+        } else {
+            contents.problems.push_back("the start positions");
         }
     }
     for (int map_id : ids) {
@@ -285,7 +304,8 @@ void RecoveryStore::remove() {
     try {
         Glib::Dir listing(dir_);
         for (const std::string& name : listing) {
-            if (id_of_copy(name) > 0 || name == kTreeName || name == kDatabaseName)
+            if (id_of_copy(name) > 0 || name == kTreeName || name == kDatabaseName ||
+                name == kGameName)
                 ::g_remove(Glib::build_filename(dir_, name).c_str());
         }
     } catch (const Glib::FileError&) {

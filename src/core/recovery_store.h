@@ -8,20 +8,22 @@
 #include <vector>
 
 #include "core/database.h"
+#include "core/game_file.h"
 #include "core/maptree_file.h"
 #include "core/project_lock.h"
 
 class Map;
 class ProjectDocument;
 
-// Copies of the unsaved maps, map tree and database of one editing session of a project, kept
-// outside the project so that a crash loses no more than the last few seconds of work. Each
-// project has a folder under a common base folder, named by a hash of the project file's
+// Copies of the unsaved maps, map tree, database and start positions of one editing session of a
+// project, kept outside the project so that a crash loses no more than the last few seconds of
+// work. Each project has a folder under a common base folder, named by a hash of the project file's
 // canonical path, and in it each session (each editor process) a folder of its own, so that two
 // editors on one project never share their copies. An index in a session's folder names the
-// project, the session's process and the copies it holds. The copies are map, map tree and
-// database files in the project's own text form, named after what they hold (map<ID>.xml,
-// maptree.xml, database.xml), so that they can be found without the index too.
+// project, the session's process and the copies it holds. The copies are map, map tree,
+// database and game files in the project's own text form, named after what they hold
+// (map<ID>.xml, maptree.xml, database.xml, game.xml), so that they can be found without the
+// index too.
 class RecoveryStore {
   public:
     // What a store held.
@@ -34,10 +36,12 @@ class RecoveryStore {
         std::map<int, std::shared_ptr<Map>> maps;
         // The database, when it had unsaved changes.
         std::optional<Database> database;
+        // The start positions, when one of them had changed (the game file had unsaved changes).
+        std::optional<game_file::Starts> starts;
         // Copies that could not be read, for the user to hear of.
         std::vector<std::string> problems;
 
-        bool empty() const { return !tree && maps.empty() && !database; }
+        bool empty() const { return !tree && maps.empty() && !database && !starts; }
     };
 
     // The store of the session of `owner` (this process by default) for the project whose
@@ -65,11 +69,10 @@ class RecoveryStore {
 
     // Whether anything of a store is there: an index or a copy.
     bool has_copies() const;
-    // Writes copies of the changed maps of `document` and of its map tree and database when
-    // changed, then the
-    // index naming them. A map is written again only when it is in `dirty` or has no copy yet;
-    // copies of maps that are no longer changed are removed. Throws Glib::Error when a copy
-    // cannot be written (the index then still names only complete copies).
+    // Writes copies of the changed maps of `document` and of its map tree, database and game
+    // file when changed, then the index naming them. A map is written again only when it is in
+    // `dirty` or has no copy yet; copies of maps that are no longer changed are removed. Throws
+    // Glib::Error when a copy cannot be written (the index then still names only complete copies).
     void write(const ProjectDocument& document, const std::set<int>& dirty);
     // What the store holds; empty Contents when there is nothing or the index names another
     // project. With an index that cannot be read (cut off, emptied, no file at all) every copy
@@ -83,6 +86,7 @@ class RecoveryStore {
     std::string copy_file(int map_id) const;
     std::string tree_file() const;
     std::string database_file() const;
+    std::string game_file_copy() const;
     std::set<int> indexed_maps() const;
     // The copies in the folder, as found without the index.
     std::set<int> copies_in_folder() const;

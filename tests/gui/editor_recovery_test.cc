@@ -192,6 +192,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, EditorRestoreTest,
                                          RestoreCase{Gtk::RESPONSE_DELETE_EVENT, true}),
                          testing::PrintToStringParamName());
 
+// A crashed session moved the party's start and saved nothing: restored, the start is where it
+// was moved to, unsaved, and Save writes the game file.
+TEST_F(EditorRecoveryTest, AMovedStartIsRestoredAsAnUnsavedChange) {
+    ProjectDocument crashed;
+    ASSERT_TRUE(crashed.open(project.project_file()).ok);
+    ASSERT_TRUE(crashed.set_start(game_file::StartKind::PARTY, 2, 3, 1));
+    crashed_store().write(crashed, {});
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Restore
+    open();
+    EXPECT_TRUE(runner.all_answered());
+    const StartPosition party = editor.get_document().get_start(game_file::StartKind::PARTY);
+    EXPECT_EQ((std::array{party.map_id, party.x, party.y}), (std::array{2, 3, 1}));
+    EXPECT_TRUE(editor.has_unsaved_changes());
+    EXPECT_EQ(window.get_title(), "*Quest — Orvendel Editor");
+    // The restored start is in this editor's copies, and the crashed session's are gone.
+    ASSERT_TRUE(store().read().starts);
+    EXPECT_FALSE(crashed_store().has_copies());
+
+    editor.save_changes();
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    EXPECT_FALSE(store().has_copies());
+    EXPECT_NE(project.read("data/game.xml").find("<party>\n\t\t<map>2</map>\n\t\t<x_coordinate>3"),
+              std::string::npos)
+        << project.read("data/game.xml");
+}
+
 // Two editors opened in spite of the lock painted different maps and both crashed: the work of
 // both comes back in one offer.
 TEST_F(EditorRecoveryTest, TheWorkOfEveryCrashedSessionIsOffered) {

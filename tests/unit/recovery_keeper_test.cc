@@ -84,6 +84,16 @@ TEST_F(RecoveryKeeperTest, EventChangesAreCopiedAndRestored) {
     EXPECT_FALSE(has_copies());
 }
 
+TEST_F(RecoveryKeeperTest, AMovedStartIsCopied) {
+    keeper.start();
+    ASSERT_TRUE(document.set_start(game_file::StartKind::AIRSHIP, 1, 7, 8));
+    EXPECT_TRUE(keeper.is_pending());
+    clock.advance(3'000);
+    const std::optional<game_file::Starts> starts = keeper.store()->read().starts;
+    ASSERT_TRUE(starts);
+    EXPECT_EQ((*starts)[size_t(game_file::StartKind::AIRSHIP)].x, 7);
+}
+
 TEST_F(RecoveryKeeperTest, ContinuousWorkIsCopiedAtTheLongestInterval) {
     keeper.start();
     // A change every second never leaves a quiet spell of three.

@@ -91,8 +91,10 @@ TEST_F(RecoveryStoreTest, CopiesComeBackAsUnsavedChanges) {
     EXPECT_TRUE(contents.problems.empty());
     ASSERT_TRUE(contents.tree);
     EXPECT_THAT(contents.maps.size(), 3u);
+    EXPECT_FALSE(contents.starts) << "no start position was moved";
     restarted.restore_unsaved(std::move(contents.tree), std::move(contents.maps));
     EXPECT_TRUE(restarted.has_unsaved_changes());
+    EXPECT_FALSE(restarted.is_game_changed());
     EXPECT_THAT(restarted.get_tree().children(0), ElementsAre(3, 1));
     EXPECT_THAT(restarted.get_tree().children(1), ElementsAre(2, *id));
     EXPECT_EQ(*restarted.map(1), *document.map(1));
@@ -142,6 +144,62 @@ TEST_F(RecoveryStoreTest, OnlyChangedMapsAreKeptAndRewrittenWhenDirty) {
     EXPECT_FALSE(copies.has_copies());
     EXPECT_FALSE(Glib::file_test(copies.dir(), Glib::FILE_TEST_EXISTS));
     EXPECT_TRUE(store().read().empty());
+}
+
+TEST_F(RecoveryStoreTest, AMovedStartComesBackAsAnUnsavedChangeOfTheGameFile) {
+    const std::string game_before = read("data/game.xml");
+    const StartPosition boat = document.get_start(game_file::StartKind::BOAT);
+    ASSERT_TRUE(document.set_start(game_file::StartKind::PARTY, 3, 2, 1));
+    RecoveryStore copies = store();
+    copies.write(document, {});
+    EXPECT_EQ(read("data/game.xml"), game_before);
+    EXPECT_EQ(snapshot_of_project(), before);
+
+    // Found by the index and, with the index gone, by its name.
+    for (const bool index : {true, false}) {
+        SCOPED_TRACE(index ? "indexed" : "without the index");
+        if (!index) g_remove(copies.index_file().c_str());
+        RecoveryStore::Contents contents = store().read();
+        EXPECT_TRUE(contents.problems.empty());
+        EXPECT_FALSE(contents.empty());
+        EXPECT_FALSE(contents.tree);
+        EXPECT_TRUE(contents.maps.empty());
+        ASSERT_TRUE(contents.starts);
+
+        ProjectDocument restarted;
+        ASSERT_TRUE(restarted.open(project_file()).ok);
+        std::vector<game_file::StartKind> moved;
+        restarted.signal_start_changed().connect(
+            [&moved](game_file::StartKind kind, const StartPosition&) { moved.push_back(kind); });
+        std::vector<bool> unsaved;
+        restarted.signal_unsaved_changed().connect([&unsaved](bool u) { unsaved.push_back(u); });
+        restarted.restore_unsaved_starts(*contents.starts);
+        EXPECT_THAT(moved, ElementsAre(game_file::StartKind::PARTY));
+        EXPECT_THAT(unsaved, ElementsAre(true));
+        EXPECT_TRUE(restarted.is_game_changed());
+        const StartPosition party = restarted.get_start(game_file::StartKind::PARTY);
+        EXPECT_EQ((std::array{party.map_id, party.x, party.y}), (std::array{3, 2, 1}));
+        EXPECT_EQ(restarted.get_start(game_file::StartKind::BOAT).map_id, boat.map_id);
+
+        // Save writes it into the game file, keeping the title.
+        ASSERT_TRUE(restarted.save().ok);
+        ProjectDocument reopened;
+        ASSERT_TRUE(reopened.open(project_file()).ok);
+        EXPECT_EQ(reopened.get_start(game_file::StartKind::PARTY).map_id, 3);
+        EXPECT_EQ(reopened.get_game_title(), "Quest");
+        write("data/game.xml", game_before);
+    }
+
+    // Once the start is saved, its copy goes.
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 0, 0, TileGrid(1, 1, 5)));
+    ASSERT_TRUE(
+        document.save([](const auto&) { return ProjectDocument::ConflictAnswer::OVERWRITE; }).ok);
+    ASSERT_TRUE(document.paint(1, LAYER_TYPE_LOWER, 1, 0, TileGrid(1, 1, 5)));
+    copies.write(document, {1});
+    EXPECT_FALSE(Glib::file_test(copies.dir() + "/game.xml", Glib::FILE_TEST_EXISTS));
+    EXPECT_FALSE(store().read().starts);
+    copies.remove();
+    EXPECT_FALSE(Glib::file_test(copies.dir(), Glib::FILE_TEST_EXISTS));
 }
 
 // Whatever became of the index after a crash, every copy that can be read is offered.
