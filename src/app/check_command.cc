@@ -12,6 +12,7 @@
 #include "core/project_document.h"
 #include "core/project_layout.h"
 #include "core/resource_uses.h"
+#include "core/tmx_map.h"
 #include "render/sheet_pictures.h"
 #include "render/tileset.h"
 
@@ -23,6 +24,16 @@ constexpr Problem::Severity WARNING = Problem::Severity::WARNING;
 
 std::string map_label(const ProjectDocument& document, int map_id) {
     return "The map “" + document.map_name(map_id) + "”";
+}
+
+// The cells that draw nothing and that export-tmx refuses, worded as export-tmx words them.
+std::string stray_tiles(const Map& map) {
+    const TmxMap::StrayTiles stray =
+        TmxMap::stray_tiles(map.get_lower_layer(), map.get_upper_layer());
+    if (stray.count == 0) return {};
+    if (stray.count == 1) return stray.first + " 1 cell of the map holds an id beyond its sheet.";
+    return stray.first + " " + std::to_string(stray.count) +
+           " cells of the map hold ids beyond their sheets.";
 }
 
 void map_problems(const ProjectDocument& document, std::vector<Problem>& problems) {
@@ -41,6 +52,8 @@ void map_problems(const ProjectDocument& document, std::vector<Problem>& problem
             problems.push_back({file, WARNING, mended});
         for (std::string& problem : event_check::map_problems(document, map_id))
             problems.push_back({file, WARNING, std::move(problem)});
+        if (std::string stray = stray_tiles(*document.map(map_id)); !stray.empty())
+            problems.push_back({file, WARNING, std::move(stray)});
         std::string error;
         const std::string tileset_file = document.tileset_file(map_id, &error);
         if (!error.empty()) problems.push_back({file, WARNING, error});

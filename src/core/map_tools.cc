@@ -66,9 +66,10 @@ MapTools::Response MapTools::press(unsigned button, Point cell, bool on_map,
         if (paste_) {
             const TileGrid ids = std::move(*paste_);
             paste_.reset();
+            // Written while the stamp still shows where it goes, as a shape tool's block is.
+            const int changed = write(session_.layer(), CellBlock{cell.x, cell.y, ids});
             session_.drop_preview();
-            signal_edited_.emit(cell_description::of_paste(
-                write(session_.layer(), CellBlock{cell.x, cell.y, ids})));
+            signal_edited_.emit(cell_description::of_paste(changed));
             return Response::USED;
         }
         if (tool == DRAWING_TOOL_PEN) {

@@ -175,23 +175,30 @@ std::string TmxMap::apply_to(Map& map) const {
 
 namespace {
 
-std::string grid_problem(const TileGrid& ids, const char* layer, int tile_count) {
+// Adds the cells of `ids` beyond 1 ... tile_count to `stray`, naming the first when none was named.
+void add_stray_tiles(const TileGrid& ids, const char* layer, int tile_count,
+                     TmxMap::StrayTiles& stray) {
     for (int y = 0; y < ids.rows; ++y) {
         for (int x = 0; x < ids.columns; ++x) {
             const int32_t id = ids.at(x, y);
             if (id >= 0 && id <= tile_count) continue;
-            return std::string("The ") + layer + " layer holds the tile id " + std::to_string(id) +
-                   " at cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                   "), which names no tile of its sheet (1 to " + std::to_string(tile_count) + ").";
+            ++stray.count;
+            if (!stray.first.empty()) continue;
+            stray.first = std::string("The ") + layer + " layer holds the tile id " +
+                          std::to_string(id) + " at cell (" + std::to_string(x) + ", " +
+                          std::to_string(y) + "), which names no tile of its sheet (1 to " +
+                          std::to_string(tile_count) + ").";
         }
     }
-    return {};
 }
 
 }  // namespace
 
-std::string TmxMap::tile_problem() const {
-    std::string problem = grid_problem(lower, "lower", LOWER_TILE_COUNT);
-    if (problem.empty()) problem = grid_problem(upper, "upper", UPPER_TILE_COUNT);
-    return problem;
+TmxMap::StrayTiles TmxMap::stray_tiles(const TileGrid& lower, const TileGrid& upper) {
+    StrayTiles stray;
+    add_stray_tiles(lower, "lower", LOWER_TILE_COUNT, stray);
+    add_stray_tiles(upper, "upper", UPPER_TILE_COUNT, stray);
+    return stray;
 }
+
+std::string TmxMap::tile_problem() const { return stray_tiles(lower, upper).first; }

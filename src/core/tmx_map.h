@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,4 +76,13 @@ struct TmxMap {
     // "" when every id names a tile of its layer's sheet (or is 0); otherwise which cell holds
     // the first that does not, since TMX would show it as a tile of the other sheet.
     std::string tile_problem() const;
+
+    // The cells of two layers whose ids name no tile of their layer's sheet (terrain ids are
+    // tiles of the lower sheet): how many in both layers, and the first of them (the lower
+    // layer before the upper, row by row) worded as tile_problem words it ("" for none).
+    struct StrayTiles {
+        size_t count = 0;
+        std::string first;
+    };
+    static StrayTiles stray_tiles(const TileGrid& lower, const TileGrid& upper);
 };

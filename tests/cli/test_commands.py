@@ -164,6 +164,29 @@ class Check(SampleCopyTest):
         self.assertEqual([l for l in lines if "event" in l.lower() or "start" in l], expected)
         self.assertEqual(lines[-1], "sample.rproject: 6 maps, 9 problems")
 
+    def test_tile_ids_beyond_their_sheets_are_told_once_per_map_as_export_tmx_refuses_them(self):
+        text = self.read("data/maps/map2.xml").decode()
+        layers = re.search(r"<lower>([^<]*)</lower>\s*<upper>([^<]*)</upper>", text)
+        lower, upper = layers.group(1).split(), layers.group(2).split()
+        # Cells (1, 1) and (0, 2) of the 20 cells wide lower layer; terrain ids and the sheets'
+        # last tiles are tiles.
+        lower[21], lower[40], lower[41], lower[42] = "99999", "163", "162", "7"
+        upper[5], upper[6] = "145", "144"
+        self.write("data/maps/map2.xml", text.replace(layers.group(1), " ".join(lower))
+                   .replace(layers.group(2), " ".join(upper)))
+        before = snapshot(self.project)
+        status, out, _ = run("check", "sample.rproject", cwd=self.project)
+        first = ("The lower layer holds the tile id 99999 at cell (1, 1), which names no tile of "
+                 "its sheet (1 to 162).")
+        self.assertEqual((status, out.splitlines()), (1, [
+            "data/maps/map2.xml: " + first + " 3 cells of the map hold ids beyond their sheets.",
+            "sample.rproject: 6 maps, 1 problem"]))
+        self.assertEqual(snapshot(self.project), before)
+        status, _, err = run("export-tmx", "--map=2", "sample.rproject",
+                             os.path.join(self.tmp, "inn.tmx"), cwd=self.project)
+        self.assertEqual((status, err), (1, "data/maps/map2.xml: " + first +
+                                         " The map is not exported.\n"))
+
     def test_an_unreadable_project_file_exits_with_two_and_a_broken_game_file_with_one(self):
         status, out, _ = run("check", os.path.join(self.project, "missing.rproject"))
         self.assertEqual(status, 2)

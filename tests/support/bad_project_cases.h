@@ -143,16 +143,22 @@ inline void add_number_cases(std::vector<Case>& all) {
                                "<map><name>One</name><tileset>t.png</tileset></map>");
                    },
                    Outcome::MAP_SHOWN, "", size_is(Map::DEFAULT_WIDTH, Map::DEFAULT_HEIGHT)});
-    // Tile ids: negative ones read as empty cells, others are kept and drawn as nothing.
+    // Tile ids: negative ones read as empty cells, others are kept and drawn as nothing, and
+    // Check counts those beyond their sheets.
     all.push_back({"map file with absurd tile ids",
                    map_with("<layers><lower>-5 " + twenty_digits + " 163 -" + twenty_digits +
                             " 2147483647 7</lower><upper>999999 -1</upper></layers>"),
-                   Outcome::MAP_SHOWN, "", [](const ProjectDocument& d) {
+                   Outcome::MAP_SHOWN, "",
+                   [](const ProjectDocument& d) {
                        EXPECT_EQ(d.map(1)->get_lower_layer().cells,
                                  (std::vector<int32_t>{0, 2147483647, 163, 0, 2147483647, 7}));
                        EXPECT_EQ(d.map(1)->get_upper_layer().cells,
                                  (std::vector<int32_t>{999999, 0, 0, 0, 0, 0}));
-                   }});
+                   },
+                   WindowCheck::NONE, "",
+                   "data/maps/map1.xml: The lower layer holds the tile id 2147483647 at cell (1, "
+                   "0), which names no tile of its sheet (1 to 162). 4 cells of the map hold ids "
+                   "beyond their sheets.\n"});
     all.push_back({"map file of the largest size",
                    map_with("<width>499</width><height>499</height>"), Outcome::MAP_SHOWN, "",
                    size_is(499, 499)});

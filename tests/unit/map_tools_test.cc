@@ -82,6 +82,10 @@ TEST_F(MapToolsTest, PenWritesOneStampWhereTheButtonIsReleased) {
     expected.at(3, 2) = 7;  // the second column is past the map's edge
     EXPECT_EQ(lower(), expected);
     EXPECT_THAT(written, testing::ElementsAre(Rect{3, 2, 1, 1}));
+    // Written while the stamp still showed there, and dropping it then changed nothing the
+    // canvas shows: the release renders nothing again.
+    EXPECT_EQ(preview_at_write.back(), CellPreview::STAMP);
+    EXPECT_EQ(changes.back().changed_cells, Rect{});
     EXPECT_EQ(undo_steps(), 1);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "core/autotile.h"
 #include "core/map.h"
@@ -128,6 +130,36 @@ TEST(TmxMap, TileIdsBeyondTheSheetsAreNamed) {
               "The lower layer holds the tile id 163 at cell (2, 1), which names no tile of its "
               "sheet (1 to 162).");
     EXPECT_EQ(TmxMap::from_map(small_map()).tile_problem(), "");
+}
+
+// Every stray cell of both layers is counted; the first named is the lower layer's first, row by
+// row, and terrain ids and the sheets' last tiles (small_map) are no strays.
+TEST(TmxMap, StrayTilesAreCountedInBothLayersAndTheFirstIsNamed) {
+    struct Case {
+        std::vector<std::tuple<bool, int, int, int32_t>> cells;  // lower?, x, y, id
+        size_t count;
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, ""},
+        {{{false, 1, 0, 145}},
+         1,
+         "The upper layer holds the tile id 145 at cell (1, 0), which names no tile of its sheet "
+         "(1 to 144)."},
+        {{{false, 0, 0, -1}, {true, 2, 1, 99999}, {true, 0, 1, 163}},
+         3,
+         "The lower layer holds the tile id 163 at cell (0, 1), which names no tile of its sheet "
+         "(1 to 162)."},
+    };
+    for (const Case& c : cases) {
+        const Map map = small_map();
+        TileGrid lower = map.get_lower_layer();
+        TileGrid upper = map.get_upper_layer();
+        for (const auto& [on_lower, x, y, id] : c.cells) (on_lower ? lower : upper).at(x, y) = id;
+        const TmxMap::StrayTiles stray = TmxMap::stray_tiles(lower, upper);
+        EXPECT_EQ(stray.count, c.count) << c.first;
+        EXPECT_EQ(stray.first, c.first);
+    }
 }
 
 // A hand-written TMX of a 2 x 2 map whose layers are `lower_data` and `upper_data` (the whole
