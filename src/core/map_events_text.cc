@@ -16,6 +16,7 @@
 #include "core/ordered_parallel.h"
 #include "core/utils.h"
 #include "core/xml_reader.h"
+#include "core/xml_writer.h"
 
 namespace map_events_text {
 namespace {
@@ -36,21 +37,6 @@ constexpr std::array<Byte, 256> BYTES = [] {
     for (int c = 0x80; c < 0x100; ++c) bytes[c] = Byte::CHECKED;
     return bytes;
 }();
-
-const char* entity_for(char c) {
-    switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '"':
-            return "&quot;";
-        default:
-            return "&apos;";
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -79,7 +65,7 @@ class Writer {
                 continue;
             }
             out_.append(run, p);
-            out_.append(entity_for(*p));
+            out_.append(XmlWriter::entity_for(*p));
             run = p + 1;
         }
         out_.append(run, end);

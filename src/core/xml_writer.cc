@@ -15,23 +15,6 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 
-const char* entity_for(char c) {
-    switch (c) {
-        case '&':
-            return "&amp;";
-        case '<':
-            return "&lt;";
-        case '>':
-            return "&gt;";
-        case '"':
-            return "&quot;";
-        case '\'':
-            return "&apos;";
-        default:
-            return nullptr;
-    }
-}
-
 bool is_ascii(const std::string& text) {
     // Eight bytes at a time: a layer's tile list is long and always plain ASCII.
     const char* p = text.data();
@@ -164,7 +147,7 @@ void XmlWriter::append_escaped(const std::string& value) {
         text_.append(from, run);
         from += run;
         if (from == end) break;
-        if (const char* entity = entity_for(*from)) {
+        if (const char* entity = XmlWriter::entity_for(*from)) {
             text_.append(entity);
         } else {
             text_.push_back(*from);
@@ -187,4 +170,21 @@ void XmlWriter::write_file(const XmlNode& root, const std::string& path) {
     XmlWriter writer;
     writer.generate(root);
     writer.write(path);
+}
+
+const char* XmlWriter::entity_for(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        default:
+            return nullptr;
+    }
 }

@@ -38,6 +38,9 @@ class XmlWriter {
     // Generates and writes in one step; throws like generate() and write(), and writes nothing
     // when generating fails.
     static void write_file(const XmlNode& root, const std::string& path);
+    // The entity that stands for `c` when it is one of the five XML special characters
+    // (& < > " '), nullptr for any other character.
+    static const char* entity_for(char c);
 
   private:
     void next_line(int level);
