@@ -6,7 +6,7 @@ packages=(
   libgtkmm-3.0-dev libglibmm-2.4-dev libcairomm-1.0-dev
   zlib1g-dev  # map images compressed in parts (comes with libpng's development package too)
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth dbus-x11 at-spi2-core python3-dogtail
+  xvfb xauth dbus-x11 dbus-bin at-spi2-core python3-dogtail
   librsvg2-common fonts-dejavu-core  # the theme's SVG icons and a font, without recommends
   clang libclang-rt-14-dev
   openbox xdotool imagemagick  # tools/take_screenshot.sh: window frame, resizing, capture

@@ -21,7 +21,19 @@ printf '[MainWindow]\nwidth=1024\nheight=720\n' >"$XDG_CONFIG_HOME/orvendel-edit
 xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
-  sleep 0.5
+  # The script needs the accessibility bus; on a busy machine it takes a while to come up.
+  for _ in $(seq 1 300); do
+    # Asked only once the launcher owns its name, so that the question starts no second one.
+    owned=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus \
+      /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null)
+    case $owned in *true*) ;; *) sleep 0.1; continue ;; esac
+    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+      org.a11y.Bus.GetAddress 2>/dev/null) || { sleep 0.1; continue; }
+    socket=${address#*unix:path=}
+    socket=${socket%%,*}
+    if [ "$socket" = "$address" ] || [ -S "$socket" ]; then break; fi
+    sleep 0.1
+  done
   /usr/bin/python3 "$0"
   status=$?
   kill $launcher 2>/dev/null || true
