@@ -17,10 +17,7 @@ constexpr int kCloseWithoutSaving = 1;  // the first button's response
 class EditorPromptsTest : public testing::Test, protected EditorHarness {
   protected:
     void SetUp() override {
-        project.write_basics("Quest");
-        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
-        project.write_map(1, TestProject::numbered_map("One"));
-        project.write_map(2, TestProject::numbered_map("Two"));
+        project.write_two_map_quest();
         editor.open_project(project.project_file());
         ASSERT_TRUE(editor.is_project_open());
     }

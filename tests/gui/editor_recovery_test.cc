@@ -20,12 +20,7 @@ using dialog_test::pump_until;
 
 class EditorRecoveryTest : public testing::Test, protected EditorHarness {
   protected:
-    void SetUp() override {
-        project.write_basics("Quest");
-        project.write_maptree({{1, "One", 1}, {2, "Two", 1}});
-        project.write_map(1, TestProject::numbered_map("One"));
-        project.write_map(2, TestProject::numbered_map("Two"));
-    }
+    void SetUp() override { project.write_two_map_quest(); }
     void open() {
         editor.open_project(project.project_file());
         ASSERT_TRUE(editor.is_project_open());

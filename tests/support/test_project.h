@@ -31,6 +31,14 @@ class TestProject : public TempDir {
 
     std::string project_file() const { return file("game.rproject"); }
 
+    // The basics titled "Quest" and two maps, "One" and "Two", side by side at the tree's top.
+    void write_two_map_quest() const {
+        write_basics("Quest");
+        write_maptree({{1, "One", 1}, {2, "Two", 1}});
+        write_map(1, numbered_map("One"));
+        write_map(2, numbered_map("Two"));
+    }
+
     // A project file, a game file titled `title`, data/maps/ and graphics/tilesets/.
     void write_basics(const std::string& title = "Test Quest", int layer = 0, int scale = 0) const {
         write("game.rproject",
