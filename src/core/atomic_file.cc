@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 #include "core/bounded_file.h"
 
@@ -63,16 +65,34 @@ std::string mebibytes(size_t bytes) {
     return text;
 }
 
+// Contents of `size` bytes for the file at `path`, whose reader takes at most `limit`.
+Glib::FileError too_large(const std::string& path, size_t size, size_t limit) {
+    return Glib::FileError(Glib::FileError::FAILED, "“" + Glib::filename_display_name(path) +
+                                                        "” would be " + mebibytes(size) +
+                                                        ", more than the " +
+                                                        bounded_file::size_text(limit) +
+                                                        " the editor reads back, and was not "
+                                                        "written.");
+}
+
+// How much written text is sent to the disk at once while more is being made.
+constexpr off_t WRITEBACK_PIECE = 512 * 1024;
+
 // A new version written beside its file, waiting to be renamed into place.
 struct Pending {
     std::string path;
     std::string temporary;
+    off_t replaced_size = -1;  // the old version's size; -1 without one
 };
+
+// From this size on, the version a rename replaces is kept open across the rename and let go
+// later on a thread of its own: freeing megabytes of a file (its cached pages, its blocks) took
+// longer during the rename than writing them.
+constexpr off_t LARGE_FILE = 1024 * 1024;
 
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
-Pending prepare(const std::string& path,
-                const std::function<void(const Append& append)>& write_contents) {
+Pending prepare(const std::string& path, const Contents& write_contents, size_t limit) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -98,9 +118,19 @@ Pending prepare(const std::string& path,
     int error_number = take_over(fd, exists ? &old : nullptr);
     try {
         if (error_number == 0) {
+            off_t written = 0, started = 0;  // bytes in the file, and those sent to the disk
             write_contents([&](std::string_view bytes) {
+                // What the caller made before goes to the disk while this piece is written
+                // (and the next one made), so that the sync below waits for less. The last
+                // piece is left to the sync.
+                if (written - started >= WRITEBACK_PIECE) {
+                    sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+                    started = written;
+                }
                 if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
+                written += static_cast<off_t>(bytes.size());
             });
+            if (static_cast<size_t>(written) > limit) throw too_large(path, written, limit);
             if (fsync(fd) != 0) error_number = errno;
         }
     } catch (...) {
@@ -113,53 +143,73 @@ Pending prepare(const std::string& path,
         g_unlink(temporary.c_str());
         fail(path, "write", error_number);
     }
-    return {path, std::move(temporary)};
+    return {path, std::move(temporary), exists ? old.st_size : -1};
 }
 
 // The same for contents held whole, refused when larger than `limit`.
 Pending prepare(const std::string& path, std::string_view contents, size_t limit) {
-    if (contents.size() > limit) {
-        throw Glib::FileError(Glib::FileError::FAILED,
-                              "“" + Glib::filename_display_name(path) + "” would be " +
-                                  mebibytes(contents.size()) + ", more than the " +
-                                  bounded_file::size_text(limit) +
-                                  " the editor reads back, and was not written.");
-    }
-    return prepare(path, [contents](const Append& append) { append(contents); });
+    if (contents.size() > limit) throw too_large(path, contents.size(), limit);
+    return prepare(
+        path, [contents](const Append& append) { append(contents); }, limit);
 }
 
-void commit(const Pending& pending) {
+void commit(const Pending& pending, Replaced& replaced) {
+    // The old version, opened so that the rename does not free it.
+    const int old = pending.replaced_size >= LARGE_FILE
+                        ? open(pending.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                        : -1;
     if (rename(pending.temporary.c_str(), pending.path.c_str()) != 0) {
         const int error_number = errno;
+        if (old >= 0) close(old);
         g_unlink(pending.temporary.c_str());
         fail(pending.path, "replace", error_number);
     }
+    replaced.hold(old);
     sync_folder(Glib::path_get_dirname(pending.path));
 }
 
 }  // namespace
 
+Replaced::~Replaced() {
+    if (fds_.empty()) return;
+    try {
+        std::thread([fds = fds_] {
+            for (int fd : fds) close(fd);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: they are let go here.
+        for (int fd : fds_) close(fd);
+    }
+}
+
+void Replaced::hold(int fd) {
+    if (fd >= 0) fds_.push_back(fd);
+}
+
 void replace(const std::string& path, std::string_view contents, size_t limit) {
-    commit(prepare(path, contents, limit));
+    Replaced replaced;
+    commit(prepare(path, contents, limit), replaced);
 }
 
-void replace_streamed(const std::string& path,
-                      const std::function<void(const Append& append)>& write_contents) {
-    commit(prepare(path, write_contents));
+void replace_streamed(const std::string& path, const Contents& write_contents) {
+    Replaced replaced;
+    commit(prepare(path, write_contents, std::numeric_limits<size_t>::max()), replaced);
 }
 
-void replace_all(const std::vector<Replacement>& files, size_t* failed) {
+void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced* replaced) {
+    Replaced own;
     std::vector<Pending> pending;
     size_t index = 0;
     size_t placed = 0;  // the pending files renamed into place (or tried)
     try {
         for (; index < files.size(); ++index) {
             const Replacement& file = files[index];
-            pending.push_back(prepare(file.path, file.contents, file.limit));
+            pending.push_back(file.write ? prepare(file.path, file.write, file.limit)
+                                         : prepare(file.path, file.contents, file.limit));
         }
         for (index = 0; index < pending.size(); ++index) {
             ++placed;
-            commit(pending[index]);
+            commit(pending[index], replaced ? *replaced : own);
         }
     } catch (const Glib::Error&) {
         for (size_t i = placed; i < pending.size(); ++i) g_unlink(pending[i].temporary.c_str());

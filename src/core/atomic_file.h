@@ -26,11 +26,16 @@ constexpr std::string_view TEMPORARY_MARK = ".orvendel-tmp-";
 void replace(const std::string& path, std::string_view contents,
              size_t limit = std::numeric_limits<size_t>::max());
 
-// One file for replace_all().
+using Append = std::function<void(std::string_view bytes)>;
+using Contents = std::function<void(const Append& append)>;
+
+// One file for replace_all(): its contents held whole or, when `write` is set, made piece by
+// piece by it (as for replace_streamed(), `contents` then unused).
 struct Replacement {
     std::string path;
     std::string contents;
     size_t limit = std::numeric_limits<size_t>::max();
+    Contents write = {};
 };
 
 // Replaces every file of `files` or, as far as the system allows, none: each new version is
@@ -38,15 +43,33 @@ struct Replacement {
 // into place, in order. Throws like replace() when one of them cannot be written, every file then
 // untouched; `failed`, when given, receives the index of that one. (A rename that fails after
 // others succeeded, which takes a file system gone bad between two calls, leaves those in place.)
-void replace_all(const std::vector<Replacement>& files, size_t* failed = nullptr);
+// The old versions of large files that renames replaced, kept open so that the renames did
+// not have to free them: they are let go, on a thread of their own, when this is destroyed. A
+// caller that replaces several files hands one to each call, so that the system frees the old
+// versions once all of them are written.
+class Replaced {
+  public:
+    Replaced() = default;
+    ~Replaced();
+    Replaced(const Replaced&) = delete;
+    Replaced& operator=(const Replaced&) = delete;
+
+    // Takes `fd` (-1 for none) to close later.
+    void hold(int fd);
+
+  private:
+    std::vector<int> fds_;
+};
+
+void replace_all(const std::vector<Replacement>& files, size_t* failed = nullptr,
+                 Replaced* replaced = nullptr);
 
 // The same for contents made piece by piece, so that they need not be held whole:
 // `write_contents` is called once with a function that appends bytes to the new file (and
 // throws Glib::FileError naming `path` when the write fails). Whatever `write_contents` throws
-// leaves the old file untouched, removes the temporary file and reaches the caller.
-using Append = std::function<void(std::string_view bytes)>;
-void replace_streamed(const std::string& path,
-                      const std::function<void(const Append& append)>& write_contents);
+// leaves the old file untouched, removes the temporary file and reaches the caller. The system
+// starts putting each large piece on the disk while the next one is made.
+void replace_streamed(const std::string& path, const Contents& write_contents);
 
 // Whether `name` (a file name without folder) is that of a temporary file of replace().
 bool is_temporary_name(std::string_view name);

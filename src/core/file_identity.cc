@@ -9,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,29 +20,49 @@ namespace {
 // file, so that both give the same hash.
 constexpr size_t HASH_BLOCK = 64 * 1024;
 
-// Tells contents apart within one run of the editor (identities are never stored), so a fast
-// 64-bit hash does: SHA-256 of a map of a few megabytes took longer than writing it.
-class ContentHash {
-  public:
-    void add_block(std::string_view block) {
-        hash_ = (std::rotl(hash_, 7) ^ std::hash<std::string_view>{}(block)) * MIX;
+// A 64-bit hash of `block` that keeps four lanes of 8 bytes going at once, so that the
+// multiplications overlap: several times as fast as one lane over a file of megabytes.
+uint64_t hash_of_block(std::string_view block) {
+    constexpr uint64_t K1 = 0x9e3779b185ebca87, K2 = 0xc2b2ae3d27d4eb4f, K3 = 0x165667b19e3779f9;
+    const auto load = [](const char* p) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    };
+    const auto round = [](uint64_t lane, uint64_t word) {
+        return std::rotl(lane + word * K2, 31) * K1;
+    };
+    const char* p = block.data();
+    size_t left = block.size();
+    // Four variables, not an array: the compiler keeps them in registers.
+    uint64_t a = K1 + K2, b = K2, c = 0, d = 0 - K1;
+    for (; left >= 32; p += 32, left -= 32) {
+        a = round(a, load(p));
+        b = round(b, load(p + 8));
+        c = round(c, load(p + 16));
+        d = round(d, load(p + 24));
     }
-    std::string hex() const {
-        char text[17];
-        g_snprintf(text, sizeof text, "%016" G_GINT64_MODIFIER "x", static_cast<guint64>(hash_));
-        return text;
-    }
+    uint64_t hash =
+        std::rotl(a, 1) + std::rotl(b, 7) + std::rotl(c, 12) + std::rotl(d, 18) + block.size();
+    for (; left >= 8; p += 8, left -= 8) hash = std::rotl(hash ^ round(0, load(p)), 27) * K1 + K3;
+    for (; left > 0; ++p, --left)
+        hash = std::rotl(hash ^ (static_cast<unsigned char>(*p) * K3), 11) * K1;
+    // The last bits stirred into all the others.
+    hash ^= hash >> 33;
+    hash *= K2;
+    hash ^= hash >> 29;
+    hash *= K3;
+    return hash ^ (hash >> 32);
+}
 
-  private:
-    static constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
-    uint64_t hash_ = 0;
-};
+// Identities are never stored and tell contents apart only within one run of the editor, so
+// a fast 64-bit hash does: SHA-256 of a map of a few megabytes took longer than writing it.
+constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
 
 std::string hash_of(std::string_view content) {
-    ContentHash hash;
-    for (size_t start = 0; start < content.size(); start += HASH_BLOCK)
-        hash.add_block(content.substr(start, HASH_BLOCK));
-    return hash.hex();
+    FileIdentity::Hasher hash;
+    hash.add(content);
+    return hash.finish();
 }
 
 // Fills `buffer` with up to `size` bytes; the count read, or -1.
@@ -62,7 +83,7 @@ ssize_t read_block(int fd, char* buffer, size_t size) {
 std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    ContentHash hash;
+    FileIdentity::Hasher hash;
     const std::unique_ptr<char[]> buffer(new char[HASH_BLOCK]);
     int64_t left = limit + 1;
     bool failed = false;
@@ -74,13 +95,13 @@ std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) 
             break;
         }
         if (got == 0) break;
-        hash.add_block(std::string_view(buffer.get(), static_cast<size_t>(got)));
+        hash.add(std::string_view(buffer.get(), static_cast<size_t>(got)));
         left -= got;
         if (static_cast<size_t>(got) < want) break;
     }
     ::close(fd);
     if (failed) return std::nullopt;
-    return hash.hex();
+    return hash.finish();
 }
 
 int64_t now_nsec() {
@@ -89,6 +110,32 @@ int64_t now_nsec() {
 }
 
 }  // namespace
+
+void FileIdentity::Hasher::add(std::string_view bytes) {
+    if (!block_.empty()) {
+        const size_t taken = std::min(bytes.size(), HASH_BLOCK - block_.size());
+        block_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (block_.size() < HASH_BLOCK) return;
+        add_block(block_);
+        block_.clear();
+    }
+    for (; bytes.size() >= HASH_BLOCK; bytes.remove_prefix(HASH_BLOCK))
+        add_block(bytes.substr(0, HASH_BLOCK));
+    block_.assign(bytes);
+}
+
+std::string FileIdentity::Hasher::finish() {
+    if (!block_.empty()) add_block(block_);
+    block_.clear();
+    char text[17];
+    g_snprintf(text, sizeof text, "%016" G_GINT64_MODIFIER "x", static_cast<guint64>(hash_));
+    return text;
+}
+
+void FileIdentity::Hasher::add_block(std::string_view block) {
+    hash_ = (std::rotl(hash_, 7) ^ hash_of_block(block)) * MIX;
+}
 
 FileIdentity FileIdentity::stat_of(const std::string& path, int64_t* now) {
     FileIdentity identity;
@@ -126,6 +173,14 @@ FileIdentity FileIdentity::of(const std::string& path, std::string_view content)
     if (identity.regular && in_doubt(identity.mtime_nsec, now)) {
         identity.content_hash = hash_of(content);
     }
+    return identity;
+}
+
+FileIdentity FileIdentity::of(const std::string& path, Hasher& hasher) {
+    int64_t now = 0;
+    FileIdentity identity = stat_of(path, &now);
+    if (identity.regular && in_doubt(identity.mtime_nsec, now))
+        identity.content_hash = hasher.finish();
     return identity;
 }
 

@@ -31,6 +31,23 @@ struct FileIdentity {
     static FileIdentity of(const std::string& path);
     static FileIdentity of(const std::string& path, std::string_view content);
 
+    // The content hash of bytes given piece by piece: what of(path, content) would record for
+    // them given whole.
+    class Hasher {
+      public:
+        void add(std::string_view bytes);
+        // The hash of everything added; the hasher is spent.
+        std::string finish();
+
+      private:
+        void add_block(std::string_view block);
+
+        uint64_t hash_ = 0;
+        std::string block_;  // the start of a block not yet complete
+    };
+    // The same for a file just written with the bytes given to `hasher`.
+    static FileIdentity of(const std::string& path, Hasher& hasher);
+
     // Whether the file at `path` is no longer the one recorded: it appeared, went, or its size,
     // time, inode or (where recorded) content differ. A file that cannot be read for the hash
     // counts as changed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -152,6 +153,8 @@ class Map : public Model {
     bool load_from_file(const std::string& path);
     // The path form throws Glib::FileError when the file cannot be replaced.
     std::string save_to_text() const;
+    // The same text given to `append` piece by piece, for a file written as it is made.
+    void write_text(const std::function<void(std::string_view)>& append) const;
     void save_to_file(const std::string& path) const;
 
     bool operator==(const Map&) const = default;
@@ -159,7 +162,8 @@ class Map : public Model {
   private:
     bool set_layer(TileGrid& target, TileGrid&& layer, const char* which);
     void shift_events(Direction direction, int32_t amount);
-    std::unique_ptr<XmlNode> save_tree(bool with_events) const;
+    // The map's element tree; without layers, their elements are left empty.
+    std::unique_ptr<XmlNode> save_tree(bool with_events, bool with_layers = true) const;
 
     std::string name_;
     int32_t width_ = DEFAULT_WIDTH;

@@ -21,6 +21,7 @@
 namespace map_events_text {
 namespace {
 
+constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
 constexpr std::string_view OPEN = "\n\t<events>\n";
 constexpr std::string_view CLOSE = "\t</events>\n</map>\n";
 constexpr std::string_view MAP_END = "</map>\n";
@@ -468,7 +469,6 @@ bool read_events(std::string_view body, std::vector<MapEvent>& events) {
 // The events element's text between its tags; nullopt when the section lacks them or holds
 // nothing between them.
 std::optional<std::string_view> body_of(std::string_view section) {
-    constexpr std::string_view START = "\t<events>\n", END = "\t</events>\n";
     if (section.size() <= START.size() + END.size() || !section.starts_with(START) ||
         !section.ends_with(END))
         return std::nullopt;
@@ -478,6 +478,9 @@ std::optional<std::string_view> body_of(std::string_view section) {
 // How much text of events is worth a thread of its own, and how many threads read at most.
 constexpr size_t PART_SIZE = 256 * 1024;
 constexpr size_t MAX_READERS = 4;
+// The same for writing: about as many events as a part of PART_SIZE holds.
+constexpr size_t EVENTS_PER_WRITER = 1000;
+constexpr size_t MAX_WRITERS = 4;
 
 // `body` in `count` parts (fewer when it has fewer events), each beginning at an event's line.
 // In the writer's form no other line begins so; in any other form some part fails to read, as
@@ -533,15 +536,65 @@ class PartReading {
 
 }  // namespace
 
-void put_into(std::string& content, const std::vector<MapEvent>& events) {
-    if (events.empty()) return;
-    content.resize(content.size() - MAP_END.size());
+SectionWriting::SectionWriting(const std::vector<MapEvent>& events) : events_(events) {
+    // Threads only for many events: a project may have thousands of maps with a few each.
+    const size_t processors = events.size() >= 2 * EVENTS_PER_WRITER ? usable_processors() : 1;
+    const size_t parts = std::min({processors, MAX_WRITERS, events.size() / EVENTS_PER_WRITER});
+    if (parts < 2) return;
+    texts_.resize(parts);
+    const size_t per_part = (events.size() + parts - 1) / parts;
+    for (size_t i = 0; i < parts; ++i) {
+        const size_t first = std::min(events.size(), i * per_part);
+        const size_t last = std::min(events.size(), first + per_part);
+        try {
+            writers_.push_back(std::async(std::launch::async, [this, i, first, last] {
+                // Written into a string of the thread's own and moved in at the end: the
+                // parts' strings lie side by side, and growing them there in step would
+                // have the threads fight over the memory they share.
+                std::string text;
+                write_range(text, first, last);
+                texts_[i] = std::move(text);
+            }));
+        } catch (const std::system_error&) {
+            // No thread for this part (nor the rest): finish() writes them here.
+            break;
+        }
+    }
+}
+
+SectionWriting::~SectionWriting() {
+    for (auto& writer : writers_)
+        if (writer.valid()) writer.wait();
+}
+
+void SectionWriting::write_range(std::string& text, size_t first, size_t last) const {
     // Room for the usual event of a page or two, so that the text grows once or not at all.
-    content.reserve(content.size() + events.size() * 384);
-    Writer w(content);
-    w.raw("\t<events>\n");
-    for (const MapEvent& event : events) write_event(w, event);
-    w.raw("\t</events>\n").raw(MAP_END);
+    text.reserve((last - first) * 384);
+    Writer w(text);
+    for (size_t i = first; i < last; ++i) write_event(w, events_[i]);
+}
+
+void SectionWriting::finish(const std::function<void(std::string_view)>& append) {
+    if (events_.empty()) return;
+    if (texts_.empty()) {
+        std::string text(START);
+        write_range(text, 0, events_.size());
+        text.append(END);
+        append(text);
+        return;
+    }
+    append(START);
+    const size_t per_part = (events_.size() + texts_.size() - 1) / texts_.size();
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        if (i < writers_.size())
+            writers_[i].get();  // rethrows what the part's writer threw
+        else
+            write_range(texts_[i], std::min(events_.size(), i * per_part),
+                        std::min(events_.size(), (i + 1) * per_part));
+        append(texts_[i]);
+        std::string().swap(texts_[i]);
+    }
+    append(END);
 }
 
 std::optional<std::string_view> find_section(std::string_view content) {

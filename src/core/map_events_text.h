@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,30 @@
 // then read through the element tree (map_events_file::read) with all its mending.
 namespace map_events_text {
 
-// Writes the element, with its indentation and line feeds, into `content` (a map file's text,
-// ending in "</map>\n") just before that end tag; nothing without events. Throws
-// Glib::MarkupError (BAD_UTF8) for a text that is not UTF-8, as the writer does.
-void put_into(std::string& content, const std::vector<MapEvent>& events);
+// Writes the events element of a map file, with its indentation and line feeds, for `events`:
+// many of them are written from the start on threads of their own, in parts that finish()
+// gives on in order; a few are written by finish() on the calling thread. Meanwhile the caller
+// can write the rest of the map file. `events` must stay unchanged until finish() has
+// returned or the writing is destroyed.
+class SectionWriting {
+  public:
+    explicit SectionWriting(const std::vector<MapEvent>& events);
+    ~SectionWriting();
+    SectionWriting(const SectionWriting&) = delete;
+    SectionWriting& operator=(const SectionWriting&) = delete;
+
+    // Gives the element's text, from its indentation to its last line feed (nothing without
+    // events), to `append`, a part at a time as each is done. Once only. Throws
+    // Glib::MarkupError (BAD_UTF8) for a text that is not UTF-8, as the writer does.
+    void finish(const std::function<void(std::string_view)>& append);
+
+  private:
+    void write_range(std::string& text, size_t first, size_t last) const;
+
+    const std::vector<MapEvent>& events_;
+    std::vector<std::string> texts_;          // one per part, when written on threads
+    std::vector<std::future<void>> writers_;  // last: destroyed first, each waiting for its part
+};
 
 // When `content` (a map file's whole text) ends with an events element in the writer's form as
 // the map's last child, that element's text (a view into `content`, from its indentation to its

@@ -214,7 +214,7 @@ bool Map::states_loadable_size(const XmlNode& data) {
 
 std::unique_ptr<XmlNode> Map::save_data() const { return save_tree(true); }
 
-std::unique_ptr<XmlNode> Map::save_tree(bool with_events) const {
+std::unique_ptr<XmlNode> Map::save_tree(bool with_events, bool with_layers) const {
     auto map = std::make_unique<XmlNode>("map");
     map->add_child("name", name_);
     map->add_child("width", decimal(width_));
@@ -236,8 +236,8 @@ std::unique_ptr<XmlNode> Map::save_tree(bool with_events) const {
     add_type_and_allow(*map, "escape", escape_type_, escape_allow_);
     add_type_and_allow(*map, "save", save_type_, save_allow_);
     XmlNode& layers = map->add_child("layers");
-    layers.add_child("lower", tile_list(lower_layer_));
-    layers.add_child("upper", tile_list(upper_layer_));
+    layers.add_child("lower", with_layers ? tile_list(lower_layer_) : std::string());
+    layers.add_child("upper", with_layers ? tile_list(upper_layer_) : std::string());
     map->add_child("enemy_encounter_steps", decimal(enemy_encounter_steps_));
     map->add_child("save_time", decimal(save_time_));
     if (!with_events) return map;
@@ -260,11 +260,80 @@ bool Map::load_from_file(const std::string& path) {
 }
 
 std::string Map::save_to_text() const {
-    // The events are written straight as text: as an element tree they would cost many times
-    // the tiles. The text is the same either way.
-    std::string text = XmlWriter::to_text(*save_tree(false));
-    map_events_text::put_into(text, events_);
+    std::string text;
+    // The usual size: tile numbers of a few digits, events of a page or two.
+    text.reserve(4096 + lower_layer_.cells.size() * 8 + events_.size() * 384);
+    write_text([&text](std::string_view piece) { text.append(piece); });
     return text;
+}
+
+namespace {
+
+// Gathers the small pieces of a file being written into large ones for `append`.
+class Pieces {
+  public:
+    explicit Pieces(const std::function<void(std::string_view)>& append) : append_(append) {
+        buffer_.reserve(SIZE);
+    }
+    void add(std::string_view piece) {
+        if (buffer_.size() + piece.size() > SIZE) flush();
+        if (piece.size() >= SIZE)
+            append_(piece);
+        else
+            buffer_.append(piece);
+    }
+    void flush() {
+        if (!buffer_.empty()) append_(buffer_);
+        buffer_.clear();
+    }
+
+  private:
+    static constexpr size_t SIZE = 256 * 1024;
+    const std::function<void(std::string_view)>& append_;
+    std::string buffer_;
+};
+
+}  // namespace
+
+void Map::write_text(const std::function<void(std::string_view)>& append) const {
+    // Many events are written on threads of their own while this one writes the rest, which
+    // is given to `append` first: the file's start is on its way while they are being written.
+    // The events are written straight as text, not as an element tree, which would cost many
+    // times the tiles; the text is the same either way.
+    map_events_text::SectionWriting events(events_);
+    // So are the layers' tile lists, the bulk of the file: each in place of the empty element
+    // the tree holds for it (no other text of the tree can hold a "<", which is escaped).
+    const std::string tree = XmlWriter::to_text(*save_tree(false, false));
+    constexpr std::string_view MAP_END = "</map>\n";
+    std::string_view rest(tree);
+    Pieces out(append);
+    for (const auto& [name, layer] :
+         {std::pair{std::string_view("lower"), &lower_layer_}, {"upper", &upper_layer_}}) {
+        const std::string empty = "<" + std::string(name) + " />";
+        const size_t at = rest.find(empty);
+        out.add(rest.substr(0, at));
+        rest.remove_prefix(at + empty.size());
+        if (layer->cells.empty()) {
+            out.add(empty);
+            continue;
+        }
+        out.add("<");
+        out.add(name);
+        out.add(">");
+        map_tile_list_write(*layer, [&out](std::string_view run) { out.add(run); });
+        out.add("</");
+        out.add(name);
+        out.add(">");
+    }
+    if (events_.empty()) {
+        out.add(rest);
+        out.flush();
+        return;
+    }
+    out.add(rest.substr(0, rest.size() - MAP_END.size()));
+    out.flush();
+    events.finish(append);
+    append(MAP_END);
 }
 
 void Map::save_to_file(const std::string& path) const {

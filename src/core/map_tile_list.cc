@@ -19,17 +19,30 @@ constexpr size_t MAX_CELL_CHARS = 12;
 
 }  // namespace
 
-void map_tile_list_format(const TileGrid& layer, std::string& out) {
-    const size_t start = out.size();
-    out.resize(start + layer.cells.size() * MAX_CELL_CHARS);
-    char* cursor = out.data() + start;
-    char* const end = out.data() + out.size();
-    for (int32_t cell : layer.cells) {
-        cursor = std::to_chars(cursor, end, cell).ptr;
-        *cursor++ = ' ';
+void map_tile_list_write(const TileGrid& layer,
+                         const std::function<void(std::string_view)>& append) {
+    // A run of cells at a time through a buffer on the stack: the list is never held whole.
+    constexpr size_t RUN = 1024;
+    char buffer[RUN * MAX_CELL_CHARS];
+    const size_t count = layer.cells.size();
+    for (size_t first = 0; first < count; first += RUN) {
+        char* cursor = buffer;
+        for (size_t i = first, last = std::min(count, first + RUN); i < last; ++i) {
+            cursor = std::to_chars(cursor, buffer + sizeof buffer, layer.cells[i]).ptr;
+            *cursor++ = ' ';
+        }
+        // No space after the last cell.
+        if (first + RUN >= count) --cursor;
+        append(std::string_view(buffer, static_cast<size_t>(cursor - buffer)));
     }
-    if (!layer.cells.empty()) --cursor;
-    out.resize(static_cast<size_t>(cursor - out.data()));
+}
+
+void map_tile_list_format(const TileGrid& layer, std::string& out) {
+    // Mostly numbers of a few digits: room for three and a space each grows once at most.
+    // (Room for the longest cells everywhere would be four times the usual list, all of it
+    // touched.)
+    out.reserve(out.size() + layer.cells.size() * 4);
+    map_tile_list_write(layer, [&out](std::string_view run) { out.append(run); });
 }
 
 namespace {

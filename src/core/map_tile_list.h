@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@
 
 // Appends the tile list of `layer` to `out`, reserving room for it first.
 void map_tile_list_format(const TileGrid& layer, std::string& out);
+// The same list given to `append` in runs of a few kilobytes, for a file written as it is
+// made; nothing for a layer without cells.
+void map_tile_list_write(const TileGrid& layer,
+                         const std::function<void(std::string_view)>& append);
 
 // Cuts `text` at every single space into a layer of `rows` × `columns` cells (both checked by the
 // caller): piece i goes to cell i. A missing, empty or non-numeric piece gives 0, so does a

@@ -292,13 +292,18 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     // The file error names a file; the user needs to know which map it was. `whats` holds,
     // for each file, what it is and its path in the project.
     std::vector<atomic_file::Replacement> files;
+    // The old versions of large files are let go when everything is saved.
+    atomic_file::Replaced replaced;
     std::vector<std::pair<std::string, std::string>> whats;
     std::vector<int> written_maps;
     std::unique_ptr<XmlNode> game, database;
     bool tree_written = false;
+    // For each file made as it is written, the hash of what was written; null for the others.
+    std::vector<std::unique_ptr<FileIdentity::Hasher>> hashers;
     const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
         whats.emplace_back(std::move(what), relative(path));
         files.push_back({path, XmlWriter::to_text(node), file_limits::XML_FILE});
+        hashers.emplace_back();
     };
     size_t failed = std::string::npos;
     try {
@@ -307,9 +312,18 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
-            // A map's events are written straight as text (see Map::save_to_text).
+            // A map's file is made as it is written, and hashed on the way for its identity.
             whats.emplace_back("The map “" + utils_shortened(map.get_name()) + "”", relative(path));
-            files.push_back({path, map.save_to_text(), file_limits::XML_FILE});
+            auto& hasher = hashers.emplace_back(std::make_unique<FileIdentity::Hasher>());
+            files.push_back({path,
+                             {},
+                             file_limits::XML_FILE,
+                             [&map, &hasher = *hasher](const atomic_file::Append& append) {
+                                 map.write_text([&](std::string_view text) {
+                                     hasher.add(text);
+                                     append(text);
+                                 });
+                             }});
             written_maps.push_back(map_id);
         }
         if (game_changed_ && !keep_other.count(project_layout::game_file(project_path_))) {
@@ -327,15 +341,17 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             database = database_.to_node();
             add("The database", database_path, *database);
         }
-        atomic_file::replace_all(files, &failed);
+        atomic_file::replace_all(files, &failed, &replaced);
     } catch (const Glib::Error& error) {
         announce_unsaved();
         // Generating failed for the last one added, writing for the one replace_all names.
         const auto& [what, file] = failed < whats.size() ? whats[failed] : whats.back();
         return DocumentResult::failure(file, what + " could not be saved: " + error.what());
     }
-    for (const atomic_file::Replacement& file : files)
-        identities_[file.path] = FileIdentity::of(file.path, file.contents);
+    for (size_t i = 0; i < files.size(); ++i)
+        identities_[files[i].path] = hashers[i]
+                                         ? FileIdentity::of(files[i].path, *hashers[i])
+                                         : FileIdentity::of(files[i].path, files[i].contents);
     for (int map_id : written_maps) maps_.mark_saved(map_id);
     if (game) {
         game_node_ = std::move(game);

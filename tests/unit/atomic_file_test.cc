@@ -156,6 +156,36 @@ TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml"}));
 }
 
+// replace_all() with files made as they are written, large enough to be sent to the disk in
+// pieces and to replace a large old version, beside a file held whole.
+TEST_F(AtomicFileTest, ReplacingSeveralFilesTakesFilesMadeAsTheyAreWritten) {
+    const std::string old(2 * 1024 * 1024, 'o');
+    dir.write("map1.xml", old);
+    dir.write("maptree.xml", "old tree");
+    const std::string piece(300 * 1024, 'n');
+    const auto three_pieces = [&piece](const atomic_file::Append& append) {
+        for (int i = 0; i < 3; ++i) append(piece);
+    };
+    // Larger than its reader takes: refused after the writing, every file as it was.
+    std::vector<atomic_file::Replacement> files = {{path, {}, 3 * piece.size() - 1, three_pieces},
+                                                   {dir.file("maptree.xml"), "new tree"}};
+    size_t failed = 99;
+    EXPECT_THROW(atomic_file::replace_all(files, &failed), Glib::FileError);
+    EXPECT_EQ(failed, 0u);
+    EXPECT_EQ(dir.read("map1.xml"), old);
+    EXPECT_EQ(dir.read("maptree.xml"), "old tree");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "maptree.xml"}));
+    files[0].limit = 3 * piece.size();
+    {
+        atomic_file::Replaced replaced;
+        atomic_file::replace_all(files, nullptr, &replaced);
+        // In place before the old versions are let go.
+        EXPECT_EQ(dir.read("map1.xml"), piece + piece + piece);
+    }
+    EXPECT_EQ(dir.read("maptree.xml"), "new tree");
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "maptree.xml"}));
+}
+
 TEST(AtomicFileNames, TemporaryNamesAreRecognised) {
     for (const char* name : {".map1.xml.orvendel-tmp-AbC123", ".maptree.xml.orvendel-tmp-zzzzzz",
                              ".a b.orvendel-tmp-123456"})

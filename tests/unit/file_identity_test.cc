@@ -123,4 +123,25 @@ TEST(FileIdentity, ALargeFileHashesAsItsContentAndAChangeInAnyBlockShows) {
     EXPECT_FALSE(from_file.changed_on_disk(dir.file("map3.xml")));
 }
 
+TEST(FileIdentity, ContentHashedPieceByPieceIsHashedAsAWhole) {
+    std::string text(200 * 1024 + 17, 'a');
+    for (size_t i = 0; i < text.size(); i += 89) text[i] = static_cast<char>('b' + i % 23);
+    TempDir dir;
+    dir.write("map4.xml", text);
+    const FileIdentity whole = FileIdentity::of(dir.file("map4.xml"), text);
+    ASSERT_FALSE(whole.content_hash.empty());
+    // Pieces that end inside a block, on its edge, just past it, and one larger than a block.
+    for (const std::vector<size_t>& cuts :
+         std::vector<std::vector<size_t>>{{}, {1}, {65535}, {65536}, {65537, 65538}, {7, 150000}}) {
+        FileIdentity::Hasher hasher;
+        size_t start = 0;
+        for (size_t cut : cuts) {
+            hasher.add(std::string_view(text).substr(start, cut - start));
+            start = cut;
+        }
+        hasher.add(std::string_view(text).substr(start));
+        EXPECT_EQ(FileIdentity::of(dir.file("map4.xml"), hasher), whole) << cuts.size() << " cuts";
+    }
+}
+
 }  // namespace

@@ -340,10 +340,44 @@ Map map_of(const std::vector<MapEvent>& events) {
     return map;
 }
 
+// The text written piece by piece, as Save writes it.
+std::string written_in_pieces(const Map& map) {
+    std::string text;
+    map.write_text([&text](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
 TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
     const Map map = map_of(varied_events());
     EXPECT_EQ(map.save_to_text(), XmlWriter::to_text(*map.save_data()));
     EXPECT_EQ(small_map().save_to_text(), XmlWriter::to_text(*small_map().save_data()));
+    // Text of the map's own that looks like the layers' elements, tiles of every width.
+    Map odd = small_map();
+    odd.set_name("<lower /> <upper />");
+    odd.set_tileset("<lower />.png");
+    TileGrid lower(odd.get_width(), odd.get_height()), upper = lower;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        lower.cells[i] = static_cast<int32_t>(i * 997 % 5000) - 7;
+        upper.cells[i] = i % 2 ? INT32_MIN : INT32_MAX;
+    }
+    odd.set_lower_layer(lower);
+    odd.set_upper_layer(upper);
+    EXPECT_EQ(odd.save_to_text(), XmlWriter::to_text(*odd.save_data()));
+    // Enough events to be written in parts on threads of their own, joined in order; a layer
+    // larger than the writer's runs of cells.
+    Map many("Many");
+    many.set_size(120, 100);
+    for (int id = 1; id <= 4500; ++id) {
+        MapEvent event = varied_events()[static_cast<size_t>(id) % 4];
+        event.id = id;
+        event.x = id % 120;
+        event.y = id / 120;
+        ASSERT_TRUE(many.put_event(event));
+    }
+    const std::string text = many.save_to_text();
+    EXPECT_EQ(text, XmlWriter::to_text(*many.save_data()));
+    EXPECT_EQ(written_in_pieces(many), text);
+    EXPECT_EQ(written_in_pieces(map), map.save_to_text());
 }
 
 TEST(MapEventsText, RefusesTextThatIsNotUtf8AsTheElementTreeDoes) {
