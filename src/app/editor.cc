@@ -540,7 +540,8 @@ void Editor::on_map_properties(int map_id) {
         }
         edited = *record;
         dialog.updateModel();
-        if (!may_cut(map_id, cut_by_resize(*record, edited.get_width(), edited.get_height())))
+        if (!may_cut(map_id,
+                     cut_by_resize(document, map_id, edited.get_width(), edited.get_height())))
             continue;
         document.set_map_properties(map_id, edited);
         // The generator works on the map as the properties left it.
@@ -633,7 +634,8 @@ void Editor::on_map_shift(int map_id) {
         dialog.hide();
         const Map* record = document.map(map_id);
         if (record == nullptr) return;
-        if (may_cut(map_id, cut_by_shift(*record, dialog.get_dir(), dialog.get_amount()))) break;
+        if (may_cut(map_id, cut_by_shift(document, map_id, dialog.get_dir(), dialog.get_amount())))
+            break;
     }
     document.shift_map(map_id, dialog.get_dir(), dialog.get_amount());
     const int amount = dialog.get_amount();

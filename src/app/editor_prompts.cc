@@ -73,9 +73,11 @@ bool EditorPrompts::ask_revert() {
 }
 
 bool EditorPrompts::ask_cut_off(const std::string& map_name, const MapCut& cut) {
+    std::string starts = cut.describe_starts();
+    if (!starts.empty()) starts += " ";
     return confirm(Gtk::MESSAGE_WARNING, cut.describe() + " the map “" + map_name + "”.",
-                   "They cannot be brought back: the map's undo history is emptied too. Cancel "
-                   "leaves the map as it is.",
+                   "They cannot be brought back: the map's undo history is emptied too. " + starts +
+                       "Cancel leaves the map as it is.",
                    "Cu_t Off");
 }
 

@@ -90,23 +90,6 @@ void append_layer(std::string& out, const char* title, const TileGrid& grid) {
     }
 }
 
-// Where a shift takes a cell; may lie off the map.
-Point shifted(int x, int y, Direction direction, int32_t amount) {
-    switch (direction) {
-        case DIRECTION_UP:
-            return {x, y - amount};
-        case DIRECTION_DOWN:
-            return {x, y + amount};
-        case DIRECTION_LEFT:
-            return {x - amount, y};
-        case DIRECTION_RIGHT:
-            return {x + amount, y};
-        case DIRECTION_NONE:
-            break;
-    }
-    return {x, y};
-}
-
 bool is_shift(Direction direction) {
     return direction == DIRECTION_UP || direction == DIRECTION_DOWN ||
            direction == DIRECTION_LEFT || direction == DIRECTION_RIGHT;
@@ -180,10 +163,26 @@ std::vector<const MapEvent*> Map::events_shifted_off(Direction direction, int32_
     std::vector<const MapEvent*> dropped;
     if (!is_shift(direction) || amount < 0) return dropped;
     for (const MapEvent& event : events_) {
-        const Point to = shifted(event.x, event.y, direction, amount);
-        if (to.x < 0 || to.y < 0 || to.x >= width_ || to.y >= height_) dropped.push_back(&event);
+        if (!contains(shifted_cell({event.x, event.y}, direction, amount)))
+            dropped.push_back(&event);
     }
     return dropped;
+}
+
+Point Map::shifted_cell(Point cell, Direction direction, int32_t amount) {
+    switch (direction) {
+        case DIRECTION_UP:
+            return {cell.x, cell.y - amount};
+        case DIRECTION_DOWN:
+            return {cell.x, cell.y + amount};
+        case DIRECTION_LEFT:
+            return {cell.x - amount, cell.y};
+        case DIRECTION_RIGHT:
+            return {cell.x + amount, cell.y};
+        case DIRECTION_NONE:
+            break;
+    }
+    return cell;
 }
 
 const MapEvent* Map::find_event(int id) const {
@@ -261,8 +260,8 @@ void Map::shift_events(Direction direction, int32_t amount) {
     std::vector<MapEvent> kept;
     kept.reserve(events_.size());
     for (MapEvent& event : events_) {
-        const Point to = shifted(event.x, event.y, direction, amount);
-        if (to.x < 0 || to.y < 0 || to.x >= width_ || to.y >= height_) continue;
+        const Point to = shifted_cell({event.x, event.y}, direction, amount);
+        if (!contains(to)) continue;
         event.x = to.x;
         event.y = to.y;
         kept.push_back(std::move(event));

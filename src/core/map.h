@@ -8,6 +8,7 @@
 #include "core/enums.h"
 #include "core/map_event.h"
 #include "core/model.h"
+#include "core/point.h"
 #include "core/tile_grid.h"
 
 // The in-memory record of one map: its settings and two tile layers. Both layers always have
@@ -132,6 +133,11 @@ class Map : public Model {
     // The events that set_size(width, height), or shift(direction, amount), would drop.
     std::vector<const MapEvent*> events_outside(int32_t width, int32_t height) const;
     std::vector<const MapEvent*> events_shifted_off(Direction direction, int32_t amount) const;
+    // Where shift(direction, amount) takes a cell; may lie off the map.
+    static Point shifted_cell(Point cell, Direction direction, int32_t amount);
+    bool contains(Point cell) const {
+        return cell.x >= 0 && cell.y >= 0 && cell.x < width_ && cell.y < height_;
+    }
     // Every field and both layers as debugging text; print_data writes it to standard output.
     std::string dump_text() const;
     void print_data() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/map.h"
+#include "core/project_document.h"
 #include "core/utils.h"
 
 namespace {
@@ -46,6 +47,26 @@ std::vector<std::string> names_of(const std::vector<const MapEvent*>& events) {
     return names;
 }
 
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// "the party's start", "the starts of the party and the boat".
+std::string named_starts(const std::vector<game_file::StartKind>& starts) {
+    if (starts.size() == 1)
+        return std::string("the ") + game_file::start_element(starts[0]) + "'s start";
+    std::vector<std::string> whose;
+    for (game_file::StartKind kind : starts)
+        whose.push_back(std::string("the ") + game_file::start_element(kind));
+    return "the starts of " + listed(whose);
+}
+
 }  // namespace
 
 std::string MapCut::describe() const {
@@ -53,9 +74,19 @@ std::string MapCut::describe() const {
     if (columns > 0) what = counted(columns, "column", "columns");
     if (rows > 0) what += (what.empty() ? "" : " and ") + counted(rows, "row", "rows");
     if (what.empty()) return "";
-    std::string lost = tiles > 0 || events.empty() ? counted(tiles, "tile", "tiles") : "";
-    if (!events.empty()) lost += (lost.empty() ? "" : " and ") + named_events(events);
-    return what + " with " + lost + " will be cut off";
+    std::vector<std::string> lost;
+    if (tiles > 0 || (events.empty() && starts.empty()))
+        lost.push_back(counted(tiles, "tile", "tiles"));
+    if (!events.empty()) lost.push_back(named_events(events));
+    if (!starts.empty()) lost.push_back(named_starts(starts));
+    return what + " with " + listed(lost) + " will be cut off";
+}
+
+std::string MapCut::describe_starts() const {
+    if (starts.empty()) return "";
+    std::string text = named_starts(starts);
+    text[0] = 'T';
+    return text + (starts.size() == 1 ? " goes" : " go") + " to the nearest cell left on the map.";
 }
 
 MapCut cut_by_resize(const Map& map, int width, int height) {
@@ -96,5 +127,21 @@ MapCut cut_by_shift(const Map& map, Direction direction, int amount) {
             break;
     }
     cut.events = names_of(map.events_shifted_off(direction, amount));
+    return cut;
+}
+
+MapCut cut_by_resize(const ProjectDocument& document, int map_id, int width, int height) {
+    const Map* map = document.map(map_id);
+    if (map == nullptr) return {};
+    MapCut cut = cut_by_resize(*map, width, height);
+    cut.starts = document.starts_outside(map_id, width, height);
+    return cut;
+}
+
+MapCut cut_by_shift(const ProjectDocument& document, int map_id, Direction direction, int amount) {
+    const Map* map = document.map(map_id);
+    if (map == nullptr) return {};
+    MapCut cut = cut_by_shift(*map, direction, amount);
+    if (amount >= 1) cut.starts = document.starts_shifted_off(map_id, direction, amount);
     return cut;
 }

@@ -4,6 +4,7 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/miscutils.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "core/atomic_file.h"
@@ -527,6 +528,7 @@ bool ProjectDocument::set_map_properties(int map_id, const Map& edited) {
     const bool renamed = record->get_name() != edited.get_name();
     const bool retiled = record->get_lower_layer() != edited.get_lower_layer() ||
                          record->get_upper_layer() != edited.get_upper_layer();
+    const std::vector<game_file::StartKind> starts = starts_on(map_id);
     *record = edited;
     maps_.mark_changed(map_id);
     if (resized || retiled) maps_.renew_stack(map_id);
@@ -542,6 +544,11 @@ bool ProjectDocument::set_map_properties(int map_id, const Map& edited) {
         change = MapChange::TILES;
     }
     signal_map_replaced_.emit(map_id, change);
+    for (game_file::StartKind kind : starts) {
+        const StartPosition start = get_start(kind);
+        set_start(kind, map_id, std::min(start.x, record->get_width() - 1),
+                  std::min(start.y, record->get_height() - 1));
+    }
     announce_unsaved();
     return true;
 }
@@ -563,13 +570,53 @@ bool ProjectDocument::replace_map(int map_id, const Map& map) {
 
 bool ProjectDocument::shift_map(int map_id, Direction direction, int amount) {
     Map* record = maps_.map(map_id);
-    if (record == nullptr) return false;
+    if (record == nullptr || amount < 0) return false;
+    const std::vector<game_file::StartKind> starts = starts_on(map_id);
     record->shift(direction, amount);
     maps_.renew_stack(map_id);
     maps_.mark_changed(map_id);
     signal_map_replaced_.emit(map_id, MapChange::TILES);
+    for (game_file::StartKind kind : starts) {
+        const StartPosition start = get_start(kind);
+        const Point to = Map::shifted_cell({start.x, start.y}, direction, amount);
+        set_start(kind, map_id, std::clamp(to.x, 0, record->get_width() - 1),
+                  std::clamp(to.y, 0, record->get_height() - 1));
+    }
     announce_unsaved();
     return true;
+}
+
+std::vector<game_file::StartKind> ProjectDocument::starts_on(int map_id) const {
+    std::vector<game_file::StartKind> starts;
+    const Map* record = map(map_id);
+    for (size_t i = 0; record && i < game_file::START_KINDS; ++i) {
+        const StartPosition start = get_start(game_file::start_kind(i));
+        if (start.map_id == map_id && record->contains({start.x, start.y}))
+            starts.push_back(game_file::start_kind(i));
+    }
+    return starts;
+}
+
+std::vector<game_file::StartKind> ProjectDocument::starts_outside(int map_id, int width,
+                                                                  int height) const {
+    std::vector<game_file::StartKind> starts = starts_on(map_id);
+    std::erase_if(starts, [&](game_file::StartKind kind) {
+        const StartPosition start = get_start(kind);
+        return start.x < width && start.y < height;
+    });
+    return starts;
+}
+
+std::vector<game_file::StartKind> ProjectDocument::starts_shifted_off(int map_id,
+                                                                      Direction direction,
+                                                                      int amount) const {
+    std::vector<game_file::StartKind> starts = starts_on(map_id);
+    const Map* record = map(map_id);
+    std::erase_if(starts, [&](game_file::StartKind kind) {
+        const StartPosition start = get_start(kind);
+        return record->contains(Map::shifted_cell({start.x, start.y}, direction, amount));
+    });
+    return starts;
 }
 
 bool ProjectDocument::add_map(int parent_id, int map_id, std::shared_ptr<Map> map) {

@@ -177,9 +177,17 @@ class ProjectDocument {
     bool can_undo(int map_id) const;
     bool can_redo(int map_id) const;
     // Replaces the settings of a loaded map by those of `edited` (as Map Properties leaves
-    // them). A new size starts a new history.
+    // them). A new size starts a new history; a start on the map that the smaller size leaves
+    // outside goes to the nearest cell left.
     bool set_map_properties(int map_id, const Map& edited);
+    // Moves the tiles and events of a loaded map and the starts on it, and starts a new
+    // history. A start pushed off the map goes to the nearest cell of the map instead.
     bool shift_map(int map_id, Direction direction, int amount);
+    // The starts standing on a cell of the loaded map `map_id` that a size of width × height,
+    // or shift_map(map_id, direction, amount), would leave outside it.
+    std::vector<game_file::StartKind> starts_outside(int map_id, int width, int height) const;
+    std::vector<game_file::StartKind> starts_shifted_off(int map_id, Direction direction,
+                                                         int amount) const;
     // Takes `map` as the whole record of `map_id` (an import): a map of the tree, loaded or not,
     // gets it with a new history; an id the tree lacks is added as the last top-level map. It
     // counts as changed until saved.
@@ -340,6 +348,8 @@ class ProjectDocument {
     bool change_event(int map_id, int event_id, const std::optional<MapEvent>& after);
     // Tells the views what an undo, redo or edit step changed.
     void announce_change(int map_id, const CellsChange& change);
+    // The starts standing on a cell of the loaded map `map_id`.
+    std::vector<game_file::StartKind> starts_on(int map_id) const;
     // Sets the record of the party or a vehicle to `start`, announcing nothing.
     void put_start(game_file::StartKind kind, const StartPosition& start);
 

@@ -262,4 +262,46 @@ TEST_F(EditorEventsTest, AShiftThatWouldDropAnEventAsksFirst) {
     EXPECT_EQ(editor.get_map()->get_lower_layer().at(1, 0), 1) << "the tiles moved right";
 }
 
+// The party's start is not dropped with the column it stands in, but the question names it and
+// says where it goes; Cancel leaves it where it was, OK moves it to the map's last column.
+TEST_F(EditorEventsTest, AShiftThatWouldPushTheStartOffNamesIt) {
+    ProjectDocument& document = editor.get_document();
+    ASSERT_TRUE(document.set_start(game_file::StartKind::PARTY, 1, 4, 1));  // on the 6 × 5 map
+    ASSERT_TRUE(document.save().ok);
+    const auto shift_right_by_two = [](Gtk::Dialog& dialog) {
+        dynamic_cast<MapShiftDialog&>(dialog).updateDirection(DIRECTION_RIGHT);
+        find_descendant<Gtk::SpinButton>(dialog)->set_value(2);
+        return int(Gtk::RESPONSE_OK);
+    };
+    std::string secondary;
+    const auto answer = [&secondary](int response) {
+        return [&secondary, response](Gtk::Dialog& dialog) {
+            secondary =
+                dynamic_cast<Gtk::MessageDialog&>(dialog).property_secondary_text().get_value();
+            return response;
+        };
+    };
+    runner.then(shift_right_by_two);
+    runner.then(answer(Gtk::RESPONSE_CANCEL));
+    runner.then_answer(Gtk::RESPONSE_CANCEL);
+    editor.on_map_shift(1);
+    EXPECT_TRUE(runner.all_answered());
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_NE(runner.messages()[0].find("and the party's start will be cut off the map “One”."),
+              std::string::npos)
+        << runner.messages()[0];
+    EXPECT_NE(secondary.find("The party's start goes to the nearest cell left on the map."),
+              std::string::npos)
+        << secondary;
+    EXPECT_EQ(document.get_start(game_file::StartKind::PARTY).x, 4);
+    EXPECT_FALSE(editor.has_unsaved_changes());
+
+    runner.then(shift_right_by_two);
+    runner.then(answer(Gtk::RESPONSE_ACCEPT));
+    editor.on_map_shift(1);
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_EQ(document.get_start(game_file::StartKind::PARTY).x, 5);
+    EXPECT_TRUE(document.is_game_changed());
+}
+
 }  // namespace

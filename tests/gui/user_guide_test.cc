@@ -39,6 +39,27 @@ TEST(UserGuide, TheSourceTreeHoldsEveryPageTheIndexLinksTo) {
     EXPECT_GE(links, 5);
 }
 
+// Each page carries the index's navigation bar, so that every page is reached from every other.
+TEST(UserGuide, EveryPageHasTheIndexsNavigationBar) {
+    const auto nav_of = [](const std::string& page) {
+        const std::string text = Glib::file_get_contents(ORV_SOURCE_DIR "/data/help/" + page);
+        const size_t from = text.find("<nav>"), to = text.find("</nav>");
+        return from == std::string::npos || to == std::string::npos ? std::string()
+                                                                    : text.substr(from, to - from);
+    };
+    const std::string index_nav = nav_of("index.html");
+    ASSERT_NE(index_nav, "");
+    Glib::Dir folder(ORV_SOURCE_DIR "/data/help");
+    int pages = 0;
+    for (const std::string& name : folder) {
+        if (!Glib::str_has_suffix(name, ".html")) continue;
+        ++pages;
+        EXPECT_EQ(nav_of(name), index_nav) << name;
+        EXPECT_NE(index_nav.find("href=\"" + name + "\""), std::string::npos) << name;
+    }
+    EXPECT_GE(pages, 5);
+}
+
 TEST(UserGuide, AMissingGuideIsToldNotIgnored) {
     TempDir dir;
     Gtk::Window window;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/map.h"
+#include "core/map_cut.h"
 #include "core/map_event.h"
 #include "core/project_document.h"
 #include "core/xml_reader.h"
@@ -188,6 +189,63 @@ TEST_F(DocumentEventsTest, ResizeAndShiftTakeTheEventsAlong) {
     EXPECT_TRUE(events(1).empty());
     ASSERT_TRUE(document.save().ok);
     EXPECT_THAT(read("data/maps/map1.xml"), testing::Not(HasSubstr("<events")));
+}
+
+// A start on the shifted or resized map moves as its events do, as a change of the game file;
+// one pushed off goes to the nearest cell of the map instead of being lost.
+TEST_F(DocumentEventsTest, ResizeAndShiftTakeTheStartsAlong) {
+    const auto start = [](int map, int x, int y) {
+        return "<map>" + std::to_string(map) + "</map><x_coordinate>" + std::to_string(x) +
+               "</x_coordinate><y_coordinate>" + std::to_string(y) + "</y_coordinate>";
+    };
+    // Maps of 4 × 3; the airship stands outside its map, as a broken file may leave it.
+    write("data/game.xml", "<game><title>Quest</title><party>" + start(1, 1, 1) + "</party><boat>" +
+                               start(1, 2, 0) + "</boat><ship>" + start(2, 1, 1) +
+                               "</ship><airship>" + start(1, 7, 7) + "</airship></game>");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    std::vector<StartKind> changed;
+    document.signal_start_changed().connect(
+        [&](StartKind kind, const StartPosition&) { changed.push_back(kind); });
+    const auto where = [this](StartKind kind) {
+        const StartPosition at = document.get_start(kind);
+        return std::vector<int>{at.map_id, at.x, at.y};
+    };
+
+    // Right by 2 takes the party to (3, 1) and would push the boat to (4, 0), off the map.
+    EXPECT_THAT(document.starts_shifted_off(1, DIRECTION_RIGHT, 2), ElementsAre(StartKind::BOAT));
+    EXPECT_THAT(cut_by_shift(document, 1, DIRECTION_RIGHT, 2).describe(),
+                HasSubstr("the boat's start will be cut off"));
+    EXPECT_TRUE(document.starts_shifted_off(1, DIRECTION_RIGHT, 1).empty());
+    EXPECT_TRUE(document.starts_shifted_off(2, DIRECTION_RIGHT, 1).empty());
+    ASSERT_TRUE(document.shift_map(1, DIRECTION_RIGHT, 2));
+    EXPECT_THAT(changed, ElementsAre(StartKind::PARTY, StartKind::BOAT));
+    EXPECT_THAT(where(StartKind::PARTY), ElementsAre(1, 3, 1));
+    EXPECT_THAT(where(StartKind::BOAT), ElementsAre(1, 3, 0));
+    EXPECT_THAT(where(StartKind::SHIP), ElementsAre(2, 1, 1));
+    EXPECT_THAT(where(StartKind::AIRSHIP), ElementsAre(1, 7, 7));
+    EXPECT_TRUE(document.is_game_changed());
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_FALSE(document.is_game_changed());
+    EXPECT_THAT(read("data/game.xml"),
+                HasSubstr("<party>\n\t\t<map>1</map>\n\t\t<x_coordinate>3<"));
+
+    // A narrower map: both starts in the last column go to the new last one.
+    EXPECT_THAT(document.starts_outside(1, 3, 3), ElementsAre(StartKind::PARTY, StartKind::BOAT));
+    EXPECT_THAT(cut_by_resize(document, 1, 3, 3).starts,
+                ElementsAre(StartKind::PARTY, StartKind::BOAT));
+    EXPECT_TRUE(document.starts_outside(1, 4, 2).empty());
+    Map smaller = *document.map(1);
+    smaller.set_size(3, 3);
+    changed.clear();
+    ASSERT_TRUE(document.set_map_properties(1, smaller));
+    EXPECT_THAT(changed, ElementsAre(StartKind::PARTY, StartKind::BOAT));
+    EXPECT_THAT(where(StartKind::PARTY), ElementsAre(1, 2, 1));
+    EXPECT_THAT(where(StartKind::BOAT), ElementsAre(1, 2, 0));
+    EXPECT_THAT(where(StartKind::AIRSHIP), ElementsAre(1, 7, 7));
+
+    // Revert drops the moved starts with the map.
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    EXPECT_THAT(where(StartKind::PARTY), ElementsAre(1, 3, 1));
 }
 
 }  // namespace

@@ -295,3 +295,51 @@ TEST(MapCut, CountsTheColumnsRowsAndTilesThatWouldBeLost) {
     EXPECT_FALSE(cut_by_resize(blank, 2, 2).loses_anything());
     EXPECT_EQ(cut_by_resize(blank, 2, 2).columns, Map::DEFAULT_WIDTH - 2);
 }
+
+// A start standing on what goes is named after the tiles and events; it alone is worth the
+// question too, and the question says where it goes.
+TEST(MapCut, NamesTheStartsStandingOnWhatGoes) {
+    using game_file::StartKind;
+    const struct {
+        long long tiles;
+        std::vector<std::string> events;
+        std::vector<StartKind> starts;
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {3,
+         {},
+         {StartKind::PARTY},
+         "1 column with 3 tiles and the party's start will be cut off",
+         "The party's start goes to the nearest cell left on the map."},
+        {0,
+         {},
+         {StartKind::BOAT},
+         "1 column with the boat's start will be cut off",
+         "The boat's start goes to the nearest cell left on the map."},
+        {2,
+         {"Door"},
+         {StartKind::PARTY, StartKind::AIRSHIP},
+         "1 column with 2 tiles, the event “Door” and the starts of the party and the airship "
+         "will be cut off",
+         "The starts of the party and the airship go to the nearest cell left on the map."},
+        {0,
+         {"Door", "Sign"},
+         {StartKind::BOAT, StartKind::SHIP, StartKind::AIRSHIP},
+         "1 column with the events “Door” and “Sign” and the starts of the boat, the ship and "
+         "the airship will be cut off",
+         "The starts of the boat, the ship and the airship go to the nearest cell left on the "
+         "map."},
+        {3, {"Door"}, {}, "1 column with 3 tiles and the event “Door” will be cut off", ""},
+    };
+    for (const auto& c : cases) {
+        MapCut cut;
+        cut.columns = 1;
+        cut.tiles = c.tiles;
+        cut.events = c.events;
+        cut.starts = c.starts;
+        EXPECT_TRUE(cut.loses_anything()) << c.text;
+        EXPECT_EQ(cut.describe(), c.text);
+        EXPECT_EQ(cut.describe_starts(), c.where) << c.text;
+    }
+}
