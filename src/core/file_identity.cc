@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -57,7 +60,17 @@ uint64_t hash_of_block(std::string_view block) {
 
 // Identities are never stored and tell contents apart only within one run of the editor, so
 // a fast 64-bit hash does: SHA-256 of a map of a few megabytes took longer than writing it.
-constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
+// The content's hash takes in the hash of each block in turn.
+uint64_t with_block(uint64_t hash, uint64_t block_hash) {
+    constexpr uint64_t MIX = 0x9e3779b97f4a7c15;
+    return (std::rotl(hash, 7) ^ block_hash) * MIX;
+}
+
+std::string hex_of(uint64_t hash) {
+    char text[17];
+    g_snprintf(text, sizeof text, "%016" G_GINT64_MODIFIER "x", static_cast<guint64>(hash));
+    return text;
+}
 
 std::string hash_of(std::string_view content) {
     FileIdentity::Hasher hash;
@@ -78,11 +91,82 @@ ssize_t read_block(int fd, char* buffer, size_t size) {
     return static_cast<ssize_t>(filled);
 }
 
+// Fills `buffer` with up to `size` bytes from `offset` on; the count read, or -1.
+ssize_t read_block_at(int fd, char* buffer, size_t size, off_t offset) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got =
+            ::pread(fd, buffer + filled, size - filled, offset + static_cast<off_t>(filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+// From this size on a file is read and hashed on several threads, a run of blocks each.
+constexpr int64_t LARGE_FILE = 1024 * 1024;
+constexpr size_t HASHING_THREADS = 4;
+
+// What reading one block gave: its hash and length, or a failure (length -1).
+struct BlockRead {
+    uint64_t hash = 0;
+    ssize_t length = 0;
+};
+
+// hash_of_file() for a large file whose first `bytes` bytes are hashed: the blocks' hashes are
+// worked out on several threads, then taken in turn up to the first short block, as reading
+// block after block would; nullopt when no thread can be had.
+std::optional<std::optional<std::string>> hash_of_large_file(int fd, int64_t bytes) {
+    const size_t blocks = static_cast<size_t>((bytes + HASH_BLOCK - 1) / HASH_BLOCK);
+    std::vector<BlockRead> reads(blocks);
+    const auto read_run = [&](size_t first, size_t last) {
+        const std::unique_ptr<char[]> buffer(new char[HASH_BLOCK]);
+        for (size_t i = first; i < last; ++i) {
+            const auto offset = static_cast<int64_t>(i * HASH_BLOCK);
+            const size_t want = static_cast<size_t>(std::min<int64_t>(bytes - offset, HASH_BLOCK));
+            const ssize_t got = read_block_at(fd, buffer.get(), want, static_cast<off_t>(offset));
+            reads[i].length = got;
+            if (got > 0)
+                reads[i].hash =
+                    hash_of_block(std::string_view(buffer.get(), static_cast<size_t>(got)));
+            if (got < static_cast<ssize_t>(want)) return;  // the end, or a failure
+        }
+    };
+    const size_t per_thread = (blocks + HASHING_THREADS - 1) / HASHING_THREADS;
+    std::vector<std::future<void>> runs;
+    try {
+        for (size_t first = per_thread; first < blocks; first += per_thread)
+            runs.push_back(std::async(std::launch::async, read_run, first,
+                                      std::min(blocks, first + per_thread)));
+    } catch (const std::system_error&) {
+        return std::nullopt;  // the runs started end before `reads` goes
+    }
+    read_run(0, std::min(blocks, per_thread));
+    for (auto& run : runs) run.get();
+    uint64_t hash = 0;
+    for (size_t i = 0; i < blocks; ++i) {
+        if (reads[i].length < 0) return std::optional<std::string>();
+        if (reads[i].length == 0) break;
+        hash = with_block(hash, reads[i].hash);
+        if (reads[i].length < static_cast<ssize_t>(HASH_BLOCK)) break;
+    }
+    return hex_of(hash);
+}
+
 // The hash of the file's first `limit` bytes plus one, so that a file grown since still hashes
 // differently but an endless one is not read for ever; nullopt when it cannot be read.
 std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
+    if (limit >= LARGE_FILE) {
+        auto hash = hash_of_large_file(fd, limit + 1);
+        if (hash) {
+            ::close(fd);
+            return *hash;
+        }
+    }
     FileIdentity::Hasher hash;
     const std::unique_ptr<char[]> buffer(new char[HASH_BLOCK]);
     int64_t left = limit + 1;
@@ -128,13 +212,11 @@ void FileIdentity::Hasher::add(std::string_view bytes) {
 std::string FileIdentity::Hasher::finish() {
     if (!block_.empty()) add_block(block_);
     block_.clear();
-    char text[17];
-    g_snprintf(text, sizeof text, "%016" G_GINT64_MODIFIER "x", static_cast<guint64>(hash_));
-    return text;
+    return hex_of(hash_);
 }
 
 void FileIdentity::Hasher::add_block(std::string_view block) {
-    hash_ = (std::rotl(hash_, 7) ^ hash_of_block(block)) * MIX;
+    hash_ = with_block(hash_, hash_of_block(block));
 }
 
 FileIdentity FileIdentity::stat_of(const std::string& path, int64_t* now) {

@@ -477,7 +477,7 @@ std::optional<std::string_view> body_of(std::string_view section) {
 
 // How much text of events is worth a thread of its own, and how many threads read at most.
 constexpr size_t PART_SIZE = 256 * 1024;
-constexpr size_t MAX_READERS = 4;
+constexpr size_t MAX_READERS = 6;
 // The same for writing: about as many events as a part of PART_SIZE holds.
 constexpr size_t EVENTS_PER_WRITER = 1000;
 constexpr size_t MAX_WRITERS = 4;
@@ -629,12 +629,13 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     // is built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
     PartReading parts(*body, threads);
-    if (meanwhile) meanwhile(content);
     const auto before = static_cast<size_t>(section->data() - content.data());
     std::string rest;
     rest.reserve(before + MAP_END.size());
     rest.append(content, 0, before).append(MAP_END);
     XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
+    // While the last parts are still being read.
+    if (meanwhile) meanwhile(content);
     std::vector<MapEvent> read;
     if (!parts.finish(read)) return XmlReader::read_file_content(std::move(content));
     events = std::move(read);

@@ -106,21 +106,29 @@ TEST(FileIdentity, KnownContentIsHashedInsteadOfTheFile) {
 }
 
 TEST(FileIdentity, ALargeFileHashesAsItsContentAndAChangeInAnyBlockShows) {
-    // Several of the blocks the hash reads at a time, and a part block at the end.
-    std::string text(200 * 1024 + 17, 'a');
-    for (size_t i = 0; i < text.size(); i += 97) text[i] = static_cast<char>('b' + i % 20);
-    TempDir dir;
-    dir.write("map3.xml", text);
-    const FileIdentity from_file = FileIdentity::of(dir.file("map3.xml"));
-    EXPECT_EQ(from_file, FileIdentity::of(dir.file("map3.xml"), text));
-    for (size_t at : {size_t{0}, size_t{64 * 1024}, size_t{130000}, text.size() - 1}) {
-        std::string changed = text;
-        changed[at] = changed[at] == 'z' ? 'y' : 'z';
-        rewrite_keeping_time(dir.file("map3.xml"), changed);
-        EXPECT_TRUE(from_file.changed_on_disk(dir.file("map3.xml"))) << "byte " << at;
+    // Several of the blocks the hash reads at a time, with a part block at the end or none;
+    // files of a megabyte and more are read on several threads.
+    for (const size_t size :
+         {size_t{200 * 1024 + 17}, size_t{3 * 1024 * 1024 + 5}, size_t{2 * 1024 * 1024}}) {
+        SCOPED_TRACE(size);
+        std::string text(size, 'a');
+        for (size_t i = 0; i < text.size(); i += 97) text[i] = static_cast<char>('b' + i % 20);
+        TempDir dir;
+        dir.write("map3.xml", text);
+        const FileIdentity from_file = FileIdentity::of(dir.file("map3.xml"));
+        EXPECT_EQ(from_file, FileIdentity::of(dir.file("map3.xml"), text));
+        for (size_t at : {size_t{0}, size_t{64 * 1024}, size_t{130000}, size / 2, size - 1}) {
+            std::string changed = text;
+            changed[at] = changed[at] == 'z' ? 'y' : 'z';
+            rewrite_keeping_time(dir.file("map3.xml"), changed);
+            EXPECT_TRUE(from_file.changed_on_disk(dir.file("map3.xml"))) << "byte " << at;
+        }
+        // Longer or shorter by a byte, the time kept.
+        rewrite_keeping_time(dir.file("map3.xml"), text + "a");
+        EXPECT_TRUE(from_file.changed_on_disk(dir.file("map3.xml")));
+        rewrite_keeping_time(dir.file("map3.xml"), text);
+        EXPECT_FALSE(from_file.changed_on_disk(dir.file("map3.xml")));
     }
-    rewrite_keeping_time(dir.file("map3.xml"), text);
-    EXPECT_FALSE(from_file.changed_on_disk(dir.file("map3.xml")));
 }
 
 TEST(FileIdentity, ContentHashedPieceByPieceIsHashedAsAWhole) {
