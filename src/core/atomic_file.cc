@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -78,6 +81,124 @@ Glib::FileError too_large(const std::string& path, size_t size, size_t limit) {
 // How much written text is sent to the disk at once while more is being made.
 constexpr off_t WRITEBACK_PIECE = 512 * 1024;
 
+// Writes a file made piece by piece, on a thread of its own where one can be had, so that the
+// next pieces are made while the last ones are written: the pieces are gathered into chunks,
+// which the thread writes in order, sending what it wrote before to the disk while it writes
+// the next (the sync at the end then waits for less).
+class ChunkWriter {
+  public:
+    explicit ChunkWriter(int fd) : fd_(fd) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // Written here, as it comes.
+        }
+    }
+    ~ChunkWriter() { stop(true); }
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+    // Takes `bytes`; 0, or the errno of a write that failed (nothing more is written then).
+    int append(std::string_view bytes) {
+        if (!thread_.joinable()) {
+            if (error_ == 0) error_ = write_out(bytes);
+            return error_;
+        }
+        while (!bytes.empty()) {
+            if (current_.capacity() == 0) current_ = spare_chunk();
+            const size_t taken = std::min(CHUNK - current_.size(), bytes.size());
+            current_.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (current_.size() == CHUNK)
+                if (const int failed = hand_over()) return failed;
+        }
+        std::lock_guard lock(mutex_);
+        return error_;
+    }
+    // Writes what is left and waits for it; 0 or the errno of the write that failed.
+    int finish() {
+        if (!thread_.joinable()) return error_;
+        if (!current_.empty()) hand_over();
+        stop(false);
+        return error_;  // the thread has ended
+    }
+
+  private:
+    static constexpr size_t CHUNK = 256 * 1024;
+    static constexpr size_t MAX_CHUNKS = 8;  // made or waiting at most: 2 MiB
+
+    // Writes `bytes` at the end of the file; 0 or the errno.
+    int write_out(std::string_view bytes) {
+        if (written_ - started_ >= WRITEBACK_PIECE) {
+            sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+            started_ = written_;
+        }
+        written_ += static_cast<off_t>(bytes.size());
+        return write_all(fd_, bytes);
+    }
+    std::string spare_chunk() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !spare_.empty() || made_ < MAX_CHUNKS; });
+        if (spare_.empty()) {
+            ++made_;
+            std::string chunk;
+            chunk.reserve(CHUNK);
+            return chunk;
+        }
+        std::string chunk = std::move(spare_.back());
+        spare_.pop_back();
+        return chunk;
+    }
+    int hand_over() {
+        std::lock_guard lock(mutex_);
+        full_.push_back(std::move(current_));
+        current_ = std::string();
+        changed_.notify_all();
+        return error_;
+    }
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !full_.empty() || stopping_; });
+            if (full_.empty()) return;
+            std::string chunk = std::move(full_.front());
+            full_.pop_front();
+            const bool write = error_ == 0 && !abandoned_;
+            lock.unlock();
+            // written_ and started_ are this thread's only while it runs.
+            const int failed = write ? write_out(chunk) : 0;
+            chunk.clear();
+            lock.lock();
+            if (failed != 0) error_ = failed;
+            spare_.push_back(std::move(chunk));
+            changed_.notify_all();
+        }
+    }
+    // Ends the thread once it has written what it was given (or, `abandon`ing, dropped it).
+    void stop(bool abandon) {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            abandoned_ = abandon;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    const int fd_;
+    std::string current_;  // being filled, on the caller's thread
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> full_;    // waiting to be written, in order
+    std::vector<std::string> spare_;  // written, to be filled again
+    size_t made_ = 0;
+    bool stopping_ = false, abandoned_ = false;
+    int error_ = 0;
+    off_t written_ = 0, started_ = 0;  // bytes in the file, and those sent to the disk
+    std::thread thread_;  // last: started once everything it uses is there
+};
+
 // A new version written beside its file, waiting to be renamed into place.
 struct Pending {
     std::string path;
@@ -92,7 +213,9 @@ constexpr off_t LARGE_FILE = 1024 * 1024;
 
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
-Pending prepare(const std::string& path, const Contents& write_contents, size_t limit) {
+// `whole`: the contents come in one piece, written as it is.
+Pending prepare(const std::string& path, const Contents& write_contents, size_t limit,
+                bool whole) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -118,19 +241,21 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
     int error_number = take_over(fd, exists ? &old : nullptr);
     try {
         if (error_number == 0) {
-            off_t written = 0, started = 0;  // bytes in the file, and those sent to the disk
-            write_contents([&](std::string_view bytes) {
-                // What the caller made before goes to the disk while this piece is written
-                // (and the next one made), so that the sync below waits for less. The last
-                // piece is left to the sync.
-                if (written - started >= WRITEBACK_PIECE) {
-                    sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
-                    started = written;
-                }
-                if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
-                written += static_cast<off_t>(bytes.size());
-            });
-            if (static_cast<size_t>(written) > limit) throw too_large(path, written, limit);
+            size_t written = 0;
+            if (whole) {
+                write_contents([&](std::string_view bytes) {
+                    if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
+                    written += bytes.size();
+                });
+            } else {
+                ChunkWriter writer(fd);
+                write_contents([&](std::string_view bytes) {
+                    if (const int failed = writer.append(bytes)) fail(path, "write", failed);
+                    written += bytes.size();
+                });
+                if (const int failed = writer.finish()) fail(path, "write", failed);
+            }
+            if (written > limit) throw too_large(path, written, limit);
             if (fsync(fd) != 0) error_number = errno;
         }
     } catch (...) {
@@ -150,7 +275,7 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
 Pending prepare(const std::string& path, std::string_view contents, size_t limit) {
     if (contents.size() > limit) throw too_large(path, contents.size(), limit);
     return prepare(
-        path, [contents](const Append& append) { append(contents); }, limit);
+        path, [contents](const Append& append) { append(contents); }, limit, true);
 }
 
 void commit(const Pending& pending, Replaced& replaced) {
@@ -193,7 +318,7 @@ void replace(const std::string& path, std::string_view contents, size_t limit) {
 
 void replace_streamed(const std::string& path, const Contents& write_contents) {
     Replaced replaced;
-    commit(prepare(path, write_contents, std::numeric_limits<size_t>::max()), replaced);
+    commit(prepare(path, write_contents, std::numeric_limits<size_t>::max(), false), replaced);
 }
 
 void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced* replaced) {
@@ -204,7 +329,7 @@ void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced
     try {
         for (; index < files.size(); ++index) {
             const Replacement& file = files[index];
-            pending.push_back(file.write ? prepare(file.path, file.write, file.limit)
+            pending.push_back(file.write ? prepare(file.path, file.write, file.limit, false)
                                          : prepare(file.path, file.contents, file.limit));
         }
         for (index = 0; index < pending.size(); ++index) {
