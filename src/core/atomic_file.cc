@@ -196,7 +196,7 @@ class ChunkWriter {
     bool stopping_ = false, abandoned_ = false;
     int error_ = 0;
     off_t written_ = 0, started_ = 0;  // bytes in the file, and those sent to the disk
-    std::thread thread_;  // last: started once everything it uses is there
+    std::thread thread_;               // last: started once everything it uses is there
 };
 
 // A new version written beside its file, waiting to be renamed into place.
@@ -214,8 +214,7 @@ constexpr off_t LARGE_FILE = 1024 * 1024;
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
 // `whole`: the contents come in one piece, written as it is.
-Pending prepare(const std::string& path, const Contents& write_contents, size_t limit,
-                bool whole) {
+Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {

@@ -88,6 +88,16 @@ TEST_F(AtomicFileTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_NE(error.what().raw().find("“" + path + "”"), std::string::npos)
             << error.what().raw();
     }
+    // The same for contents made as they are written, in pieces larger than the writer's.
+    try {
+        atomic_file::replace_streamed(path, [](const atomic_file::Append& append) {
+            for (int i = 0; i < 8; ++i) append(std::string(300 * 1024, 'x'));
+        });
+        ADD_FAILURE() << "written";
+    } catch (const Glib::FileError& error) {
+        EXPECT_NE(error.what().raw().find("“" + path + "”"), std::string::npos)
+            << error.what().raw();
+    }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_DFL);
 
@@ -145,6 +155,16 @@ TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
         for (const char* piece : {"<map>", "", "</map>"}) append(piece);
     });
     EXPECT_EQ(dir.read("map1.xml"), "<map></map>");
+    // Pieces of every size, in order, across the writer's chunks.
+    std::string expected;
+    atomic_file::replace_streamed(path, [&expected](const atomic_file::Append& append) {
+        for (size_t size : {1, 7, 256 * 1024 - 8, 2, 600 * 1024, 3, 256 * 1024, 0, 5}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            expected += piece;
+            append(piece);
+        }
+    });
+    EXPECT_EQ(dir.read("map1.xml"), expected);
     // A writer that fails half way (out of memory, say) leaves the old file as it was.
     EXPECT_THROW(atomic_file::replace_streamed(path,
                                                [](const atomic_file::Append& append) {
