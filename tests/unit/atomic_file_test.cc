@@ -165,14 +165,21 @@ TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
         }
     });
     EXPECT_EQ(dir.read("map1.xml"), expected);
-    // A writer that fails half way (out of memory, say) leaves the old file as it was.
+    // A writer that fails half way (out of memory, say), with or without a chunk written,
+    // leaves the old file as it was.
+    EXPECT_THROW(atomic_file::replace_streamed(path,
+                                               [](const atomic_file::Append& append) {
+                                                   append(std::string(700 * 1024, 'h'));
+                                                   throw std::bad_alloc();
+                                               }),
+                 std::bad_alloc);
     EXPECT_THROW(atomic_file::replace_streamed(path,
                                                [](const atomic_file::Append& append) {
                                                    append("<half");
                                                    throw std::bad_alloc();
                                                }),
                  std::bad_alloc);
-    EXPECT_EQ(dir.read("map1.xml"), "<map></map>");
+    EXPECT_EQ(dir.read("map1.xml"), expected);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml"}));
 }
 
