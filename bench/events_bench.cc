@@ -1,7 +1,7 @@
 // What 10,000 events cost a 499 x 499 map: opening the project, drawing a 1280 x 960 frame of
 // the event layer at 1/1 and saving, each against the same map without events (at most 1.5
 // times as long), and moving one event and undoing the move through the document, which must
-// announce only the two cells concerned. Each figure is the median of eleven runs. Prints the
+// announce only the two cells concerned. Each figure is the median of 21 runs. Prints the
 // figures and their ratios; exits 1 when a target is missed.
 
 #include <benchmark/benchmark.h>
@@ -98,7 +98,7 @@ std::string make_project(const std::string& folder, Events events) {
     return folder + "/game.rproject";
 }
 
-constexpr int RUNS = 11;
+constexpr int RUNS = 21;
 
 double seconds_of(const std::function<void()>& step) {
     const auto start = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 // The map file: the `map` element tree of a record, and its text.
 #include <glib.h>
+#include <glibmm/markup.h>
 
 #include <algorithm>
 #include <charconv>
@@ -311,6 +312,11 @@ void Map::write_text(const std::function<void(std::string_view)>& append) const 
          {std::pair{std::string_view("lower"), &lower_layer_}, {"upper", &upper_layer_}}) {
         const std::string empty = "<" + std::string(name) + " />";
         const size_t at = rest.find(empty);
+        // The tree holds both, in this order; should it ever not, nothing is written.
+        if (at == std::string_view::npos)
+            throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
+                                    "The map has no " + std::string(name) +
+                                        " layer to write, so the document was not written.");
         out.add(rest.substr(0, at));
         rest.remove_prefix(at + empty.size());
         if (layer->cells.empty()) {
