@@ -11,7 +11,10 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -204,12 +207,90 @@ struct Pending {
     std::string path;
     std::string temporary;
     off_t replaced_size = -1;  // the old version's size; -1 without one
+    bool spared = false;       // the old version is to be kept as the next one's spare
 };
 
 // From this size on, the version a rename replaces is kept open across the rename and let go
 // later on a thread of its own: freeing megabytes of a file (its cached pages, its blocks) took
 // longer during the rename than writing them.
 constexpr off_t LARGE_FILE = 1024 * 1024;
+
+// Spare versions. Once a large file made as it was written has been put in place, its old
+// version is kept under the temporary name the new one had, to be written over by the next
+// version: filling pages the system already holds, on blocks the file already has, took half
+// as long as filling a new file. Each is known by the file it was (device and inode), so that
+// a file put in its place by anyone else is never written; a spare goes when the editor lets
+// go of its folder, or exits, and one left by a crash goes as any temporary file does.
+class Spares {
+  public:
+    // The spare kept for `path`, opened to be written over; -1 without one. It is no longer
+    // kept: it is the new version's temporary file now, `temporary` its name.
+    int take(const std::string& path, std::string& temporary) {
+        std::lock_guard lock(mutex_);
+        const auto found = spares_.find(path);
+        if (found == spares_.end()) return -1;
+        const Spare spare = found->second;
+        spares_.erase(found);
+        const int fd = open(spare.name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) return -1;
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != spare.device ||
+            info.st_ino != spare.inode || info.st_nlink != 1) {
+            close(fd);
+            return -1;
+        }
+        temporary = spare.name;
+        return fd;
+    }
+    // Keeps the file now named `name` (the old version of `path`) as its spare.
+    void keep(const std::string& path, const std::string& name) {
+        struct stat info {};
+        if (lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+        std::lock_guard lock(mutex_);
+        spares_[path] = {name, info.st_dev, info.st_ino};
+    }
+    // Removes the spares of the files in `folder` and below; all of them for "".
+    void remove_below(const std::string& folder) {
+        std::lock_guard lock(mutex_);
+        for (auto it = spares_.begin(); it != spares_.end();) {
+            if (!folder.empty() && it->first.compare(0, folder.size(), folder) != 0) {
+                ++it;
+                continue;
+            }
+            remove(it->second);
+            it = spares_.erase(it);
+        }
+    }
+    void remove_all() { remove_below(""); }
+
+  private:
+    struct Spare {
+        std::string name;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // Removes the spare's file when it is still the one kept.
+    static void remove(const Spare& spare) {
+        struct stat info {};
+        if (lstat(spare.name.c_str(), &info) == 0 && info.st_dev == spare.device &&
+            info.st_ino == spare.inode)
+            g_unlink(spare.name.c_str());
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, Spare> spares_;  // by the path of the file each was
+};
+
+Spares& spares() {
+    // Never destroyed, so that a document let go late at exit still finds it; its files go
+    // when the process ends.
+    static Spares* const kept = [] {
+        auto* made = new Spares;
+        std::atexit([] { spares().remove_all(); });
+        return made;
+    }();
+    return *kept;
+}
 
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
@@ -232,11 +313,18 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
                 "“" + Glib::filename_display_name(path) + "” is read-only and was not replaced.");
         }
     }
-    const std::string folder = Glib::path_get_dirname(path);
-    std::string temporary = Glib::build_filename(
-        folder, "." + Glib::path_get_basename(path) + std::string(TEMPORARY_MARK) + "XXXXXX");
-    const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666);
-    if (fd < 0) fail(path, "write", errno);
+    // A large file made as it is written goes over its spare, where there is one, and keeps
+    // the old version as the next spare.
+    const bool spared = !whole && exists && old.st_size >= LARGE_FILE;
+    std::string temporary;
+    int fd = spared ? spares().take(path, temporary) : -1;
+    if (fd < 0) {
+        temporary = Glib::build_filename(
+            Glib::path_get_dirname(path),
+            "." + Glib::path_get_basename(path) + std::string(TEMPORARY_MARK) + "XXXXXX");
+        fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0) fail(path, "write", errno);
+    }
     int error_number = take_over(fd, exists ? &old : nullptr);
     try {
         if (error_number == 0) {
@@ -255,7 +343,9 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
                 if (const int failed = writer.finish()) fail(path, "write", failed);
             }
             if (written > limit) throw too_large(path, written, limit);
-            if (fsync(fd) != 0) error_number = errno;
+            // A spare written over may have been longer.
+            if (ftruncate(fd, static_cast<off_t>(written)) != 0) error_number = errno;
+            if (error_number == 0 && fsync(fd) != 0) error_number = errno;
         }
     } catch (...) {
         close(fd);
@@ -267,7 +357,7 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
         g_unlink(temporary.c_str());
         fail(path, "write", error_number);
     }
-    return {path, std::move(temporary), exists ? old.st_size : -1};
+    return {path, std::move(temporary), exists ? old.st_size : -1, spared};
 }
 
 // The same for contents held whole, refused when larger than `limit`.
@@ -278,6 +368,14 @@ Pending prepare(const std::string& path, std::string_view contents, size_t limit
 }
 
 void commit(const Pending& pending, Replaced& replaced) {
+    // The old version takes the new one's temporary name in the same step, as the next spare;
+    // where the file system cannot swap names, it is replaced as any other.
+    if (pending.spared && renameat2(AT_FDCWD, pending.temporary.c_str(), AT_FDCWD,
+                                    pending.path.c_str(), RENAME_EXCHANGE) == 0) {
+        spares().keep(pending.path, pending.temporary);
+        sync_folder(Glib::path_get_dirname(pending.path));
+        return;
+    }
     // The old version, opened so that the rename does not free it.
     const int old = pending.replaced_size >= LARGE_FILE
                         ? open(pending.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)
@@ -340,6 +438,10 @@ void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced
         if (failed) *failed = index;
         throw;
     }
+}
+
+void remove_spares(const std::string& folder) {
+    spares().remove_below(folder.empty() || folder.back() == '/' ? folder : folder + "/");
 }
 
 bool is_temporary_name(std::string_view name) {

@@ -71,6 +71,12 @@ void replace_all(const std::vector<Replacement>& files, size_t* failed = nullptr
 // starts putting each large piece on the disk while the next one is made.
 void replace_streamed(const std::string& path, const Contents& write_contents);
 
+// A large file that replace_all() replaced with contents made as they were written keeps its
+// old version beside it, under a temporary name, for the next version to be written over (see
+// atomic_file.cc); the process removes those when it ends. This removes them at once for the
+// files in `folder` and below (every one for ""), as when the editor closes the project there.
+void remove_spares(const std::string& folder);
+
 // Whether `name` (a file name without folder) is that of a temporary file of replace().
 bool is_temporary_name(std::string_view name);
 

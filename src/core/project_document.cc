@@ -23,7 +23,9 @@
 #include "core/xml_writer.h"
 
 ProjectDocument::ProjectDocument() = default;
-ProjectDocument::~ProjectDocument() = default;
+ProjectDocument::~ProjectDocument() {
+    if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading
@@ -268,6 +270,8 @@ void ProjectDocument::reset() {
 
 void ProjectDocument::close() {
     const bool was_open = open_ || !project_path_.empty();
+    // The old versions that Save kept beside large map files for the next Save.
+    if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
     reset();
     if (!was_open) return;
     signal_tree_changed_.emit(TreeChange{});

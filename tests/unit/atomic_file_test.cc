@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -189,7 +192,7 @@ TEST_F(AtomicFileTest, ReplacingSeveralFilesTakesFilesMadeAsTheyAreWritten) {
     const std::string old(2 * 1024 * 1024, 'o');
     dir.write("map1.xml", old);
     dir.write("maptree.xml", "old tree");
-    const std::string piece(300 * 1024, 'n');
+    const std::string piece(400 * 1024, 'n');
     const auto three_pieces = [&piece](const atomic_file::Append& append) {
         for (int i = 0; i < 3; ++i) append(piece);
     };
@@ -199,7 +202,7 @@ TEST_F(AtomicFileTest, ReplacingSeveralFilesTakesFilesMadeAsTheyAreWritten) {
     size_t failed = 99;
     EXPECT_THROW(atomic_file::replace_all(files, &failed), Glib::FileError);
     EXPECT_EQ(failed, 0u);
-    EXPECT_EQ(dir.read("map1.xml"), old);
+    EXPECT_TRUE(dir.read("map1.xml") == old);
     EXPECT_EQ(dir.read("maptree.xml"), "old tree");
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "maptree.xml"}));
     files[0].limit = 3 * piece.size();
@@ -207,10 +210,86 @@ TEST_F(AtomicFileTest, ReplacingSeveralFilesTakesFilesMadeAsTheyAreWritten) {
         atomic_file::Replaced replaced;
         atomic_file::replace_all(files, nullptr, &replaced);
         // In place before the old versions are let go.
-        EXPECT_EQ(dir.read("map1.xml"), piece + piece + piece);
+        EXPECT_TRUE(dir.read("map1.xml") == piece + piece + piece);
     }
     EXPECT_EQ(dir.read("maptree.xml"), "new tree");
+    // The large file's old version stays beside it under a temporary name, as the spare the
+    // next version is written over; removing the spares leaves the files alone.
+    std::set<std::string> names = names_in(dir.path());
+    ASSERT_EQ(names.size(), 3u);
+    names.erase("map1.xml");
+    names.erase("maptree.xml");
+    const std::string spare = *names.begin();
+    EXPECT_TRUE(atomic_file::is_temporary_name(spare));
+    EXPECT_TRUE(dir.read(spare) == old);
+    // Written over by a longer version, then a shorter one: each time the old version is the
+    // spare.
+    const std::string longer(1024 * 1024 + 100, 'l'), shorter(1024 * 1024 + 1, 's');
+    for (const std::string* contents : {&longer, &shorter}) {
+        const std::string before = dir.read("map1.xml");
+        atomic_file::replace_all(
+            {{path,
+              {},
+              std::numeric_limits<size_t>::max(),
+              [contents](const atomic_file::Append& append) { append(*contents); }}});
+        EXPECT_TRUE(dir.read("map1.xml") == *contents);
+        EXPECT_TRUE(dir.read(spare) == before);
+        EXPECT_EQ(names_in(dir.path()).size(), 3u);
+    }
+    atomic_file::remove_spares(dir.path());
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "maptree.xml"}));
+    EXPECT_TRUE(dir.read("map1.xml") == shorter);
+}
+
+// A spare that is no longer the file it was (another program put a link or a file of its own
+// there) is never written: the next version goes into a temporary file of its own.
+TEST_F(AtomicFileTest, ASpareReplacedByAnotherIsLeftAlone) {
+    dir.write("map1.xml", std::string(2 * 1024 * 1024, 'o'));
+    dir.write("other.txt", "someone else's");
+    const auto write = [this](char c) {
+        atomic_file::replace_all(
+            {{path, {}, std::numeric_limits<size_t>::max(), [c](const atomic_file::Append& append) {
+                  append(std::string(1024 * 1024 + 7, c));
+              }}});
+    };
+    write('a');
+    std::set<std::string> names = names_in(dir.path());
+    names.erase("map1.xml");
+    names.erase("other.txt");
+    ASSERT_EQ(names.size(), 1u);
+    const std::string spare = dir.file(*names.begin());
+    ASSERT_EQ(g_unlink(spare.c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("other.txt").c_str(), spare.c_str()), 0);
+    write('b');
+    EXPECT_TRUE(dir.read("map1.xml") == std::string(1024 * 1024 + 7, 'b'));
+    EXPECT_EQ(dir.read("other.txt"), "someone else's");
+    atomic_file::remove_spares(dir.path());
+    // The link is not the spare's file, and stays; the real spare went.
+    EXPECT_EQ(names_in(dir.path()).size(), 3u);
+    struct stat link {};
+    EXPECT_EQ(lstat(spare.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    g_unlink(spare.c_str());
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "other.txt"}));
+}
+
+// A process that ends takes its spares with it.
+TEST_F(AtomicFileTest, SparesGoWhenTheProcessEnds) {
+    dir.write("map1.xml", std::string(2 * 1024 * 1024, 'o'));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        atomic_file::replace_all(
+            {{path, {}, std::numeric_limits<size_t>::max(), [](const atomic_file::Append& append) {
+                  append(std::string(1024 * 1024 + 1, 'n'));
+              }}});
+        std::exit(names_in(dir.path()).size() == 2 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no spare while the process ran";
+    EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"map1.xml"});
 }
 
 TEST(AtomicFileNames, TemporaryNamesAreRecognised) {

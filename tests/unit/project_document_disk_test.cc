@@ -1,4 +1,5 @@
 // How the document meets files that another program changed while the project was open.
+#include <glibmm/fileutils.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/game_file.h"
 #include "core/map.h"
 #include "core/project_creation.h"
@@ -309,6 +311,42 @@ TEST_F(DocumentDiskTest, ANewMapsFileMadeMeanwhileIsAConflict) {
     ASSERT_TRUE(document.add_map(0, *id, std::make_shared<Map>("Cave")));
     write_map(*id, "Someone else's", 0);
     EXPECT_THAT(ids_of(document.save_conflicts()), ElementsAre(*id));
+}
+
+// Saving a large map keeps its last version beside it, under a temporary name, for the next
+// Save to write over; that file is no change of the project's, and it goes with the project.
+TEST_F(DocumentDiskTest, ALargeMapsLastVersionStaysBesideItUntilTheProjectCloses) {
+    Map big("Big");
+    big.set_size(400, 400);
+    TileGrid lower = big.get_lower_layer();
+    for (size_t i = 0; i < lower.cells.size(); ++i)
+        lower.cells[i] = 1000 + static_cast<int>(i % 9000);
+    big.set_lower_layer(lower);
+    big.save_to_file(file("data/maps/map1.xml"));
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    const auto spares = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : Glib::Dir(file("data/maps")))
+            if (atomic_file::is_temporary_name(name)) names.push_back(name);
+        return names;
+    };
+    for (int tile : {5, 6}) {
+        paint(1, tile);
+        ASSERT_TRUE(document.save().ok);
+        EXPECT_EQ(map_text(1), document.map(1)->save_to_text());
+        ASSERT_EQ(spares().size(), 1u);
+        EXPECT_EQ(document.changed_on_disk(file("data/maps/" + spares().front())), std::nullopt);
+        EXPECT_TRUE(document.changed_on_disk().empty());
+    }
+    // The spare holds the version before the last.
+    Map before;
+    ASSERT_TRUE(before.load_from_text(read("data/maps/" + spares().front())));
+    EXPECT_EQ(before.get_lower_layer().at(1, 1), 5);
+    // Another program's change of the map is seen as ever.
+    write_map(1, "Theirs", 1);
+    EXPECT_THAT(ids_of(document.changed_on_disk()), ElementsAre(1));
+    document.close();
+    EXPECT_TRUE(spares().empty());
 }
 
 }  // namespace
