@@ -507,8 +507,15 @@ class PartReading {
         : parts_(split_at_events(body, threads)), events_(parts_.size()) {
         try {
             for (size_t i = 0; i < parts_.size(); ++i)
-                readers_.push_back(
-                    std::async(std::launch::async, read_events, parts_[i], std::ref(events_[i])));
+                readers_.push_back(std::async(std::launch::async, [this, i] {
+                    // Read into a list of the thread's own and moved in at the end: the parts'
+                    // lists lie side by side, and growing them there in step would have the
+                    // threads fight over the memory they share.
+                    std::vector<MapEvent> read;
+                    const bool ok = read_events(parts_[i], read);
+                    events_[i] = std::move(read);
+                    return ok;
+                }));
         } catch (const std::system_error&) {
         }
     }
