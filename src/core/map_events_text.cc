@@ -500,31 +500,40 @@ std::vector<std::string_view> split_at_events(std::string_view body, size_t coun
 }
 
 // The events of `body` read in parts, each on a thread of its own (a part the system gives no
-// thread for is read on this one when finishing), and joined in order.
+// thread for is read on this one when finishing), and joined in order. The threads are
+// started by one of their own, which then runs `meanwhile`: the caller pays for starting one.
 class PartReading {
   public:
-    PartReading(std::string_view body, size_t threads)
-        : parts_(split_at_events(body, threads)), events_(parts_.size()) {
+    PartReading(std::string_view body, size_t threads, std::function<void()> meanwhile)
+        : parts_(split_at_events(body, threads)),
+          events_(parts_.size()),
+          readers_(parts_.size()) {
         try {
-            for (size_t i = 0; i < parts_.size(); ++i)
-                readers_.push_back(std::async(std::launch::async, [this, i] {
-                    // Read into a list of the thread's own and moved in at the end: the parts'
-                    // lists lie side by side, and growing them there in step would have the
-                    // threads fight over the memory they share.
-                    std::vector<MapEvent> read;
-                    const bool ok = read_events(parts_[i], read);
-                    events_[i] = std::move(read);
-                    return ok;
-                }));
+            starter_ = std::async(std::launch::async, [this, meanwhile] {
+                for (size_t i = 0; i < parts_.size(); ++i) {
+                    try {
+                        readers_[i] =
+                            std::async(std::launch::async, [this, i] { return read_part(i); });
+                    } catch (const std::system_error&) {
+                        break;
+                    }
+                }
+                if (meanwhile) meanwhile();
+            });
         } catch (const std::system_error&) {
+            meanwhile_ = std::move(meanwhile);
         }
     }
-    // Waits for every part; false when one of them is not in the writer's form.
+    // Waits for every part (and `meanwhile`); false when one of them is not in the writer's
+    // form.
     bool finish(std::vector<MapEvent>& events) {
+        if (starter_.valid())
+            starter_.get();
+        else if (meanwhile_)
+            meanwhile_();
         bool ok = true;
         for (size_t i = 0; i < parts_.size(); ++i) {
-            const bool read =
-                i < readers_.size() ? readers_[i].get() : read_events(parts_[i], events_[i]);
+            const bool read = readers_[i].valid() ? readers_[i].get() : read_part(i);
             ok = ok && read;
         }
         if (!ok) return false;
@@ -536,9 +545,21 @@ class PartReading {
     }
 
   private:
+    bool read_part(size_t i) {
+        // Read into a list of the thread's own and moved in at the end: the parts' lists lie
+        // side by side, and growing them there in step would have the threads fight over the
+        // memory they share.
+        std::vector<MapEvent> read;
+        const bool ok = read_events(parts_[i], read);
+        events_[i] = std::move(read);
+        return ok;
+    }
+
     std::vector<std::string_view> parts_;
     std::vector<std::vector<MapEvent>> events_;
-    std::vector<std::future<bool>> readers_;  // last: destroyed first, each waiting for its part
+    std::function<void()> meanwhile_;         // when no thread could be started for it
+    std::vector<std::future<bool>> readers_;  // destroyed after the starter, each waiting
+    std::future<void> starter_;               // last: destroyed first, waiting for the start
 };
 
 }  // namespace
@@ -635,14 +656,15 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     // Many events are read in parts on threads of their own while the element tree of the rest
     // is built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
-    PartReading parts(*body, threads);
+    // The text's hash (for its identity) is worked out beside the parts.
+    PartReading parts(*body, threads,
+                      meanwhile ? std::function<void()>([&] { meanwhile(content); })
+                                : std::function<void()>());
     const auto before = static_cast<size_t>(section->data() - content.data());
     std::string rest;
     rest.reserve(before + MAP_END.size());
     rest.append(content, 0, before).append(MAP_END);
     XmlReadResult tree = XmlReader::read_file_content(std::move(rest));
-    // While the last parts are still being read.
-    if (meanwhile) meanwhile(content);
     std::vector<MapEvent> read;
     if (!parts.finish(read)) return XmlReader::read_file_content(std::move(content));
     events = std::move(read);

@@ -50,7 +50,8 @@ std::optional<std::string_view> find_section(std::string_view content);
 // A map file's whole text read: its events straight (into `events`) when they are in the
 // writer's form, the rest into the element tree returned, which then holds no events element
 // of theirs; otherwise the whole text into the tree, `events` left empty (nullopt).
-// `meanwhile`, when given, is run on the whole text while many events are being read.
+// `meanwhile`, when given, is run on the whole text while many events are being read (then on
+// a thread of its own, done before this returns).
 XmlReadResult read_map_document(std::string content, std::optional<std::vector<MapEvent>>& events,
                                 const std::function<void(std::string_view)>& meanwhile = {});
 
