@@ -505,9 +505,7 @@ std::vector<std::string_view> split_at_events(std::string_view body, size_t coun
 class PartReading {
   public:
     PartReading(std::string_view body, size_t threads, std::function<void()> meanwhile)
-        : parts_(split_at_events(body, threads)),
-          events_(parts_.size()),
-          readers_(parts_.size()) {
+        : parts_(split_at_events(body, threads)), events_(parts_.size()), readers_(parts_.size()) {
         try {
             starter_ = std::async(std::launch::async, [this, meanwhile] {
                 for (size_t i = 0; i < parts_.size(); ++i) {
@@ -570,27 +568,35 @@ SectionWriting::SectionWriting(const std::vector<MapEvent>& events) : events_(ev
     const size_t parts = std::min({processors, MAX_WRITERS, events.size() / EVENTS_PER_WRITER});
     if (parts < 2) return;
     texts_.resize(parts);
-    const size_t per_part = (events.size() + parts - 1) / parts;
-    for (size_t i = 0; i < parts; ++i) {
-        const size_t first = std::min(events.size(), i * per_part);
-        const size_t last = std::min(events.size(), first + per_part);
-        try {
-            writers_.push_back(std::async(std::launch::async, [this, i, first, last] {
-                // Written into a string of the thread's own and moved in at the end: the
-                // parts' strings lie side by side, and growing them there in step would
-                // have the threads fight over the memory they share.
-                std::string text;
-                write_range(text, first, last);
-                texts_[i] = std::move(text);
-            }));
-        } catch (const std::system_error&) {
-            // No thread for this part (nor the rest): finish() writes them here.
-            break;
-        }
+    writers_.resize(parts);
+    // Started by one of their own, so that the caller pays for starting one.
+    try {
+        starter_ = std::async(std::launch::async, [this, parts] {
+            const size_t per_part = (events_.size() + parts - 1) / parts;
+            for (size_t i = 0; i < parts; ++i) {
+                const size_t first = std::min(events_.size(), i * per_part);
+                const size_t last = std::min(events_.size(), first + per_part);
+                try {
+                    writers_[i] = std::async(std::launch::async, [this, i, first, last] {
+                        // Written into a string of the thread's own and moved in at the end:
+                        // the parts' strings lie side by side, and growing them there in step
+                        // would have the threads fight over the memory they share.
+                        std::string text;
+                        write_range(text, first, last);
+                        texts_[i] = std::move(text);
+                    });
+                } catch (const std::system_error&) {
+                    // No thread for this part (nor the rest): finish() writes them here.
+                    break;
+                }
+            }
+        });
+    } catch (const std::system_error&) {
     }
 }
 
 SectionWriting::~SectionWriting() {
+    if (starter_.valid()) starter_.wait();
     for (auto& writer : writers_)
         if (writer.valid()) writer.wait();
 }
@@ -612,9 +618,10 @@ void SectionWriting::finish(const std::function<void(std::string_view)>& append)
         return;
     }
     append(START);
+    if (starter_.valid()) starter_.get();
     const size_t per_part = (events_.size() + texts_.size() - 1) / texts_.size();
     for (size_t i = 0; i < texts_.size(); ++i) {
-        if (i < writers_.size())
+        if (writers_[i].valid())
             writers_[i].get();  // rethrows what the part's writer threw
         else
             write_range(texts_[i], std::min(events_.size(), i * per_part),
@@ -657,9 +664,9 @@ XmlReadResult read_map_document(std::string content, std::optional<std::vector<M
     // is built from a copy of it; should they not be in the writer's form after all, the tree
     // takes the whole text.
     // The text's hash (for its identity) is worked out beside the parts.
-    PartReading parts(*body, threads,
-                      meanwhile ? std::function<void()>([&] { meanwhile(content); })
-                                : std::function<void()>());
+    PartReading parts(
+        *body, threads,
+        meanwhile ? std::function<void()>([&] { meanwhile(content); }) : std::function<void()>());
     const auto before = static_cast<size_t>(section->data() - content.data());
     std::string rest;
     rest.reserve(before + MAP_END.size());

@@ -39,7 +39,8 @@ class SectionWriting {
 
     const std::vector<MapEvent>& events_;
     std::vector<std::string> texts_;          // one per part, when written on threads
-    std::vector<std::future<void>> writers_;  // last: destroyed first, each waiting for its part
+    std::vector<std::future<void>> writers_;  // one per part; invalid for one not started
+    std::future<void> starter_;               // starts the writers
 };
 
 // When `content` (a map file's whole text) ends with an events element in the writer's form as
