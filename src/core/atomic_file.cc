@@ -118,6 +118,16 @@ class ChunkWriter {
         std::lock_guard lock(mutex_);
         return error_;
     }
+    // Takes `text` whole, to be written after what came before; 0 or an errno as append().
+    int take(std::string&& text) {
+        if (!thread_.joinable()) return append(text);
+        if (!current_.empty())
+            if (const int failed = hand_over()) return failed;
+        std::lock_guard lock(mutex_);
+        full_.push_back(std::move(text));
+        changed_.notify_all();
+        return error_;
+    }
     // Writes what is left and waits for it; 0 or the errno of the write that failed.
     int finish() {
         if (!thread_.joinable()) return error_;
@@ -171,9 +181,12 @@ class ChunkWriter {
             // written_ and started_ are this thread's only while it runs.
             const int failed = write ? write_out(chunk) : 0;
             chunk.clear();
+            // A string taken whole is let go (here, not holding the lock).
+            const bool spare = chunk.capacity() >= CHUNK && chunk.capacity() <= 2 * CHUNK;
+            if (!spare) std::string().swap(chunk);
             lock.lock();
             if (failed != 0) error_ = failed;
-            spare_.push_back(std::move(chunk));
+            if (spare) spare_.push_back(std::move(chunk));
             changed_.notify_all();
         }
     }
@@ -330,16 +343,22 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
         if (error_number == 0) {
             size_t written = 0;
             if (whole) {
-                write_contents([&](std::string_view bytes) {
+                write_contents(Append([&](std::string_view bytes) {
                     if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
                     written += bytes.size();
-                });
+                }));
             } else {
                 ChunkWriter writer(fd);
-                write_contents([&](std::string_view bytes) {
-                    if (const int failed = writer.append(bytes)) fail(path, "write", failed);
-                    written += bytes.size();
-                });
+                write_contents(Append(
+                    [&](std::string_view bytes) {
+                        if (const int failed = writer.append(bytes)) fail(path, "write", failed);
+                        written += bytes.size();
+                    },
+                    [&](std::string&& text) {
+                        written += text.size();
+                        if (const int failed = writer.take(std::move(text)))
+                            fail(path, "write", failed);
+                    }));
                 if (const int failed = writer.finish()) fail(path, "write", failed);
             }
             if (written > limit) throw too_large(path, written, limit);

@@ -26,7 +26,27 @@ constexpr std::string_view TEMPORARY_MARK = ".orvendel-tmp-";
 void replace(const std::string& path, std::string_view contents,
              size_t limit = std::numeric_limits<size_t>::max());
 
-using Append = std::function<void(std::string_view bytes)>;
+// Where the pieces of a file made as it is written go: bytes, which are copied, or with take()
+// a string that the writing takes over, saving the copy of a large piece.
+class Append {
+  public:
+    using Bytes = std::function<void(std::string_view bytes)>;
+    using Owned = std::function<void(std::string&& text)>;
+    explicit Append(Bytes bytes, Owned owned = {})
+        : bytes_(std::move(bytes)), owned_(std::move(owned)) {}
+
+    void operator()(std::string_view bytes) const { bytes_(bytes); }
+    void take(std::string&& text) const {
+        if (owned_)
+            owned_(std::move(text));
+        else
+            bytes_(text);
+    }
+
+  private:
+    Bytes bytes_;
+    Owned owned_;
+};
 using Contents = std::function<void(const Append& append)>;
 
 // One file for replace_all(): its contents held whole or, when `write` is set, made piece by

@@ -159,8 +159,10 @@ class Map : public Model {
     bool load_from_file(const std::string& path);
     // The path form throws Glib::FileError when the file cannot be replaced.
     std::string save_to_text() const;
-    // The same text given to `append` piece by piece, for a file written as it is made.
-    void write_text(const std::function<void(std::string_view)>& append) const;
+    // The same text given to `append` piece by piece, for a file written as it is made;
+    // `take`, when given, takes the largest pieces whole instead.
+    void write_text(const std::function<void(std::string_view)>& append,
+                    const std::function<void(std::string&&)>& take = {}) const;
     void save_to_file(const std::string& path) const;
 
     bool operator==(const Map&) const = default;

@@ -480,7 +480,7 @@ constexpr size_t PART_SIZE = 256 * 1024;
 constexpr size_t MAX_READERS = 6;
 // The same for writing: about as many events as a part of PART_SIZE holds.
 constexpr size_t EVENTS_PER_WRITER = 1000;
-constexpr size_t MAX_WRITERS = 4;
+constexpr size_t MAX_WRITERS = 6;
 
 // `body` in `count` parts (fewer when it has fewer events), each beginning at an event's line.
 // In the writer's form no other line begins so; in any other form some part fails to read, as
@@ -608,7 +608,8 @@ void SectionWriting::write_range(std::string& text, size_t first, size_t last) c
     for (size_t i = first; i < last; ++i) write_event(w, events_[i]);
 }
 
-void SectionWriting::finish(const std::function<void(std::string_view)>& append) {
+void SectionWriting::finish(const std::function<void(std::string_view)>& append,
+                            const std::function<void(std::string&&)>& take) {
     if (events_.empty()) return;
     if (texts_.empty()) {
         std::string text(START);
@@ -626,7 +627,10 @@ void SectionWriting::finish(const std::function<void(std::string_view)>& append)
         else
             write_range(texts_[i], std::min(events_.size(), i * per_part),
                         std::min(events_.size(), (i + 1) * per_part));
-        append(texts_[i]);
+        if (take)
+            take(std::move(texts_[i]));
+        else
+            append(texts_[i]);
         std::string().swap(texts_[i]);
     }
     append(END);

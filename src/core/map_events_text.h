@@ -32,7 +32,9 @@ class SectionWriting {
     // Gives the element's text, from its indentation to its last line feed (nothing without
     // events), to `append`, a part at a time as each is done. Once only. Throws
     // Glib::MarkupError (BAD_UTF8) for a text that is not UTF-8, as the writer does.
-    void finish(const std::function<void(std::string_view)>& append);
+    // `take`, when given, takes each part's text whole instead.
+    void finish(const std::function<void(std::string_view)>& append,
+                const std::function<void(std::string&&)>& take = {});
 
   private:
     void write_range(std::string& text, size_t first, size_t last) const;

@@ -296,7 +296,8 @@ class Pieces {
 
 }  // namespace
 
-void Map::write_text(const std::function<void(std::string_view)>& append) const {
+void Map::write_text(const std::function<void(std::string_view)>& append,
+                     const std::function<void(std::string&&)>& take) const {
     // Many events are written on threads of their own while this one writes the rest, which
     // is given to `append` first: the file's start is on its way while they are being written.
     // The events are written straight as text, not as an element tree, which would cost many
@@ -338,7 +339,7 @@ void Map::write_text(const std::function<void(std::string_view)>& append) const 
     }
     out.add(rest.substr(0, rest.size() - MAP_END.size()));
     out.flush();
-    events.finish(append);
+    events.finish(append, take);
     append(MAP_END);
 }
 

@@ -324,10 +324,15 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
                              {},
                              file_limits::XML_FILE,
                              [&map, &hasher = *hasher](const atomic_file::Append& append) {
-                                 map.write_text([&](std::string_view text) {
-                                     hasher.add(text);
-                                     append(text);
-                                 });
+                                 map.write_text(
+                                     [&](std::string_view text) {
+                                         hasher.add(text);
+                                         append(text);
+                                     },
+                                     [&](std::string&& text) {
+                                         hasher.add(text);
+                                         append.take(std::move(text));
+                                     });
                              }});
             written_maps.push_back(map_id);
         }

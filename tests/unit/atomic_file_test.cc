@@ -161,10 +161,16 @@ TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
     // Pieces of every size, in order, across the writer's chunks.
     std::string expected;
     atomic_file::replace_streamed(path, [&expected](const atomic_file::Append& append) {
-        for (size_t size : {1, 7, 256 * 1024 - 8, 2, 600 * 1024, 3, 256 * 1024, 0, 5}) {
-            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+        // Some taken whole, after a part chunk and between others.
+        size_t i = 0;
+        for (size_t size :
+             {1, 7, 256 * 1024 - 8, 2, 600 * 1024, 3, 256 * 1024, 0, 5, 900 * 1024, 9}) {
+            std::string piece(size, static_cast<char>('a' + expected.size() % 26));
             expected += piece;
-            append(piece);
+            if (++i % 3 == 0)
+                append.take(std::move(piece));
+            else
+                append(piece);
         }
     });
     EXPECT_EQ(dir.read("map1.xml"), expected);
