@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "core/atomic_file.h"
 #include "core/project_document.h"
 #include "core/xml_writer.h"
 #include "editor_test_support.h"
@@ -156,6 +157,35 @@ TEST_F(EditorWatchTest, TheEditorsOwnSaveIsNoOtherProgramsChange) {
     EXPECT_TRUE(runner.all_answered());
     EXPECT_FALSE(editor.has_unsaved_changes());
     EXPECT_EQ(editor.get_document().save_conflicts(1).size(), 0u);
+}
+
+// A large map's Save writes over the version before the last, kept beside it, and swaps the two:
+// neither file's events are another program's change, and another program's write still is.
+TEST_F(EditorWatchTest, ALargeMapsSaveSwappedWithItsLastVersionIsNoOtherProgramsChange) {
+    Map large = TestProject::numbered_map("One", 400, 400);
+    TileGrid lower = large.get_lower_layer();
+    for (size_t i = 0; i < lower.cells.size(); ++i)
+        lower.cells[i] = 1000 + static_cast<int>(i % 9000);
+    large.set_lower_layer(lower);
+    project.write_map(1, large);
+    open();
+    notices.clear();
+    for (int tile : {8, 9, 10}) {
+        paint(1, tile);
+        editor.save_changes();
+        ASSERT_FALSE(editor.has_unsaved_changes());
+    }
+    size_t spares = 0;
+    for (const std::string& name : Glib::Dir(project.file("data/maps")))
+        spares += atomic_file::is_temporary_name(name);
+    EXPECT_EQ(spares, 1u);
+    project.write_map(2, TestProject::numbered_map("Two of others"));
+    ASSERT_TRUE(pump_until([&] { return name_of(2) == "Two of others"; }));
+    EXPECT_EQ(notices, std::vector<std::string>{read_again("Two")});
+    EXPECT_EQ(editor.get_document().save_conflicts(1).size(), 0u);
+    project.write_map(1, TestProject::numbered_map("One of others"));
+    ASSERT_TRUE(pump_until([&] { return name_of(1) == "One of others"; }));
+    EXPECT_EQ(notices, (std::vector<std::string>{read_again("Two"), read_again("One")}));
 }
 
 // The maps' folder moved away takes every file in it along.
