@@ -78,19 +78,6 @@ std::string hash_of(std::string_view content) {
     return hash.finish();
 }
 
-// Fills `buffer` with up to `size` bytes; the count read, or -1.
-ssize_t read_block(int fd, char* buffer, size_t size) {
-    size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got = ::read(fd, buffer + filled, size - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        filled += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
 // Fills `buffer` with up to `size` bytes from `offset` on; the count read, or -1.
 ssize_t read_block_at(int fd, char* buffer, size_t size, off_t offset) {
     size_t filled = 0;
@@ -173,7 +160,8 @@ std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) 
     bool failed = false;
     while (left > 0) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(left, HASH_BLOCK));
-        const ssize_t got = read_block(fd, buffer.get(), want);
+        const ssize_t got =
+            read_block_at(fd, buffer.get(), want, static_cast<off_t>(limit + 1 - left));
         if (got < 0) {
             failed = true;
             break;
