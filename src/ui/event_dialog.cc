@@ -41,6 +41,8 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     notebook_.signal_switch_page().connect(
         [this](Gtk::Widget*, guint number) { delete_page_.set_sensitive(number > 0); });
     notebook_.get_accessible()->set_name("Pages");
+    // Many pages scroll their tabs rather than widen the dialog past the screen.
+    notebook_.set_scrollable(true);
 
     auto* box = get_content_area();
     box->set_spacing(6);

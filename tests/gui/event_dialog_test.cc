@@ -138,6 +138,19 @@ TEST_F(EventDialogTest, PagesAreCopiedAndDeletedButTheFirstStays) {
     EXPECT_EQ(dialog.get_event(), chest);
 }
 
+// A chest with many pages still fits the screen: the tabs scroll instead of widening the dialog.
+TEST_F(EventDialogTest, ManyPagesDoNotWidenTheDialog) {
+    const auto width = [this](int pages) {
+        MapEvent chest = MapEvent::make(1, 0, 0);
+        chest.pages.resize(static_cast<size_t>(pages));
+        EventDialog dialog(nullptr, chest, sources, false);
+        int minimum = 0, natural = 0;
+        dialog.get_preferred_width(minimum, natural);
+        return natural;
+    };
+    EXPECT_EQ(width(40), width(1));
+}
+
 TEST_F(EventDialogTest, CommandsAreEditedRemovedAndReordered) {
     MapEvent sign = MapEvent::make(2, 1, 1);
     for (int tenths : {1, 2, 3}) {
