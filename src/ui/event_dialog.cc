@@ -53,7 +53,7 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     });
     delete_page_.signal_clicked().connect(sigc::mem_fun(*this, &EventDialog::on_delete_page));
     // Emitted before the switch: the page number says where it goes.
-    notebook_.signal_switch_page().connect(
+    switch_connection_ = notebook_.signal_switch_page().connect(
         [this](Gtk::Widget*, guint number) { delete_page_.set_sensitive(number > 0); });
     notebook_.get_accessible()->set_name("Pages");
     // Many pages scroll their tabs rather than widen the dialog past the screen.
@@ -77,6 +77,8 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
 }
 
 EventDialog::~EventDialog() {
+    // The pages leave the notebook after the button is gone.
+    switch_connection_.disconnect();
     // Without tabs the accessible of a page being removed no longer asks the notebook for its
     // tab, which the toolkit does (with a critical warning) once the page has left it.
     notebook_.set_show_tabs(false);

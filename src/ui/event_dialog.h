@@ -53,6 +53,8 @@ class EventDialog : public Gtk::Dialog {
     Gtk::Button new_page_{"Ne_w Page", true};
     Gtk::Button copy_page_{"Cop_y Page", true};
     Gtk::Button delete_page_{"De_lete Page", true};
+    // Follows the shown page to the Delete Page button, which goes before the pages.
+    sigc::connection switch_connection_;
     // The most a page shows of its height before it scrolls; -1: no limit.
     int page_height_limit_ = -1;
 };

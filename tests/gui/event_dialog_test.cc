@@ -151,6 +151,25 @@ TEST_F(EventDialogTest, ManyPagesDoNotWidenTheDialog) {
     EXPECT_EQ(width(40), width(1));
 }
 
+// Closing the dialog on a later page of several says nothing on standard error.
+TEST_F(EventDialogTest, ClosingWithSeveralPagesWarnsAboutNothing) {
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+            ++*static_cast<int*>(count);
+        },
+        &criticals);
+    {
+        MapEvent chest = MapEvent::make(1, 0, 0);
+        chest.pages.resize(3);
+        EventDialog dialog(nullptr, chest, sources, false);
+        dialog.pages().set_current_page(1);
+    }
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(criticals, 0);
+}
+
 // On a screen too low for the whole dialog (1366 × 768), its pages scroll so that OK and Cancel
 // stay on the screen; a page added later scrolls as well.
 TEST_F(EventDialogTest, OnALowScreenThePagesScrollAndTheButtonsStayOnIt) {
