@@ -162,6 +162,25 @@ std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
     return maptree_file::read_entries(document.root.get(), mending);
 }
 
+namespace {
+
+// Why a map file could not be read. The markup parser counts where it failed in the text without
+// its line breaks; the user is told the line of the file instead.
+std::string read_failure(const std::string& path, const XmlReadResult& read) {
+    if (read.error_detail.empty()) return read.error->what();
+    int line = 0;
+    try {
+        line = XmlReader::line_at(bounded_file::read_or_throw(path, file_limits::XML_FILE),
+                                  read.error_offset);
+    } catch (const Glib::FileError&) {
+        return read.error->what();  // gone since: nothing better to say
+    }
+    return "its file " + project_layout::maps_dir("") + Glib::path_get_basename(path) +
+           " is not well-formed XML at line " + std::to_string(line) + ": " + read.error_detail;
+}
+
+}  // namespace
+
 ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& path) {
     // The file is read once. Its identity is taken after the read, its hash (where one is
     // needed) from the bytes read: a change by another program during the read leaves a time
@@ -183,7 +202,7 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     }
     if (!read.exists) return read;
     if (document.error) {
-        read.reason = document.error->what();
+        read.reason = read_failure(path, document);
     } else if (document.root == nullptr) {
         read.reason = "its file holds no XML element";
     } else if (!Map::states_loadable_size(*document.root)) {
@@ -421,11 +440,17 @@ std::string ProjectDocument::load_error(int map_id) const {
     return it == load_errors_.end() ? std::string() : it->second;
 }
 
+std::string ProjectDocument::load_failure_reason(int map_id) const {
+    std::string reason = load_error(map_id);
+    // Only a file that is not there leaves no reason behind.
+    if (reason.empty()) reason = "its file " + project_layout::map_file("", map_id) + " is missing";
+    return reason.back() == '.' ? reason : reason + ".";
+}
+
 std::string ProjectDocument::load_failure_message(int map_id) const {
-    const std::string reason = load_error(map_id);
     const std::string start =
-        "The map “" + utils_shortened(map_name(map_id)) + "” could not be loaded";
-    return reason.empty() ? start + "." : start + ": " + reason;
+        "The map “" + utils_shortened(map_name(map_id)) + "” could not be loaded: ";
+    return start + load_failure_reason(map_id);
 }
 
 void ProjectDocument::reread_tilesets() {

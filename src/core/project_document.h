@@ -151,8 +151,10 @@ class ProjectDocument {
     std::string map_name(int map_id) const;
     // Why the file of a map of the tree could not be loaded; "" when it was or has no file.
     std::string load_error(int map_id) const;
-    // The sentence telling the user that a map of the tree is not loaded, with the reason when
-    // its file was read.
+    // Why a map of the tree is not loaded, as a sentence's end: load_error(), or that its file
+    // is not there.
+    std::string load_failure_reason(int map_id) const;
+    // The sentence telling the user that a map of the tree is not loaded, and why.
     std::string load_failure_message(int map_id) const;
     // The tileset image a map is drawn with; "" with `error` set to what the user should be
     // told when its tileset name names no file of the tileset folder, "" and no error when it
