@@ -16,6 +16,7 @@
 #include "core/maptree_file.h"
 #include "core/ordered_parallel.h"
 #include "core/project_layout.h"
+#include "core/resource_files.h"
 #include "core/undo_stack.h"
 #include "core/utils.h"
 #include "core/xml_node.h"
@@ -24,6 +25,7 @@
 
 ProjectDocument::ProjectDocument() = default;
 ProjectDocument::~ProjectDocument() {
+    take_back_renames_unseen();
     if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
 }
 
@@ -287,7 +289,42 @@ void ProjectDocument::reset() {
     identities_.clear();
 }
 
+void ProjectDocument::file_renamed(const std::string& old_path, const std::string& new_path) {
+    if (open_) unsaved_renames_.emplace_back(old_path, new_path);
+}
+
+std::vector<Problem> ProjectDocument::take_back_renames() {
+    std::vector<Problem> problems;
+    for (auto it = unsaved_renames_.rbegin(); it != unsaved_renames_.rend(); ++it) {
+        const auto& [old_path, new_path] = *it;
+        // Deleted since: there is nothing to name again.
+        if (!Glib::file_test(new_path, Glib::FILE_TEST_EXISTS)) continue;
+        const std::string old_name = Glib::path_get_basename(old_path);
+        const std::string new_name = Glib::path_get_basename(new_path);
+        try {
+            resource_files::rename(new_path, old_path);
+            problems.push_back({relative(old_path), Problem::Severity::WARNING,
+                                "“" + new_name + "” is named “" + old_name +
+                                    "” again, as the saved files name it."});
+        } catch (const Glib::Error& error) {
+            problems.push_back({relative(new_path), Problem::Severity::ERROR,
+                                "“" + new_name + "” could not get its old name “" + old_name +
+                                    "” back, which the saved files name: " + error.what()});
+        }
+    }
+    unsaved_renames_.clear();
+    return problems;
+}
+
+void ProjectDocument::take_back_renames_unseen() {
+    for (const Problem& problem : take_back_renames()) {
+        if (problem.severity == Problem::Severity::ERROR)
+            g_warning("editor:%d: %s", __LINE__, problem.message.c_str());
+    }
+}
+
 void ProjectDocument::close() {
+    take_back_renames_unseen();
     const bool was_open = open_ || !project_path_.empty();
     // The old versions that Save kept beside large map files for the next Save.
     if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
@@ -388,6 +425,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     }
     if (tree_written) tree_changed_ = false;
     if (database) database_changed_ = false;
+    unsaved_renames_.clear();
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
     if (place) settings_ = *place;

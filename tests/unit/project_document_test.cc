@@ -99,6 +99,23 @@ TEST_F(ProjectDocumentTest, AMapThatIsNotLoadedSaysWhy) {
     EXPECT_THAT(document.load_failure_message(3), testing::Not(testing::HasSubstr("line 1 ")));
 }
 
+// A file renamed with its references takes its old name back when they are dropped, unless
+// another file took that name since: then neither is touched, and the error says so.
+TEST_F(ProjectDocumentTest, TakingBackARenameNeverReplacesAnotherFile) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    write("graphics/tilesets/new.png", "renamed");
+    write("graphics/tilesets/old.png", "another file");
+    document.file_renamed(file("graphics/tilesets/old.png"), file("graphics/tilesets/new.png"));
+    const std::vector<Problem> problems = document.take_back_renames();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].severity, Problem::Severity::ERROR);
+    EXPECT_THAT(problems[0].message,
+                testing::StartsWith("“new.png” could not get its old name “old.png” back"));
+    EXPECT_EQ(read("graphics/tilesets/new.png"), "renamed");
+    EXPECT_EQ(read("graphics/tilesets/old.png"), "another file");
+    EXPECT_TRUE(document.take_back_renames().empty());
+}
+
 // Many map files are read side by side; what reaches the document is what reading them one
 // after the other gives: every record, every failure with its reason, warnings in the tree's
 // order, and each file remembered as read.
