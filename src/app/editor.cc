@@ -423,6 +423,8 @@ void Editor::show_material() {
     dialog.signal_tilesets_changed().connect([this] {
         if (session.shown_map() != 0) reload_map();
     });
+    dialog.signal_charsets_changed().connect(
+        [this] { main_window->drawingarea.forget_character_sheets(); });
     runner.run(dialog);
 }
 

@@ -369,7 +369,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     size_t failed = std::string::npos;
     try {
         for (int map_id : maps_.ids()) {
-            if (!maps_.is_changed(map_id) && map_id != shown_map) continue;
+            // A map whose events were mended at opening is written without what was left out,
+            // as opening said.
+            if (!maps_.is_changed(map_id) && map_id != shown_map && !events_mended_.count(map_id))
+                continue;
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
@@ -418,7 +421,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
         identities_[files[i].path] = hashers[i]
                                          ? FileIdentity::of(files[i].path, *hashers[i])
                                          : FileIdentity::of(files[i].path, files[i].contents);
-    for (int map_id : written_maps) maps_.mark_saved(map_id);
+    for (int map_id : written_maps) {
+        maps_.mark_saved(map_id);
+        events_mended_.erase(map_id);
+    }
     if (game) {
         game_node_ = std::move(game);
         game_changed_ = false;

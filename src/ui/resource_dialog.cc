@@ -151,6 +151,7 @@ void ResourceDialog::on_file_changed() {
 }
 
 void ResourceDialog::files_changed() {
+    if (kind_ == Kind::CHARSET) signal_charsets_changed_.emit();
     if (kind_ != Kind::TILESET) return;
     document_.reread_tilesets();
     signal_tilesets_changed_.emit();

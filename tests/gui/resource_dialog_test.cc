@@ -9,6 +9,7 @@
 #include "editor_test_support.h"
 #include "tile_widgets_fixture.h"
 #include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
 #include "ui/resource_dialog.h"
 #include "ui/resource_preview.h"
 
@@ -177,6 +178,36 @@ TEST_F(ResourceDialogTest, ImportingANameThatExistsAsksBeforeReplacing) {
     });
     EXPECT_EQ(Glib::file_get_contents(in_sample("graphics/tilesets/village.png")),
               Glib::file_get_contents(outside.file("village.png")));
+}
+
+TEST_F(ResourceDialogTest, AReplacedOrDeletedCharacterSheetShowsOnTheMapBehindTheDialogAtOnce) {
+    write_red_png(outside.file("heroes.png"), charset::WIDTH, charset::HEIGHT);
+    MainWindow& window = editor.get_main_window();
+    window.show_all();
+    editor.on_map_selected(1);
+    window.set_current_layer(LAYER_TYPE_EVENT);
+    MapEvent villager = MapEvent::make(editor.get_document().new_event_id(1), 1, 1);
+    villager.pages[0].graphic.kind = EventGraphic::CHARACTER;
+    villager.pages[0].graphic.sheet = "graphics/charsets/heroes.png";
+    ASSERT_TRUE(editor.get_document().add_event(1, villager));
+    MapDrawingArea& canvas = window.drawingarea;
+    const auto middle = [&] {
+        const int size = canvas.get_tile_size();
+        return tile_widgets_test::pixel(tile_widgets_test::snapshot(canvas), size + size / 2,
+                                        size + size / 2);
+    };
+    const tile_widgets_test::Rgba red{255, 0, 0, 255};
+    ASSERT_NE(middle(), red);
+    with_dialog(true, [&](ResourceDialog& dialog) {
+        dialog.select_kind(Kind::CHARSET);
+        runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Replace
+        EXPECT_TRUE(dialog.import_files({outside.file("heroes.png")}).empty());
+        EXPECT_EQ(middle(), red) << "the replaced sheet";
+        ASSERT_TRUE(dialog.select_file("heroes.png"));
+        runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Delete Anyway
+        button_labelled<Gtk::Button>(dialog, "_Delete")->clicked();
+        EXPECT_NE(middle(), red) << "the deleted sheet";
+    });
 }
 
 TEST_F(ResourceDialogTest, RenameOffersToUpdateWhatUsesTheFileAsUnsavedChanges) {
