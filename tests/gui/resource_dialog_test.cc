@@ -266,6 +266,9 @@ TEST_F(ResourceDialogTest, DroppingTheUpdatedReferencesGivesTheFileItsOldNameBac
     rename_village("greenvale.png");
     rename_village("valley.png");
     ASSERT_TRUE(exists("valley.png"));
+    // The map behind the dialog is drawn from the file under its new name.
+    ASSERT_TRUE(window.drawingarea.get_tileset());
+    EXPECT_TRUE(window.drawingarea.get_tileset()->load_error().empty());
     runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Revert to the saved project?
     editor.reload_project();
     EXPECT_TRUE(runner.all_answered());
