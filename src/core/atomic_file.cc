@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -305,10 +306,13 @@ Spares& spares() {
     return *kept;
 }
 
+using Written = std::function<void(int fd, size_t size)>;
+
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
-// `whole`: the contents come in one piece, written as it is.
-Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole) {
+// `whole`: the contents come in one piece, written as it is. `read_back`: as Replacement::written.
+Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole,
+                const Written& read_back = {}) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -341,30 +345,41 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
     int error_number = take_over(fd, exists ? &old : nullptr);
     try {
         if (error_number == 0) {
-            size_t written = 0;
+            size_t size = 0;
             if (whole) {
                 write_contents(Append([&](std::string_view bytes) {
                     if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
-                    written += bytes.size();
+                    size += bytes.size();
                 }));
             } else {
                 ChunkWriter writer(fd);
                 write_contents(Append(
                     [&](std::string_view bytes) {
                         if (const int failed = writer.append(bytes)) fail(path, "write", failed);
-                        written += bytes.size();
+                        size += bytes.size();
                     },
                     [&](std::string&& text) {
-                        written += text.size();
+                        size += text.size();
                         if (const int failed = writer.take(std::move(text)))
                             fail(path, "write", failed);
                     }));
                 if (const int failed = writer.finish()) fail(path, "write", failed);
             }
-            if (written > limit) throw too_large(path, written, limit);
+            if (size > limit) throw too_large(path, size, limit);
             // A spare written over may have been longer.
-            if (ftruncate(fd, static_cast<off_t>(written)) != 0) error_number = errno;
+            if (ftruncate(fd, static_cast<off_t>(size)) != 0) error_number = errno;
+            // A large file is read back while the system sends it to the disk.
+            std::future<void> reading;
+            if (error_number == 0 && read_back) {
+                if (size >= static_cast<size_t>(LARGE_FILE)) try {
+                        reading = std::async(std::launch::async, read_back, fd, size);
+                    } catch (const std::system_error&) {
+                        // Read here, before the sync.
+                    }
+                if (!reading.valid()) read_back(fd, size);
+            }
             if (error_number == 0 && fsync(fd) != 0) error_number = errno;
+            if (reading.valid()) reading.get();
         }
     } catch (...) {
         close(fd);
@@ -445,7 +460,7 @@ void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced
     try {
         for (; index < files.size(); ++index) {
             const Replacement& file = files[index];
-            pending.push_back(file.write ? prepare(file.path, file.write, file.limit, false)
+            pending.push_back(file.write ? prepare(file.path, file.write, file.limit, false, file.written)
                                          : prepare(file.path, file.contents, file.limit));
         }
         for (index = 0; index < pending.size(); ++index) {

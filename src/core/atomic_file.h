@@ -56,6 +56,10 @@ struct Replacement {
     std::string contents;
     size_t limit = std::numeric_limits<size_t>::max();
     Contents write = {};
+    // When set, called once the new version is all written, with its descriptor (for reading
+    // only, from any position) and its size, while it goes to the disk: on a thread of its own
+    // for a large file. For reading back what was written, as for its hash.
+    std::function<void(int fd, size_t size)> written = {};
 };
 
 // Replaces every file of `files` or, as far as the system allows, none: each new version is
