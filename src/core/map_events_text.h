@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,9 +22,9 @@
 namespace map_events_text {
 
 // Writes the events element of a map file, with its indentation and line feeds, for `events`:
-// many of them are written from the start on threads of their own, in parts that finish()
-// gives on in order; a few are written by finish() on the calling thread. Meanwhile the caller
-// can write the rest of the map file. `events` must stay unchanged until finish() has
+// many of them are written from the start on threads of their own, in pieces that finish()
+// gives on in order, writing those that no thread has taken yet itself; a few are written by
+// finish() on the calling thread. Meanwhile the caller can write the rest of the map file. `events` must stay unchanged until finish() has
 // returned or the writing is destroyed.
 class SectionWriting {
   public:
@@ -30,19 +34,32 @@ class SectionWriting {
     SectionWriting& operator=(const SectionWriting&) = delete;
 
     // Gives the element's text, from its indentation to its last line feed (nothing without
-    // events), to `append`, a part at a time as each is done. Once only. Throws
+    // events), to `append`, a piece at a time as each is done. Once only. Throws
     // Glib::MarkupError (BAD_UTF8) for a text that is not UTF-8, as the writer does.
-    // `take`, when given, takes each part's text whole instead.
+    // `take`, when given, takes each piece's text whole instead.
     void finish(const std::function<void(std::string_view)>& append,
                 const std::function<void(std::string&&)>& take = {});
 
   private:
+    // A run of events written as one text, by whichever thread claimed it.
+    struct Piece {
+        size_t first = 0, last = 0;
+        std::string text;
+        std::exception_ptr error;  // what writing it threw
+        bool done = false;
+    };
+
     void write_range(std::string& text, size_t first, size_t last) const;
+    // Claims the first piece nobody has claimed and writes it; false when there is none left.
+    bool write_next();
 
     const std::vector<MapEvent>& events_;
-    std::vector<std::string> texts_;          // one per part, when written on threads
-    std::vector<std::future<void>> writers_;  // one per part; invalid for one not started
-    std::future<void> starter_;               // starts the writers
+    std::vector<Piece> pieces_;  // in order; empty when the events are written by finish()
+    std::atomic<size_t> next_{0};  // the next piece to claim
+    std::mutex mutex_;             // guards each piece's text, error and done
+    std::condition_variable done_;
+    std::vector<std::future<void>> writers_;
+    std::future<void> starter_;  // starts the writers
 };
 
 // When `content` (a map file's whole text) ends with an events element in the writer's form as
