@@ -156,7 +156,8 @@ std::optional<std::string> hash_of_descriptor(int fd, int64_t limit) {
         const ssize_t got = read_block_at(fd, buffer.get(), want, static_cast<off_t>(offset));
         if (got < 0) return std::nullopt;
         if (got == 0) break;
-        hash = with_block(hash, hash_of_block(std::string_view(buffer.get(), static_cast<size_t>(got))));
+        hash = with_block(hash,
+                          hash_of_block(std::string_view(buffer.get(), static_cast<size_t>(got))));
         if (static_cast<size_t>(got) < want) break;
     }
     return hex_of(hash);
@@ -223,7 +224,8 @@ std::optional<std::string> FileIdentity::content_hash_of(int fd, int64_t size) {
 FileIdentity FileIdentity::of_hashed(const std::string& path, const std::string& content_hash) {
     int64_t now = 0;
     FileIdentity identity = stat_of(path, &now);
-    if (identity.regular && in_doubt(identity.mtime_nsec, now)) identity.content_hash = content_hash;
+    if (identity.regular && in_doubt(identity.mtime_nsec, now))
+        identity.content_hash = content_hash;
     return identity;
 }
 

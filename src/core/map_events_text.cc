@@ -628,22 +628,61 @@ bool SectionWriting::write_next() {
         piece.text = std::move(text);
         piece.error = error;
         piece.done = true;
+        if (place_) place_written();
     }
     done_.notify_all();
     return true;
 }
 
-void SectionWriting::finish(const std::function<void(std::string_view)>& append,
-                            const std::function<void(std::string&&)>& take) {
+void SectionWriting::place_written() {
+    for (; placed_ < pieces_.size() && !place_error_; ++placed_) {
+        Piece& piece = pieces_[placed_];
+        if (!piece.done || piece.error) return;
+        const size_t at = place_offset_;
+        place_offset_ += piece.text.size();
+        try {
+            place_(at, std::move(piece.text));
+        } catch (...) {
+            place_error_ = std::current_exception();
+        }
+        std::string().swap(piece.text);
+    }
+}
+
+void SectionWriting::place_at(size_t offset,
+                              std::function<void(size_t offset, std::string&& text)> place) {
     if (events_.empty()) return;
+    std::lock_guard lock(mutex_);
+    place_ = std::move(place);
+    start_offset_ = offset;
+    place_offset_ = offset + START.size();
+    try {
+        place_(offset, std::string(START));
+    } catch (...) {
+        place_error_ = std::current_exception();
+    }
+    place_written();
+}
+
+size_t SectionWriting::finish(const std::function<void(std::string_view)>& append,
+                              const std::function<void(std::string&&)>& take) {
+    if (events_.empty()) return 0;
     if (pieces_.empty()) {
-        std::string text(START);
+        // START is placed already.
+        std::string text(place_ ? std::string_view() : START);
         write_range(text, 0, events_.size());
         text.append(END);
-        append(text);
-        return;
+        if (!place_) {
+            append(text);
+            return text.size();
+        }
+        if (place_error_) std::rethrow_exception(place_error_);
+        const size_t length = START.size() + text.size();
+        place_(place_offset_, std::move(text));
+        return length;
     }
-    append(START);
+    if (!place_) append(START);
+    size_t length = START.size() + END.size();
     for (Piece& piece : pieces_) {
         std::unique_lock lock(mutex_);
         while (!piece.done) {
@@ -654,14 +693,26 @@ void SectionWriting::finish(const std::function<void(std::string_view)>& append,
             if (!wrote) done_.wait(lock, [&piece] { return piece.done; });
         }
         if (piece.error) std::rethrow_exception(piece.error);
+        if (place_) continue;  // placed by whoever wrote it
         std::string text = std::move(piece.text);
         lock.unlock();
+        length += text.size();
         if (take)
             take(std::move(text));
         else
             append(text);
     }
-    append(END);
+    if (!place_) {
+        append(END);
+        return length;
+    }
+    // Every piece is written, and each was placed by its writer once those before it were.
+    std::lock_guard lock(mutex_);
+    place_written();
+    if (place_error_) std::rethrow_exception(place_error_);
+    const size_t at = place_offset_;
+    place_(at, std::string(END));
+    return at + END.size() - start_offset_;
 }
 
 std::optional<std::string_view> find_section(std::string_view content) {

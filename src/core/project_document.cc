@@ -319,23 +319,20 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
             // A map's file is made as it is written, and read back for its identity's hash
-            // while it goes to the disk: on threads of their own, where hashing it on the way
-            // took the window's thread as long as making the events' text.
+            // while it goes to the disk (a large one on threads of their own): hashing it on
+            // the way took the window's thread nearly a millisecond for a large map.
             whats.emplace_back("The map “" + utils_shortened(map.get_name()) + "”", relative(path));
             const size_t index = hashes.size();
             hashes.emplace_back("");
-            files.push_back({path, {}, file_limits::XML_FILE,
-                             [&map](const atomic_file::Append& append) {
-                                 map.write_text([&](std::string_view text) { append(text); },
-                                                [&](std::string&& text) {
-                                                    append.take(std::move(text));
-                                                });
-                             },
-                             [&hashes, index](int fd, size_t size) {
-                                 hashes[index] =
-                                     FileIdentity::content_hash_of(fd, static_cast<int64_t>(size))
-                                         .value_or("");
-                             }});
+            files.push_back(
+                {path,
+                 {},
+                 file_limits::XML_FILE,
+                 [&map](const atomic_file::Append& append) { map.write_text(append); },
+                 [&hashes, index](int fd, size_t size) {
+                     hashes[index] =
+                         FileIdentity::content_hash_of(fd, static_cast<int64_t>(size)).value_or("");
+                 }});
             written_maps.push_back(map_id);
         }
         if (game_changed_ && !keep_other.count(project_layout::game_file(project_path_))) {
@@ -361,9 +358,8 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
         return DocumentResult::failure(file, what + " could not be saved: " + error.what());
     }
     for (size_t i = 0; i < files.size(); ++i)
-        identities_[files[i].path] = hashes[i]
-                                         ? FileIdentity::of_hashed(files[i].path, *hashes[i])
-                                         : FileIdentity::of(files[i].path, files[i].contents);
+        identities_[files[i].path] = hashes[i] ? FileIdentity::of_hashed(files[i].path, *hashes[i])
+                                               : FileIdentity::of(files[i].path, files[i].contents);
     for (int map_id : written_maps) maps_.mark_saved(map_id);
     if (game) {
         game_node_ = std::move(game);
