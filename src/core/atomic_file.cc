@@ -423,8 +423,14 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
                 }
             }
             if (size > limit) throw too_large(path, size, limit);
-            // A spare written over may have been longer.
-            if (ftruncate(fd, static_cast<off_t>(size)) != 0) error_number = errno;
+            // A spare written over may have been longer. (Truncating a file to the size it has
+            // would wait for its last page, when that is on its way to the disk.)
+            struct stat written {};
+            if (fstat(fd, &written) != 0)
+                error_number = errno;
+            else if (written.st_size > static_cast<off_t>(size) &&
+                     ftruncate(fd, static_cast<off_t>(size)) != 0)
+                error_number = errno;
             // A large file is read back while the system sends it to the disk.
             std::future<void> reading;
             if (error_number == 0 && read_back) {
