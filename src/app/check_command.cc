@@ -41,11 +41,10 @@ void map_problems(const ProjectDocument& document, std::vector<Problem>& problem
     document.get_tree().walk([&](int map_id, int) {
         const std::string file = project_layout::map_file("", map_id);
         if (!document.is_loaded(map_id)) {
-            const std::string reason = document.load_error(map_id);
-            // As the window words it; the file named first shows which one is missing.
+            // As the window words it.
             problems.push_back({file, ERROR,
-                                map_label(document, map_id) + " could not be loaded" +
-                                    (reason.empty() ? "." : ": " + reason)});
+                                map_label(document, map_id) + " could not be loaded: " +
+                                    document.load_failure_reason(map_id)});
             return;
         }
         if (const std::string mended = document.events_mending(map_id); !mended.empty())

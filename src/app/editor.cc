@@ -218,12 +218,23 @@ bool Editor::confirm_close() {
 bool Editor::confirm_quit() { return confirm_close(); }
 
 void Editor::close_project() {
-    if (confirm_close()) discard_project();
+    if (!confirm_close()) return;
+    const std::string renamed = discard_project();
+    if (!renamed.empty()) main_window->flash_status(renamed);
 }
 
-void Editor::discard_project(bool reading_next) {
+std::string Editor::discard_project(bool reading_next) {
     session.let_go();
     guard->closing();
+    // Files renamed with references that are now dropped take their saved names again.
+    std::string renamed;
+    for (const Problem& problem : document.take_back_renames()) {
+        if (problem.severity == Problem::Severity::ERROR) {
+            prompts->show_error(problem.message);
+        } else {
+            renamed += (renamed.empty() ? "" : " ") + problem.message;
+        }
+    }
     document.close();
     presenter->forget_tilesets();
     main_window->palette.clear();
@@ -241,6 +252,7 @@ void Editor::discard_project(bool reading_next) {
     // What the project's maps and pictures took is free now; handed back to the system, so that
     // opening and closing projects in one window leaves the process no larger.
     if (!reading_next) malloc_trim(0);
+    return renamed;
 }
 
 void Editor::reload_project() {
@@ -250,14 +262,15 @@ void Editor::reload_project() {
     const int shown_map = session.shown_map();
     const LayerType layer = session.layer();
     const Scale scale = session.zoom();
-    discard_project(true);
+    const std::string renamed = discard_project(true);
     open_project(path);
     if (!document.is_open()) return;
     // The user stays where they were rather than where the file was last saved.
     session.set_layer(layer);
     session.set_zoom(scale);
     if (shown_map != session.shown_map()) show_map_in_tree(shown_map);
-    main_window->flash_status("The project was reverted to its saved files.");
+    main_window->flash_status("The project was reverted to its saved files." +
+                              (renamed.empty() ? "" : " " + renamed));
 }
 
 void Editor::open_project_from_dialog() {
@@ -410,6 +423,8 @@ void Editor::show_material() {
     dialog.signal_tilesets_changed().connect([this] {
         if (session.shown_map() != 0) reload_map();
     });
+    dialog.signal_charsets_changed().connect(
+        [this] { main_window->drawingarea.forget_character_sheets(); });
     runner.run(dialog);
 }
 

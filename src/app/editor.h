@@ -104,8 +104,9 @@ class Editor : public EditorCommands {
     bool save_project();
     // Forgets the open project without asking, as Close does after its question. What it took
     // is handed back to the system unless another project is read at once (`reading_next`),
-    // which reuses that memory rather than faulting it in again.
-    void discard_project(bool reading_next = false);
+    // which reuses that memory rather than faulting it in again. Files renamed with references
+    // that are dropped now get their saved names back; returns the note that says so.
+    std::string discard_project(bool reading_next = false);
     // Asks whether to save unsaved changes; false when the user keeps the project open.
     bool confirm_close();
     // The window title from the project's title and whether anything is unsaved.

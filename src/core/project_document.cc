@@ -16,6 +16,7 @@
 #include "core/maptree_file.h"
 #include "core/ordered_parallel.h"
 #include "core/project_layout.h"
+#include "core/resource_files.h"
 #include "core/undo_stack.h"
 #include "core/utils.h"
 #include "core/xml_node.h"
@@ -24,6 +25,7 @@
 
 ProjectDocument::ProjectDocument() = default;
 ProjectDocument::~ProjectDocument() {
+    take_back_renames_unseen();
     if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
 }
 
@@ -162,6 +164,25 @@ std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
     return maptree_file::read_entries(document.root.get(), mending);
 }
 
+namespace {
+
+// Why a map file could not be read. The markup parser counts where it failed in the text without
+// its line breaks; the user is told the line of the file instead.
+std::string read_failure(const std::string& path, const XmlReadResult& read) {
+    if (read.error_detail.empty()) return read.error->what();
+    int line = 0;
+    try {
+        line = XmlReader::line_at(bounded_file::read_or_throw(path, file_limits::XML_FILE),
+                                  read.error_offset);
+    } catch (const Glib::FileError&) {
+        return read.error->what();  // gone since: nothing better to say
+    }
+    return "its file " + project_layout::maps_dir("") + Glib::path_get_basename(path) +
+           " is not well-formed XML at line " + std::to_string(line) + ": " + read.error_detail;
+}
+
+}  // namespace
+
 ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& path) {
     // The file is read once. Its identity is taken after the read, its hash (where one is
     // needed) from the bytes read: a change by another program during the read leaves a time
@@ -183,7 +204,7 @@ ProjectDocument::MapFileRead ProjectDocument::read_map_file(const std::string& p
     }
     if (!read.exists) return read;
     if (document.error) {
-        read.reason = document.error->what();
+        read.reason = read_failure(path, document);
     } else if (document.root == nullptr) {
         read.reason = "its file holds no XML element";
     } else if (!Map::states_loadable_size(*document.root)) {
@@ -268,7 +289,42 @@ void ProjectDocument::reset() {
     identities_.clear();
 }
 
+void ProjectDocument::file_renamed(const std::string& old_path, const std::string& new_path) {
+    if (open_) unsaved_renames_.emplace_back(old_path, new_path);
+}
+
+std::vector<Problem> ProjectDocument::take_back_renames() {
+    std::vector<Problem> problems;
+    for (auto it = unsaved_renames_.rbegin(); it != unsaved_renames_.rend(); ++it) {
+        const auto& [old_path, new_path] = *it;
+        // Deleted since: there is nothing to name again.
+        if (!Glib::file_test(new_path, Glib::FILE_TEST_EXISTS)) continue;
+        const std::string old_name = Glib::path_get_basename(old_path);
+        const std::string new_name = Glib::path_get_basename(new_path);
+        try {
+            resource_files::rename(new_path, old_path);
+            problems.push_back({relative(old_path), Problem::Severity::WARNING,
+                                "“" + new_name + "” is named “" + old_name +
+                                    "” again, as the saved files name it."});
+        } catch (const Glib::Error& error) {
+            problems.push_back({relative(new_path), Problem::Severity::ERROR,
+                                "“" + new_name + "” could not get its old name “" + old_name +
+                                    "” back, which the saved files name: " + error.what()});
+        }
+    }
+    unsaved_renames_.clear();
+    return problems;
+}
+
+void ProjectDocument::take_back_renames_unseen() {
+    for (const Problem& problem : take_back_renames()) {
+        if (problem.severity == Problem::Severity::ERROR)
+            g_warning("editor:%d: %s", __LINE__, problem.message.c_str());
+    }
+}
+
 void ProjectDocument::close() {
+    take_back_renames_unseen();
     const bool was_open = open_ || !project_path_.empty();
     // The old versions that Save kept beside large map files for the next Save.
     if (!project_path_.empty()) atomic_file::remove_spares(project_path_);
@@ -314,7 +370,10 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     size_t failed = std::string::npos;
     try {
         for (int map_id : maps_.ids()) {
-            if (!maps_.is_changed(map_id) && map_id != shown_map) continue;
+            // A map whose events were mended at opening is written without what was left out,
+            // as opening said.
+            if (!maps_.is_changed(map_id) && map_id != shown_map && !events_mended_.count(map_id))
+                continue;
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
@@ -360,13 +419,17 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     for (size_t i = 0; i < files.size(); ++i)
         identities_[files[i].path] = hashes[i] ? FileIdentity::of_hashed(files[i].path, *hashes[i])
                                                : FileIdentity::of(files[i].path, files[i].contents);
-    for (int map_id : written_maps) maps_.mark_saved(map_id);
+    for (int map_id : written_maps) {
+        maps_.mark_saved(map_id);
+        events_mended_.erase(map_id);
+    }
     if (game) {
         game_node_ = std::move(game);
         game_changed_ = false;
     }
     if (tree_written) tree_changed_ = false;
     if (database) database_changed_ = false;
+    unsaved_renames_.clear();
     announce_unsaved();
     // The project file holds only where the user was; the maps are saved without it.
     if (place) settings_ = *place;
@@ -419,11 +482,17 @@ std::string ProjectDocument::load_error(int map_id) const {
     return it == load_errors_.end() ? std::string() : it->second;
 }
 
+std::string ProjectDocument::load_failure_reason(int map_id) const {
+    std::string reason = load_error(map_id);
+    // Only a file that is not there leaves no reason behind.
+    if (reason.empty()) reason = "its file " + project_layout::map_file("", map_id) + " is missing";
+    return reason.back() == '.' ? reason : reason + ".";
+}
+
 std::string ProjectDocument::load_failure_message(int map_id) const {
-    const std::string reason = load_error(map_id);
     const std::string start =
-        "The map “" + utils_shortened(map_name(map_id)) + "” could not be loaded";
-    return reason.empty() ? start + "." : start + ": " + reason;
+        "The map “" + utils_shortened(map_name(map_id)) + "” could not be loaded: ";
+    return start + load_failure_reason(map_id);
 }
 
 void ProjectDocument::reread_tilesets() {

@@ -111,8 +111,18 @@ class ProjectDocument {
     // problem about it. A Save the resolver cancelled fails without problems.
     DocumentResult save(const ConflictResolver& resolve = {},
                         const std::optional<project_file::Settings>& place = std::nullopt);
-    // Forgets the project.
+    // Forgets the project, giving the files renamed since the last Save their old names back
+    // (see take_back_renames).
     void close();
+    // A resource file that got the name `new_path` on disk while the references to it took that
+    // name as unsaved changes (resource_uses::rename). Save keeps the new name; dropping the
+    // unsaved changes (Revert, closing without saving) gives the file its old name back, so that
+    // the saved files and the folders agree again.
+    void file_renamed(const std::string& old_path, const std::string& new_path);
+    // Gives the files of file_renamed() since the last Save their old names back, the last rename
+    // first. A file that cannot take its old name again (another file took it since) keeps the
+    // new one, and an error says so; the other problems note what was given back.
+    std::vector<Problem> take_back_renames();
 
     bool is_open() const { return open_; }
     // Whether any loaded map, the map tree or the database changed since the project was read or
@@ -151,8 +161,10 @@ class ProjectDocument {
     std::string map_name(int map_id) const;
     // Why the file of a map of the tree could not be loaded; "" when it was or has no file.
     std::string load_error(int map_id) const;
-    // The sentence telling the user that a map of the tree is not loaded, with the reason when
-    // its file was read.
+    // Why a map of the tree is not loaded, as a sentence's end: load_error(), or that its file
+    // is not there.
+    std::string load_failure_reason(int map_id) const;
+    // The sentence telling the user that a map of the tree is not loaded, and why.
     std::string load_failure_message(int map_id) const;
     // The tileset image a map is drawn with; "" with `error` set to what the user should be
     // told when its tileset name names no file of the tileset folder, "" and no error when it
@@ -303,6 +315,8 @@ class ProjectDocument {
     void restore_unsaved_starts(const game_file::Starts& starts);
 
   private:
+    // take_back_renames() where nobody is shown its problems: they are logged.
+    void take_back_renames_unseen();
     void remember_identity(const std::string& path);
     std::vector<DiskChange> disk_changes(bool only_saved_files, int shown_map) const;
     // Whether the file at `path` is no longer as the document read or wrote it; with
@@ -379,6 +393,8 @@ class ProjectDocument {
     bool announced_unsaved_ = false;
     // Each map file and the map tree file as last read or written, by path.
     std::map<std::string, FileIdentity> identities_;
+    // The files renamed with their references since the last Save: (old path, new path).
+    std::vector<std::pair<std::string, std::string>> unsaved_renames_;
 
     sigc::signal<void(int, LayerType, const Rect&)> signal_cells_changed_;
     sigc::signal<void(int, MapChange)> signal_map_replaced_;

@@ -4,6 +4,7 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/markup.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/bounded_file.h"
@@ -85,6 +86,24 @@ const GMarkupParser TreeBuilder::callbacks = {&TreeBuilder::on_start_element,
                                               &TreeBuilder::on_end_element, &TreeBuilder::on_text,
                                               nullptr, nullptr};
 
+// The markup parser's message without the position it starts with, as the parser words it in
+// the language of the messages; the message as it is when it starts otherwise.
+std::string without_position(const std::string& message, int line, int character) {
+    const std::string number = std::to_string(line);
+    for (const char* format : {"Error on line %d char %d: %s", "Error on line %d: %s"}) {
+        std::string prefix = g_dgettext("glib20", format);
+        for (const std::string& value : {number, std::to_string(character)}) {
+            const size_t at = prefix.find("%d");
+            if (at != std::string::npos) prefix.replace(at, 2, value);
+        }
+        const size_t end = prefix.find("%s");
+        if (end == std::string::npos || prefix.find('%') != end) continue;
+        prefix.resize(end);
+        if (message.starts_with(prefix)) return message.substr(prefix.size());
+    }
+    return message;
+}
+
 }  // namespace
 
 void XmlReader::parse_file(const std::string& path) {
@@ -105,6 +124,8 @@ void XmlReader::parse_text(std::string_view text) {
 
 void XmlReader::parse_cleaned(std::string_view text) {
     text = utils_skip_byte_order_mark(text);
+    error_detail_.clear();
+    error_offset_ = 0;
     TreeBuilder builder(root_);
     // A fresh context per document, so nothing of an earlier document or error carries over.
     std::unique_ptr<GMarkupParseContext, void (*)(GMarkupParseContext*)> context(
@@ -121,13 +142,32 @@ void XmlReader::parse_cleaned(std::string_view text) {
     // The markup parser quotes the offending bytes, which for text that is not UTF-8 makes the
     // message itself invalid: dialogs and labels would show nothing of it.
     Glib::MarkupError failure(error);
-    const std::string message = failure.what();
-    if (g_utf8_validate(message.data(), static_cast<gssize>(message.size()), nullptr))
-        throw failure;
-    gchar* valid = g_utf8_make_valid(message.data(), static_cast<gssize>(message.size()));
-    const std::string repaired(valid);
-    g_free(valid);
-    throw Glib::MarkupError(failure.code(), repaired);
+    std::string message = failure.what();
+    if (!g_utf8_validate(message.data(), static_cast<gssize>(message.size()), nullptr)) {
+        gchar* valid = g_utf8_make_valid(message.data(), static_cast<gssize>(message.size()));
+        message = valid;
+        g_free(valid);
+        failure = Glib::MarkupError(failure.code(), message);
+    }
+    int line = 0, character = 0;
+    g_markup_parse_context_get_position(context.get(), &line, &character);
+    error_offset_ = std::min(static_cast<size_t>(std::max(character - 1, 0)), text.size());
+    error_detail_ = without_position(message, line, character);
+    throw failure;
+}
+
+int XmlReader::line_at(std::string_view original, size_t offset) {
+    original = utils_skip_byte_order_mark(original);
+    int line = 1;
+    size_t kept = 0;
+    for (char c : original) {
+        if (c == '\n') {
+            ++line;
+        } else if (c != '\t' && kept++ == offset) {
+            break;
+        }
+    }
+    return line;
 }
 
 namespace {
@@ -146,6 +186,10 @@ XmlReadResult read_with(Parse parse) {
                                        "There is not enough memory to read the document.");
     }
     result.root = reader.take_root();
+    if (result.error && result.error->domain() == G_MARKUP_ERROR) {
+        result.error_detail = reader.error_detail();
+        result.error_offset = reader.error_offset();
+    }
     return result;
 }
 

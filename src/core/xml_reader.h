@@ -16,6 +16,11 @@ struct XmlReadResult {
     // A Glib::FileError when the file could not be read, a Glib::MarkupError when the text is
     // not a well-formed document; its what() is the message to show.
     std::optional<Glib::Error> error;
+    // For a Glib::MarkupError of the parser's own: the message without the parser's "Error on
+    // line 1 char 70: ", which counts in the text it was given (no tabs, no line feeds), and
+    // how far into that text, in bytes, it had read (see XmlReader::line_at).
+    std::string error_detail;
+    size_t error_offset = 0;
 
     bool ok() const { return !error.has_value(); }
 };
@@ -57,14 +62,23 @@ class XmlReader {
     const XmlNode* get_root() const { return root_.get(); }
     // Hands the tree of the last document read over to the caller.
     std::unique_ptr<XmlNode> take_root() { return std::move(root_); }
+    // After a Glib::MarkupError of the last document read: see XmlReadResult.
+    const std::string& error_detail() const { return error_detail_; }
+    size_t error_offset() const { return error_offset_; }
 
     // The same without exceptions.
     static XmlReadResult read_file(const std::string& path);
     static XmlReadResult read_text(std::string_view text);
     static XmlReadResult read_file_content(std::string content);
 
+    // The line (from 1) of a file's text `original` that holds byte `offset` of the text parsed
+    // from it, as XmlReadResult::error_offset counts it.
+    static int line_at(std::string_view original, size_t offset);
+
   private:
     void parse_cleaned(std::string_view text);
 
     std::unique_ptr<XmlNode> root_;
+    std::string error_detail_;
+    size_t error_offset_ = 0;
 };

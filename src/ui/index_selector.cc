@@ -4,6 +4,7 @@ IndexSelector::IndexSelector(const Glib::ustring& title)
     : list_store(Gtk::ListStore::create(columns)), tree_view(list_store) {
     tree_view.set_size_request(200, -1);
     tree_view.append_column(title, columns.name);
+    tree_view.get_accessible()->set_name(title);
     scrolled_window.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scrolled_window.add(tree_view);
     tree_view.get_selection()->signal_changed().connect([this] {

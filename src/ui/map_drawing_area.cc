@@ -139,6 +139,11 @@ void MapDrawingArea::set_tileset(std::shared_ptr<Tileset> tileset) {
     update_painting();
 }
 
+void MapDrawingArea::forget_character_sheets() {
+    event_painter_.reset();
+    queue_draw();
+}
+
 void MapDrawingArea::clear() {
     session_.tools().cancel();
     event_input_.cancel();

@@ -88,6 +88,10 @@ class MapDrawingArea : public TiledMapDrawingArea, public ISelectTiles, public I
     void disable_tile_selection();
     bool is_tile_selection_enabled() const { return press_connection_.connected(); }
 
+    // The character sheets are read again for the events drawn next, and the map is redrawn:
+    // a sheet was replaced, renamed or deleted.
+    void forget_character_sheets();
+
     // Drops the tileset, the surfaces, the hover rectangle and the last painting, and
     // withdraws the size request.
     void clear() override;

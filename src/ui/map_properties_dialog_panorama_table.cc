@@ -49,6 +49,9 @@ MapPropertiesDialogPanoramaTable::MapPropertiesDialogPanoramaTable(const Map& ma
     vertical_autoscroll_check.set_active(map.get_panorama_vertical_autoscroll());
     horizontal_speed_spin.set_numeric(true);
     vertical_speed_spin.set_numeric(true);
+    // No label stands beside them; a screen reader says these.
+    horizontal_speed_spin.get_accessible()->set_name("Horizontal autoscroll speed");
+    vertical_speed_spin.get_accessible()->set_name("Vertical autoscroll speed");
 
     attach(use_panorama_check, 0, 2, 0, 1, Gtk::FILL, Gtk::FILL);
     attach(build_image_frame(map.get_panorama_filename()), 0, 1, 1, 2);

@@ -9,6 +9,8 @@ MapShiftDialog::MapShiftDialog(Gtk::Window* parent)
 
     amount_spin.set_numeric(true);
     amount_spin.set_activates_default(true);
+    // The frame's title stands for its label; a screen reader says it.
+    amount_spin.get_accessible()->set_name("Number of Units");
 
     build_direction_button(up_button, Gtk::Stock::GO_UP, "Up", DIRECTION_UP);
     build_direction_button(down_button, Gtk::Stock::GO_DOWN, "Down", DIRECTION_DOWN);

@@ -151,6 +151,7 @@ void ResourceDialog::on_file_changed() {
 }
 
 void ResourceDialog::files_changed() {
+    if (kind_ == Kind::CHARSET) signal_charsets_changed_.emit();
     if (kind_ != Kind::TILESET) return;
     document_.reread_tilesets();
     signal_tilesets_changed_.emit();
@@ -303,7 +304,8 @@ void ResourceDialog::on_rename() {
     if (!uses.empty() &&
         !ask(Gtk::MESSAGE_QUESTION,
              "“" + old_name + "” is used here. Update these to “" + new_name + "”?",
-             uses + "\nUpdated references are unsaved changes until you save.",
+             uses + "\nUpdated references are unsaved changes until you save; Revert, or "
+                    "closing without saving, gives the file its old name back.",
              {{"_Cancel", Gtk::RESPONSE_CANCEL},
               {"Rename _Only", RESPONSE_RENAME_ONLY},
               {"Rename and _Update", RESPONSE_UPDATE}},
@@ -316,7 +318,8 @@ void ResourceDialog::on_rename() {
         return;
     }
     files_changed();
-    if (answer == RESPONSE_UPDATE) resource_uses::rename(document_, old_path, new_path);
+    if (answer == RESPONSE_UPDATE && resource_uses::rename(document_, old_path, new_path) > 0)
+        document_.file_renamed(old_path, new_path);
     refill_files(new_name);
 }
 

@@ -43,6 +43,8 @@ class ResourceDialog : public Gtk::Dialog {
     // A tileset image came in, was replaced, renamed or deleted: what shows one may draw it
     // again.
     sigc::signal<void()>& signal_tilesets_changed() { return signal_tilesets_changed_; }
+    // The same for a character sheet: the events drawn with it may be drawn again.
+    sigc::signal<void()>& signal_charsets_changed() { return signal_charsets_changed_; }
 
   private:
     void build_kinds(resource_kinds::Media media);
@@ -89,4 +91,5 @@ class ResourceDialog : public Gtk::Dialog {
     Gtk::Button delete_button{"_Delete", true};
     ResourcePreview preview;
     sigc::signal<void()> signal_tilesets_changed_;
+    sigc::signal<void()> signal_charsets_changed_;
 };

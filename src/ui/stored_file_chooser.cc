@@ -5,6 +5,8 @@
 StoredFileChooser::StoredFileChooser(const Glib::ustring& title, const std::string& project_path)
     : Gtk::FileChooserButton(title, Gtk::FILE_CHOOSER_ACTION_OPEN), project_path_(project_path) {
     if (!project_path_.empty()) set_current_folder(project_path_);
+    // Left to the table, the button shrank to its icon and "…", hiding the file it shows.
+    set_width_chars(16);
     // Only the user's own choice counts: the toolkit emits this for nothing else.
     signal_file_set().connect(sigc::mem_fun(*this, &StoredFileChooser::on_picked));
 }

@@ -83,7 +83,8 @@ class Check(SampleCopyTest):
         lines = out.splitlines()
         self.assertTrue(any(re.match(r"data/maps/map3\.xml: The map “Mill Cellar” could not be "
                                      r"loaded: .*ended unexpectedly", line) for line in lines), out)
-        self.assertIn("data/maps/map5.xml: The map “Hollow Cave” could not be loaded.", lines)
+        self.assertIn("data/maps/map5.xml: The map “Hollow Cave” could not be loaded: its file "
+                      "data/maps/map5.xml is missing.", lines)
         self.assertEqual(sum("graphics/tilesets/village.png: " in l and "not a PNG" in l
                              for l in lines), 1)
         self.assertEqual(lines[-1], "sample.rproject: 6 maps, 3 problems")

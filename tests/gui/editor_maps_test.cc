@@ -280,7 +280,7 @@ TEST_F(EditorMapsTest, SelectingAMapThatIsNotLoadedSaysSo) {
     EXPECT_EQ(editor.get_current_map_id(), 0);
     EXPECT_FALSE(window.drawingarea.get_tileset());
     EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),
-              "The map “Three” could not be loaded.");
+              "The map “Three” could not be loaded: its file data/maps/map3.xml is missing.");
     EXPECT_FALSE(undo_sensitive());
 }
 

@@ -346,6 +346,33 @@ TEST_F(MapPropertiesFilesTest, ChoosersShowTheStoredFileAndStoreTheChosenOne) {
     EXPECT_EQ(map.get_panorama_filename(), "night.png");
 }
 
+// The file a chooser shows can be read: the dialog leaves its button room for a short name.
+TEST_F(MapPropertiesFilesTest, ChoosersShowTheStoredFilesNameWhole) {
+    project.make_dir("music");
+    project.write("music/greenvale.mid", "music");
+    project.write("arena.png", "picture");
+    Map map("Chosen");
+    map.set_bgm_type(2);
+    map.set_bgm_filename("music/greenvale.mid");
+    map.set_backdrop_type(2);
+    map.set_backdrop_filename("arena.png");
+    MapPropertiesDialog dialog(nullptr, map, tilesets, project_path);
+    Fields f(dialog);
+    dialog.show();
+    for (auto [chooser, name] :
+         {std::pair{f.bgm_chooser, "greenvale.mid"}, std::pair{f.backdrop_chooser, "arena.png"}}) {
+        Gtk::Label* shown = nullptr;
+        EXPECT_TRUE(pump_until([&] {
+            for (Gtk::Label* label : all_of<Gtk::Label>(*chooser))
+                if (label->get_text() == name) shown = label;
+            return shown != nullptr;
+        })) << name;
+        pump_events();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->get_layout()->is_ellipsized()) << name;
+    }
+}
+
 // A value the fields cannot show (a speed outside -8 … 8, a name longer than an entry holds,
 // a travel option the mapping would rewrite) stays exactly as stored while its field is not
 // touched; a touched field writes what it shows.

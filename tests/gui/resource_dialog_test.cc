@@ -2,11 +2,14 @@
 // chooser and question answered by the scripted runner, sounds played to a fake audio sink.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/map.h"
 #include "dialog_test_util.h"
 #include "editor_test_support.h"
 #include "tile_widgets_fixture.h"
 #include "ui/main_window.h"
+#include "ui/map_drawing_area.h"
 #include "ui/resource_dialog.h"
 #include "ui/resource_preview.h"
 
@@ -177,6 +180,36 @@ TEST_F(ResourceDialogTest, ImportingANameThatExistsAsksBeforeReplacing) {
               Glib::file_get_contents(outside.file("village.png")));
 }
 
+TEST_F(ResourceDialogTest, AReplacedOrDeletedCharacterSheetShowsOnTheMapBehindTheDialogAtOnce) {
+    write_red_png(outside.file("heroes.png"), charset::WIDTH, charset::HEIGHT);
+    MainWindow& window = editor.get_main_window();
+    window.show_all();
+    editor.on_map_selected(1);
+    window.set_current_layer(LAYER_TYPE_EVENT);
+    MapEvent villager = MapEvent::make(editor.get_document().new_event_id(1), 1, 1);
+    villager.pages[0].graphic.kind = EventGraphic::CHARACTER;
+    villager.pages[0].graphic.sheet = "graphics/charsets/heroes.png";
+    ASSERT_TRUE(editor.get_document().add_event(1, villager));
+    MapDrawingArea& canvas = window.drawingarea;
+    const auto middle = [&] {
+        const int size = canvas.get_tile_size();
+        return tile_widgets_test::pixel(tile_widgets_test::snapshot(canvas), size + size / 2,
+                                        size + size / 2);
+    };
+    const tile_widgets_test::Rgba red{255, 0, 0, 255};
+    ASSERT_NE(middle(), red);
+    with_dialog(true, [&](ResourceDialog& dialog) {
+        dialog.select_kind(Kind::CHARSET);
+        runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Replace
+        EXPECT_TRUE(dialog.import_files({outside.file("heroes.png")}).empty());
+        EXPECT_EQ(middle(), red) << "the replaced sheet";
+        ASSERT_TRUE(dialog.select_file("heroes.png"));
+        runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Delete Anyway
+        button_labelled<Gtk::Button>(dialog, "_Delete")->clicked();
+        EXPECT_NE(middle(), red) << "the deleted sheet";
+    });
+}
+
 TEST_F(ResourceDialogTest, RenameOffersToUpdateWhatUsesTheFileAsUnsavedChanges) {
     with_dialog(true, [&](ResourceDialog& dialog) {
         ASSERT_TRUE(dialog.select_file("village.png"));
@@ -203,6 +236,66 @@ TEST_F(ResourceDialogTest, RenameOffersToUpdateWhatUsesTheFileAsUnsavedChanges) 
         EXPECT_EQ(document.map(id)->get_tileset(), "greenvale.png") << id;
     EXPECT_TRUE(editor.has_unsaved_changes());
     EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"greenvale.png"});
+}
+
+// The references took the new name as unsaved changes; dropping them gives the file its old
+// name back, so that the saved maps and the tileset folder agree. A saved rename stays.
+TEST_F(ResourceDialogTest, DroppingTheUpdatedReferencesGivesTheFileItsOldNameBack) {
+    const auto rename_village = [&](const std::string& to) {
+        with_dialog(true, [&](ResourceDialog& dialog) {
+            ASSERT_TRUE(dialog.select_file(dialog.get_files().front()));
+            runner.then([to](Gtk::Dialog& asked) {
+                find_descendant<Gtk::Entry>(asked)->set_text(to);
+                return Gtk::RESPONSE_ACCEPT;
+            });
+            runner.then([](Gtk::Dialog&) { return 1; });  // Rename and Update
+            button_labelled<Gtk::Button>(dialog, "_Rename…")->clicked();
+        });
+    };
+    const auto tileset_names = [&] {
+        std::set<std::string> names;
+        ProjectDocument& document = editor.get_document();
+        for (int id : document.get_maps().ids()) names.insert(document.map(id)->get_tileset());
+        return names;
+    };
+    const auto exists = [&](const std::string& name) {
+        return Glib::file_test(in_sample("graphics/tilesets/" + name), Glib::FILE_TEST_EXISTS);
+    };
+    editor.on_map_selected(1);
+    MainWindow& window = editor.get_main_window();
+    rename_village("greenvale.png");
+    rename_village("valley.png");
+    ASSERT_TRUE(exists("valley.png"));
+    // The map behind the dialog is drawn from the file under its new name.
+    ASSERT_TRUE(window.drawingarea.get_tileset());
+    EXPECT_TRUE(window.drawingarea.get_tileset()->load_error().empty());
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);  // Revert to the saved project?
+    editor.reload_project();
+    EXPECT_TRUE(runner.all_answered());
+    EXPECT_TRUE(exists("village.png"));
+    EXPECT_FALSE(exists("greenvale.png") || exists("valley.png"));
+    EXPECT_EQ(tileset_names(), std::set<std::string>{"village.png"});
+    EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"village.png"});
+    EXPECT_FALSE(editor.has_unsaved_changes());
+    ASSERT_EQ(editor.get_current_map_id(), 1);
+    ASSERT_TRUE(window.drawingarea.get_tileset());
+    EXPECT_TRUE(window.drawingarea.get_tileset()->load_error().empty());
+
+    // Closing without saving does the same; a Save keeps the new name.
+    rename_village("greenvale.png");
+    runner.then_answer(1);  // Close without Saving
+    editor.close_project();
+    EXPECT_TRUE(exists("village.png"));
+    EXPECT_FALSE(exists("greenvale.png"));
+    editor.open_project(sample() + "/sample.rproject");
+    rename_village("greenvale.png");
+    editor.save_changes();
+    ASSERT_FALSE(editor.has_unsaved_changes());
+    runner.then_answer(Gtk::RESPONSE_ACCEPT);
+    editor.reload_project();
+    EXPECT_TRUE(exists("greenvale.png"));
+    EXPECT_FALSE(exists("village.png"));
+    EXPECT_EQ(tileset_names(), std::set<std::string>{"greenvale.png"});
 }
 
 TEST_F(ResourceDialogTest, DeleteSaysWhatStillUsesAFileAndKeepsItUnlessToldOtherwise) {

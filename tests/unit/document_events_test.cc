@@ -11,6 +11,7 @@
 using game_file::StartKind;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -123,6 +124,13 @@ TEST_F(DocumentEventsTest, OpeningSaysWhatItLeftOutOfAMapsEvents) {
     EXPECT_EQ(document.events_mending(1), "");
     EXPECT_EQ(events(3).size(), 1u);
     EXPECT_FALSE(document.has_unsaved_changes());
+    // As the message says, the next Save writes the map without them, shown or not.
+    ASSERT_TRUE(document.save().ok);
+    EXPECT_THAT(read("data/maps/map3.xml"), Not(HasSubstr("x=\"9\"")));
+    EXPECT_EQ(document.events_mending(3), "");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    EXPECT_EQ(document.events_mending_summary(), "");
+    EXPECT_EQ(events(3).size(), 1u);
 }
 
 TEST_F(DocumentEventsTest, StartsAreWrittenToTheGameFileOnlyWhenChanged) {

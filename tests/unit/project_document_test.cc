@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/map.h"
 #include "core/map_event.h"
 #include "core/project_creation.h"
@@ -65,6 +67,53 @@ TEST_F(ProjectDocumentTest, FailedOpenLeavesNothingOpen) {
     EXPECT_FALSE(document.is_open());
     EXPECT_EQ(document.get_tree().size(), 0u);
     EXPECT_EQ(document.get_game_title(), "");
+}
+
+// The sentence shown for a map that is not loaded says why: no file, a file that is no file to
+// read, or text that is not XML, with the line of the file where it goes wrong.
+TEST_F(ProjectDocumentTest, AMapThatIsNotLoadedSaysWhy) {
+    g_remove(file("data/maps/map1.xml").c_str());
+    g_remove(file("data/maps/map2.xml").c_str());
+    g_mkdir(file("data/maps/map2.xml").c_str(), 0755);
+    std::string broken = read("data/maps/map3.xml");
+    const size_t width = broken.find("<width>");
+    ASSERT_NE(width, std::string::npos);
+    broken.replace(width, 7, "<width");
+    write("data/maps/map3.xml", broken);
+    const int broken_line =
+        1 + static_cast<int>(std::count(broken.begin(), broken.begin() + width, '\n'));
+    ASSERT_GT(broken_line, 2);
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+
+    EXPECT_EQ(document.load_failure_message(1),
+              "The map “Town” could not be loaded: its file data/maps/map1.xml is missing.");
+    EXPECT_THAT(document.load_failure_message(2),
+                testing::StartsWith("The map “Inn” could not be loaded: "));
+    EXPECT_THAT(document.load_failure_message(2), testing::HasSubstr("not a regular file"));
+    EXPECT_THAT(document.load_failure_message(3),
+                testing::StartsWith("The map “Field” could not be loaded: its file "
+                                    "data/maps/map3.xml is not well-formed XML at line " +
+                                    std::to_string(broken_line) + ": "));
+    // Where the markup parser saw the fault, counted in the text without its line breaks, is
+    // no place a user can find.
+    EXPECT_THAT(document.load_failure_message(3), testing::Not(testing::HasSubstr("line 1 ")));
+}
+
+// A file renamed with its references takes its old name back when they are dropped, unless
+// another file took that name since: then neither is touched, and the error says so.
+TEST_F(ProjectDocumentTest, TakingBackARenameNeverReplacesAnotherFile) {
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    write("graphics/tilesets/new.png", "renamed");
+    write("graphics/tilesets/old.png", "another file");
+    document.file_renamed(file("graphics/tilesets/old.png"), file("graphics/tilesets/new.png"));
+    const std::vector<Problem> problems = document.take_back_renames();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].severity, Problem::Severity::ERROR);
+    EXPECT_THAT(problems[0].message,
+                testing::StartsWith("“new.png” could not get its old name “old.png” back"));
+    EXPECT_EQ(read("graphics/tilesets/new.png"), "renamed");
+    EXPECT_EQ(read("graphics/tilesets/old.png"), "another file");
+    EXPECT_TRUE(document.take_back_renames().empty());
 }
 
 // Many map files are read side by side; what reaches the document is what reading them one
