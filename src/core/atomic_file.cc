@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -42,15 +43,18 @@ int take_over(int fd, const struct stat* old) {
     return fchmod(fd, old->st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// Writes all of `contents`; returns 0 or an errno.
-int write_all(int fd, std::string_view contents) {
+// Writes all of `contents` at the file's position or, with an `offset`, there; returns 0 or an
+// errno.
+int write_all(int fd, std::string_view contents, off_t offset = -1) {
     while (!contents.empty()) {
-        const ssize_t written = write(fd, contents.data(), contents.size());
+        const ssize_t written = offset < 0 ? write(fd, contents.data(), contents.size())
+                                           : pwrite(fd, contents.data(), contents.size(), offset);
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
         contents.remove_prefix(static_cast<size_t>(written));
+        if (offset >= 0) offset += written;
     }
     return 0;
 }
@@ -104,6 +108,7 @@ class ChunkWriter {
     // Takes `bytes`; 0, or the errno of a write that failed (nothing more is written then).
     int append(std::string_view bytes) {
         if (!thread_.joinable()) {
+            std::lock_guard lock(mutex_);
             if (error_ == 0) error_ = write_out(bytes);
             return error_;
         }
@@ -124,7 +129,18 @@ class ChunkWriter {
         if (!current_.empty())
             if (const int failed = hand_over()) return failed;
         std::lock_guard lock(mutex_);
-        full_.push_back(std::move(text));
+        full_.push_back({std::move(text)});
+        changed_.notify_all();
+        return error_;
+    }
+    // Takes `text` whole, to be written at `offset`; from any thread. 0 or an errno as append().
+    int place(off_t offset, std::string&& text) {
+        std::lock_guard lock(mutex_);
+        if (!thread_.joinable()) {
+            if (error_ == 0) error_ = place_out(offset, text);
+            return error_;
+        }
+        full_.push_back({std::move(text), offset});
         changed_.notify_all();
         return error_;
     }
@@ -149,6 +165,19 @@ class ChunkWriter {
         written_ += static_cast<off_t>(bytes.size());
         return write_all(fd_, bytes);
     }
+    // Writes `bytes` at `offset`, sending the run of placed bytes it continues to the disk in
+    // the same way; 0 or the errno.
+    int place_out(off_t offset, std::string_view bytes) {
+        if (offset != placed_written_) {
+            placed_started_ = placed_written_ = offset;
+        } else if (placed_written_ - placed_started_ >= WRITEBACK_PIECE) {
+            sync_file_range(fd_, placed_started_, placed_written_ - placed_started_,
+                            SYNC_FILE_RANGE_WRITE);
+            placed_started_ = placed_written_;
+        }
+        placed_written_ += static_cast<off_t>(bytes.size());
+        return write_all(fd_, bytes, offset);
+    }
     std::string spare_chunk() {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !spare_.empty() || made_ < MAX_CHUNKS; });
@@ -164,7 +193,7 @@ class ChunkWriter {
     }
     int hand_over() {
         std::lock_guard lock(mutex_);
-        full_.push_back(std::move(current_));
+        full_.push_back({std::move(current_)});
         current_ = std::string();
         changed_.notify_all();
         return error_;
@@ -174,12 +203,12 @@ class ChunkWriter {
         for (;;) {
             changed_.wait(lock, [this] { return !full_.empty() || stopping_; });
             if (full_.empty()) return;
-            std::string chunk = std::move(full_.front());
+            auto [chunk, offset] = std::move(full_.front());
             full_.pop_front();
             const bool write = error_ == 0 && !abandoned_;
             lock.unlock();
-            // written_ and started_ are this thread's only while it runs.
-            const int failed = write ? write_out(chunk) : 0;
+            // written_, started_ and the placed ones are this thread's only while it runs.
+            const int failed = write ? offset < 0 ? write_out(chunk) : place_out(offset, chunk) : 0;
             chunk.clear();
             // A string taken whole is let go (here, not holding the lock).
             const bool spare = chunk.capacity() >= CHUNK && chunk.capacity() <= 2 * CHUNK;
@@ -206,13 +235,18 @@ class ChunkWriter {
     std::string current_;  // being filled, on the caller's thread
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> full_;    // waiting to be written, in order
+    struct Piece {
+        std::string bytes;
+        off_t offset = -1;  // where it is placed; -1 for after what came before
+    };
+    std::deque<Piece> full_;          // waiting to be written, in order
     std::vector<std::string> spare_;  // written, to be filled again
     size_t made_ = 0;
     bool stopping_ = false, abandoned_ = false;
     int error_ = 0;
     off_t written_ = 0, started_ = 0;  // bytes in the file, and those sent to the disk
-    std::thread thread_;               // last: started once everything it uses is there
+    off_t placed_written_ = -1, placed_started_ = -1;  // the same for the run of placed bytes
+    std::thread thread_;  // last: started once everything it uses is there
 };
 
 // A new version written beside its file, waiting to be renamed into place.
@@ -305,10 +339,13 @@ Spares& spares() {
     return *kept;
 }
 
+using Written = std::function<void(int fd, size_t size)>;
+
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
-// `whole`: the contents come in one piece, written as it is.
-Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole) {
+// `whole`: the contents come in one piece, written as it is. `read_back`: as Replacement::written.
+Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole,
+                const Written& read_back = {}) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {
@@ -341,30 +378,71 @@ Pending prepare(const std::string& path, const Contents& write_contents, size_t 
     int error_number = take_over(fd, exists ? &old : nullptr);
     try {
         if (error_number == 0) {
-            size_t written = 0;
+            size_t size = 0;
             if (whole) {
                 write_contents(Append([&](std::string_view bytes) {
                     if (const int failed = write_all(fd, bytes)) fail(path, "write", failed);
-                    written += bytes.size();
+                    size += bytes.size();
                 }));
             } else {
                 ChunkWriter writer(fd);
+                // Where the placed pieces begin and end, and their bytes.
+                std::mutex placing;
+                size_t placed_from = std::numeric_limits<size_t>::max(), placed_end = 0;
+                size_t placed = 0;
                 write_contents(Append(
                     [&](std::string_view bytes) {
                         if (const int failed = writer.append(bytes)) fail(path, "write", failed);
-                        written += bytes.size();
+                        size += bytes.size();
                     },
                     [&](std::string&& text) {
-                        written += text.size();
+                        size += text.size();
                         if (const int failed = writer.take(std::move(text)))
+                            fail(path, "write", failed);
+                    },
+                    [&](size_t offset, std::string&& text) {
+                        {
+                            std::lock_guard lock(placing);
+                            placed_from = std::min(placed_from, offset);
+                            placed_end = std::max(placed_end, offset + text.size());
+                            placed += text.size();
+                        }
+                        if (const int failed =
+                                writer.place(static_cast<off_t>(offset), std::move(text)))
                             fail(path, "write", failed);
                     }));
                 if (const int failed = writer.finish()) fail(path, "write", failed);
+                if (placed_from != std::numeric_limits<size_t>::max()) {
+                    // The pieces placed must follow what came in order, and each other.
+                    if (placed_from != size || placed_end - placed_from != placed)
+                        throw Glib::FileError(Glib::FileError::FAILED,
+                                              "“" + Glib::filename_display_name(path) +
+                                                  "” was not written: its parts did not fit "
+                                                  "together.");
+                    size = placed_end;
+                }
             }
-            if (written > limit) throw too_large(path, written, limit);
-            // A spare written over may have been longer.
-            if (ftruncate(fd, static_cast<off_t>(written)) != 0) error_number = errno;
+            if (size > limit) throw too_large(path, size, limit);
+            // A spare written over may have been longer. (Truncating a file to the size it has
+            // would wait for its last page, when that is on its way to the disk.)
+            struct stat written {};
+            if (fstat(fd, &written) != 0)
+                error_number = errno;
+            else if (written.st_size > static_cast<off_t>(size) &&
+                     ftruncate(fd, static_cast<off_t>(size)) != 0)
+                error_number = errno;
+            // A large file is read back while the system sends it to the disk.
+            std::future<void> reading;
+            if (error_number == 0 && read_back) {
+                if (size >= static_cast<size_t>(LARGE_FILE)) try {
+                        reading = std::async(std::launch::async, read_back, fd, size);
+                    } catch (const std::system_error&) {
+                        // Read here, before the sync.
+                    }
+                if (!reading.valid()) read_back(fd, size);
+            }
             if (error_number == 0 && fsync(fd) != 0) error_number = errno;
+            if (reading.valid()) reading.get();
         }
     } catch (...) {
         close(fd);
@@ -445,8 +523,9 @@ void replace_all(const std::vector<Replacement>& files, size_t* failed, Replaced
     try {
         for (; index < files.size(); ++index) {
             const Replacement& file = files[index];
-            pending.push_back(file.write ? prepare(file.path, file.write, file.limit, false)
-                                         : prepare(file.path, file.contents, file.limit));
+            pending.push_back(file.write
+                                  ? prepare(file.path, file.write, file.limit, false, file.written)
+                                  : prepare(file.path, file.contents, file.limit));
         }
         for (index = 0; index < pending.size(); ++index) {
             ++placed;

@@ -27,13 +27,15 @@ void replace(const std::string& path, std::string_view contents,
              size_t limit = std::numeric_limits<size_t>::max());
 
 // Where the pieces of a file made as it is written go: bytes, which are copied, or with take()
-// a string that the writing takes over, saving the copy of a large piece.
+// a string that the writing takes over, saving the copy of a large piece; or, with place(), a
+// string written at a place of its own.
 class Append {
   public:
     using Bytes = std::function<void(std::string_view bytes)>;
     using Owned = std::function<void(std::string&& text)>;
-    explicit Append(Bytes bytes, Owned owned = {})
-        : bytes_(std::move(bytes)), owned_(std::move(owned)) {}
+    using Placed = std::function<void(size_t offset, std::string&& text)>;
+    explicit Append(Bytes bytes, Owned owned = {}, Placed placed = {})
+        : bytes_(std::move(bytes)), owned_(std::move(owned)), placed_(std::move(placed)) {}
 
     void operator()(std::string_view bytes) const { bytes_(bytes); }
     void take(std::string&& text) const {
@@ -42,10 +44,19 @@ class Append {
         else
             bytes_(text);
     }
+    // Whether place() may be used.
+    bool can_place() const { return static_cast<bool>(placed_); }
+    // Takes `text` whole, to be written at `offset` of the file: for the end of a file whose
+    // start's length is known before the start is made, so that the end need not wait for it.
+    // May be called from any thread, also while bytes are given on another. The bytes given in
+    // order must end exactly where the first placed text begins, and the placed texts must
+    // follow each other without a gap; otherwise the file is not written.
+    void place(size_t offset, std::string&& text) const { placed_(offset, std::move(text)); }
 
   private:
     Bytes bytes_;
     Owned owned_;
+    Placed placed_;
 };
 using Contents = std::function<void(const Append& append)>;
 
@@ -56,6 +67,10 @@ struct Replacement {
     std::string contents;
     size_t limit = std::numeric_limits<size_t>::max();
     Contents write = {};
+    // When set, called once the new version is all written, with its descriptor (for reading
+    // only, from any position) and its size, while it goes to the disk: on a thread of its own
+    // for a large file. For reading back what was written, as for its hash.
+    std::function<void(int fd, size_t size)> written = {};
 };
 
 // Replaces every file of `files` or, as far as the system allows, none: each new version is

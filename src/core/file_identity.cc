@@ -73,9 +73,10 @@ std::string hex_of(uint64_t hash) {
 }
 
 std::string hash_of(std::string_view content) {
-    FileIdentity::Hasher hash;
-    hash.add(content);
-    return hash.finish();
+    uint64_t hash = 0;
+    for (; !content.empty(); content.remove_prefix(std::min(content.size(), HASH_BLOCK)))
+        hash = with_block(hash, hash_of_block(content.substr(0, HASH_BLOCK)));
+    return hex_of(hash);
 }
 
 // Fills `buffer` with up to `size` bytes from `offset` on; the count read, or -1.
@@ -142,38 +143,32 @@ std::optional<std::optional<std::string>> hash_of_large_file(int fd, int64_t byt
     return hex_of(hash);
 }
 
-// The hash of the file's first `limit` bytes plus one, so that a file grown since still hashes
-// differently but an endless one is not read for ever; nullopt when it cannot be read.
+// The hash of the first `limit` bytes plus one of the file open at `fd`, so that a file grown
+// since still hashes differently but an endless one is not read for ever; nullopt when it
+// cannot be read.
+std::optional<std::string> hash_of_descriptor(int fd, int64_t limit) {
+    if (limit >= LARGE_FILE)
+        if (auto hash = hash_of_large_file(fd, limit + 1)) return *hash;
+    uint64_t hash = 0;
+    const std::unique_ptr<char[]> buffer(new char[HASH_BLOCK]);
+    for (int64_t offset = 0; offset <= limit; offset += HASH_BLOCK) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(limit + 1 - offset, HASH_BLOCK));
+        const ssize_t got = read_block_at(fd, buffer.get(), want, static_cast<off_t>(offset));
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        hash = with_block(hash,
+                          hash_of_block(std::string_view(buffer.get(), static_cast<size_t>(got))));
+        if (static_cast<size_t>(got) < want) break;
+    }
+    return hex_of(hash);
+}
+
 std::optional<std::string> hash_of_file(const std::string& path, int64_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    if (limit >= LARGE_FILE) {
-        auto hash = hash_of_large_file(fd, limit + 1);
-        if (hash) {
-            ::close(fd);
-            return *hash;
-        }
-    }
-    FileIdentity::Hasher hash;
-    const std::unique_ptr<char[]> buffer(new char[HASH_BLOCK]);
-    int64_t left = limit + 1;
-    bool failed = false;
-    while (left > 0) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(left, HASH_BLOCK));
-        const ssize_t got =
-            read_block_at(fd, buffer.get(), want, static_cast<off_t>(limit + 1 - left));
-        if (got < 0) {
-            failed = true;
-            break;
-        }
-        if (got == 0) break;
-        hash.add(std::string_view(buffer.get(), static_cast<size_t>(got)));
-        left -= got;
-        if (static_cast<size_t>(got) < want) break;
-    }
+    auto hash = hash_of_descriptor(fd, limit);
     ::close(fd);
-    if (failed) return std::nullopt;
-    return hash.finish();
+    return hash;
 }
 
 int64_t now_nsec() {
@@ -182,30 +177,6 @@ int64_t now_nsec() {
 }
 
 }  // namespace
-
-void FileIdentity::Hasher::add(std::string_view bytes) {
-    if (!block_.empty()) {
-        const size_t taken = std::min(bytes.size(), HASH_BLOCK - block_.size());
-        block_.append(bytes.substr(0, taken));
-        bytes.remove_prefix(taken);
-        if (block_.size() < HASH_BLOCK) return;
-        add_block(block_);
-        block_.clear();
-    }
-    for (; bytes.size() >= HASH_BLOCK; bytes.remove_prefix(HASH_BLOCK))
-        add_block(bytes.substr(0, HASH_BLOCK));
-    block_.assign(bytes);
-}
-
-std::string FileIdentity::Hasher::finish() {
-    if (!block_.empty()) add_block(block_);
-    block_.clear();
-    return hex_of(hash_);
-}
-
-void FileIdentity::Hasher::add_block(std::string_view block) {
-    hash_ = with_block(hash_, hash_of_block(block));
-}
 
 FileIdentity FileIdentity::stat_of(const std::string& path, int64_t* now) {
     FileIdentity identity;
@@ -246,11 +217,15 @@ FileIdentity FileIdentity::of(const std::string& path, std::string_view content)
     return identity;
 }
 
-FileIdentity FileIdentity::of(const std::string& path, Hasher& hasher) {
+std::optional<std::string> FileIdentity::content_hash_of(int fd, int64_t size) {
+    return hash_of_descriptor(fd, size);
+}
+
+FileIdentity FileIdentity::of_hashed(const std::string& path, const std::string& content_hash) {
     int64_t now = 0;
     FileIdentity identity = stat_of(path, &now);
     if (identity.regular && in_doubt(identity.mtime_nsec, now))
-        identity.content_hash = hasher.finish();
+        identity.content_hash = content_hash;
     return identity;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,22 +32,13 @@ struct FileIdentity {
     static FileIdentity of(const std::string& path);
     static FileIdentity of(const std::string& path, std::string_view content);
 
-    // The content hash of bytes given piece by piece: what of(path, content) would record for
-    // them given whole.
-    class Hasher {
-      public:
-        void add(std::string_view bytes);
-        // The hash of everything added; the hasher is spent.
-        std::string finish();
-
-      private:
-        void add_block(std::string_view block);
-
-        uint64_t hash_ = 0;
-        std::string block_;  // the start of a block not yet complete
-    };
-    // The same for a file just written with the bytes given to `hasher`.
-    static FileIdentity of(const std::string& path, Hasher& hasher);
+    // The content hash of the file open at `fd` for reading (from its start, whatever its
+    // position), as of(path) would record it for a file of `size` bytes; nullopt when it
+    // cannot be read. For a file just written, read back while it goes to the disk.
+    static std::optional<std::string> content_hash_of(int fd, int64_t size);
+    // The identity of the file at `path` just written, with `content_hash` (from
+    // content_hash_of(), "" for none) recorded when a hash is needed.
+    static FileIdentity of_hashed(const std::string& path, const std::string& content_hash);
 
     // Whether the file at `path` is no longer the one recorded: it appeared, went, or its size,
     // time, inode or (where recorded) content differ. A file that cannot be read for the hash

@@ -11,6 +11,10 @@
 #include "core/point.h"
 #include "core/tile_grid.h"
 
+namespace atomic_file {
+class Append;
+}
+
 // The in-memory record of one map: its settings and two tile layers. Both layers always have
 // `height` rows by `width` columns (all sizes in cells).
 namespace map_events_file {
@@ -159,10 +163,9 @@ class Map : public Model {
     bool load_from_file(const std::string& path);
     // The path form throws Glib::FileError when the file cannot be replaced.
     std::string save_to_text() const;
-    // The same text given to `append` piece by piece, for a file written as it is made;
-    // `take`, when given, takes the largest pieces whole instead.
-    void write_text(const std::function<void(std::string_view)>& append,
-                    const std::function<void(std::string&&)>& take = {}) const;
+    // The same text given to `append` piece by piece, for a file written as it is made: the
+    // largest pieces taken whole, and placed ahead of the rest where `append` can.
+    void write_text(const atomic_file::Append& append) const;
     void save_to_file(const std::string& path) const;
 
     bool operator==(const Map&) const = default;

@@ -478,9 +478,11 @@ std::optional<std::string_view> body_of(std::string_view section) {
 // How much text of events is worth a thread of its own, and how many threads read at most.
 constexpr size_t PART_SIZE = 256 * 1024;
 constexpr size_t MAX_READERS = 6;
-// The same for writing: about as many events as a part of PART_SIZE holds.
+// The same for writing: about as many events as a part of PART_SIZE holds, each writer's
+// share cut into pieces.
 constexpr size_t EVENTS_PER_WRITER = 1000;
 constexpr size_t MAX_WRITERS = 6;
+constexpr size_t PIECES_PER_WRITER = 4;
 
 // `body` in `count` parts (fewer when it has fewer events), each beginning at an event's line.
 // In the writer's form no other line begins so; in any other form some part fails to read, as
@@ -565,28 +567,26 @@ class PartReading {
 SectionWriting::SectionWriting(const std::vector<MapEvent>& events) : events_(events) {
     // Threads only for many events: a project may have thousands of maps with a few each.
     const size_t processors = events.size() >= 2 * EVENTS_PER_WRITER ? usable_processors() : 1;
-    const size_t parts = std::min({processors, MAX_WRITERS, events.size() / EVENTS_PER_WRITER});
-    if (parts < 2) return;
-    texts_.resize(parts);
-    writers_.resize(parts);
+    const size_t writers = std::min({processors, MAX_WRITERS, events.size() / EVENTS_PER_WRITER});
+    if (writers < 2) return;
+    // Several pieces a writer, taken as each is free: threads that run slower than the others
+    // (sharing a processor's core) take fewer, and finish() takes the last ones itself.
+    const size_t count = writers * PIECES_PER_WRITER;
+    const size_t per_piece = (events.size() + count - 1) / count;
+    for (size_t first = 0; first < events.size(); first += per_piece)
+        pieces_.push_back({first, std::min(events.size(), first + per_piece), {}, {}, false});
+    writers_.resize(writers);
     // Started by one of their own, so that the caller pays for starting one.
     try {
-        starter_ = std::async(std::launch::async, [this, parts] {
-            const size_t per_part = (events_.size() + parts - 1) / parts;
-            for (size_t i = 0; i < parts; ++i) {
-                const size_t first = std::min(events_.size(), i * per_part);
-                const size_t last = std::min(events_.size(), first + per_part);
+        starter_ = std::async(std::launch::async, [this] {
+            for (auto& writer : writers_) {
                 try {
-                    writers_[i] = std::async(std::launch::async, [this, i, first, last] {
-                        // Written into a string of the thread's own and moved in at the end:
-                        // the parts' strings lie side by side, and growing them there in step
-                        // would have the threads fight over the memory they share.
-                        std::string text;
-                        write_range(text, first, last);
-                        texts_[i] = std::move(text);
+                    writer = std::async(std::launch::async, [this] {
+                        while (write_next()) {
+                        }
                     });
                 } catch (const std::system_error&) {
-                    // No thread for this part (nor the rest): finish() writes them here.
+                    // No thread for this one (nor the rest): the others and finish() write.
                     break;
                 }
             }
@@ -596,6 +596,8 @@ SectionWriting::SectionWriting(const std::vector<MapEvent>& events) : events_(ev
 }
 
 SectionWriting::~SectionWriting() {
+    // No piece more is begun; those begun are waited for.
+    next_ = pieces_.size();
     if (starter_.valid()) starter_.wait();
     for (auto& writer : writers_)
         if (writer.valid()) writer.wait();
@@ -608,32 +610,109 @@ void SectionWriting::write_range(std::string& text, size_t first, size_t last) c
     for (size_t i = first; i < last; ++i) write_event(w, events_[i]);
 }
 
-void SectionWriting::finish(const std::function<void(std::string_view)>& append,
-                            const std::function<void(std::string&&)>& take) {
+bool SectionWriting::write_next() {
+    const size_t claimed = next_++;
+    if (claimed >= pieces_.size()) return false;
+    Piece& piece = pieces_[claimed];
+    // Written into a string of the thread's own and moved in at the end: growing the pieces'
+    // strings side by side would have the threads fight over the memory they share.
+    std::string text;
+    std::exception_ptr error;
+    try {
+        write_range(text, piece.first, piece.last);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        piece.text = std::move(text);
+        piece.error = error;
+        piece.done = true;
+        if (place_) place_written();
+    }
+    done_.notify_all();
+    return true;
+}
+
+void SectionWriting::place_written() {
+    for (; placed_ < pieces_.size() && !place_error_; ++placed_) {
+        Piece& piece = pieces_[placed_];
+        if (!piece.done || piece.error) return;
+        const size_t at = place_offset_;
+        place_offset_ += piece.text.size();
+        try {
+            place_(at, std::move(piece.text));
+        } catch (...) {
+            place_error_ = std::current_exception();
+        }
+        std::string().swap(piece.text);
+    }
+}
+
+void SectionWriting::place_at(size_t offset,
+                              std::function<void(size_t offset, std::string&& text)> place) {
     if (events_.empty()) return;
-    if (texts_.empty()) {
-        std::string text(START);
+    std::lock_guard lock(mutex_);
+    place_ = std::move(place);
+    start_offset_ = offset;
+    place_offset_ = offset + START.size();
+    try {
+        place_(offset, std::string(START));
+    } catch (...) {
+        place_error_ = std::current_exception();
+    }
+    place_written();
+}
+
+size_t SectionWriting::finish(const std::function<void(std::string_view)>& append,
+                              const std::function<void(std::string&&)>& take) {
+    if (events_.empty()) return 0;
+    if (pieces_.empty()) {
+        // START is placed already.
+        std::string text(place_ ? std::string_view() : START);
         write_range(text, 0, events_.size());
         text.append(END);
-        append(text);
-        return;
+        if (!place_) {
+            append(text);
+            return text.size();
+        }
+        if (place_error_) std::rethrow_exception(place_error_);
+        const size_t length = START.size() + text.size();
+        place_(place_offset_, std::move(text));
+        return length;
     }
-    append(START);
-    if (starter_.valid()) starter_.get();
-    const size_t per_part = (events_.size() + texts_.size() - 1) / texts_.size();
-    for (size_t i = 0; i < texts_.size(); ++i) {
-        if (writers_[i].valid())
-            writers_[i].get();  // rethrows what the part's writer threw
-        else
-            write_range(texts_[i], std::min(events_.size(), i * per_part),
-                        std::min(events_.size(), (i + 1) * per_part));
+    if (!place_) append(START);
+    size_t length = START.size() + END.size();
+    for (Piece& piece : pieces_) {
+        std::unique_lock lock(mutex_);
+        while (!piece.done) {
+            // Rather than wait, this thread writes a piece still free, when there is one.
+            lock.unlock();
+            const bool wrote = write_next();
+            lock.lock();
+            if (!wrote) done_.wait(lock, [&piece] { return piece.done; });
+        }
+        if (piece.error) std::rethrow_exception(piece.error);
+        if (place_) continue;  // placed by whoever wrote it
+        std::string text = std::move(piece.text);
+        lock.unlock();
+        length += text.size();
         if (take)
-            take(std::move(texts_[i]));
+            take(std::move(text));
         else
-            append(texts_[i]);
-        std::string().swap(texts_[i]);
+            append(text);
     }
-    append(END);
+    if (!place_) {
+        append(END);
+        return length;
+    }
+    // Every piece is written, and each was placed by its writer once those before it were.
+    std::lock_guard lock(mutex_);
+    place_written();
+    if (place_error_) std::rethrow_exception(place_error_);
+    const size_t at = place_offset_;
+    place_(at, std::string(END));
+    return at + END.size() - start_offset_;
 }
 
 std::optional<std::string_view> find_section(std::string_view content) {

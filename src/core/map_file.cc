@@ -264,7 +264,7 @@ std::string Map::save_to_text() const {
     std::string text;
     // The usual size: tile numbers of a few digits, events of a page or two.
     text.reserve(4096 + lower_layer_.cells.size() * 8 + events_.size() * 384);
-    write_text([&text](std::string_view piece) { text.append(piece); });
+    write_text(atomic_file::Append([&text](std::string_view piece) { text.append(piece); }));
     return text;
 }
 
@@ -273,9 +273,7 @@ namespace {
 // Gathers the small pieces of a file being written into large ones for `append`.
 class Pieces {
   public:
-    explicit Pieces(const std::function<void(std::string_view)>& append) : append_(append) {
-        buffer_.reserve(SIZE);
-    }
+    explicit Pieces(const atomic_file::Append& append) : append_(append) { buffer_.reserve(SIZE); }
     void add(std::string_view piece) {
         if (buffer_.size() + piece.size() > SIZE) flush();
         if (piece.size() >= SIZE)
@@ -290,14 +288,25 @@ class Pieces {
 
   private:
     static constexpr size_t SIZE = 256 * 1024;
-    const std::function<void(std::string_view)>& append_;
+    const atomic_file::Append& append_;
     std::string buffer_;
+};
+
+constexpr std::string_view MAP_END = "</map>\n";
+
+// The empty element the tree holds for a layer, and the tags around its tile list.
+struct LayerTags {
+    std::string name, empty, open, close;
+    explicit LayerTags(const std::string& layer)
+        : name(layer),
+          empty("<" + layer + " />"),
+          open("<" + layer + ">"),
+          close("</" + layer + ">") {}
 };
 
 }  // namespace
 
-void Map::write_text(const std::function<void(std::string_view)>& append,
-                     const std::function<void(std::string&&)>& take) const {
+void Map::write_text(const atomic_file::Append& append) const {
     // Many events are written on threads of their own while this one writes the rest, which
     // is given to `append` first: the file's start is on its way while they are being written.
     // The events are written straight as text, not as an element tree, which would cost many
@@ -306,31 +315,39 @@ void Map::write_text(const std::function<void(std::string_view)>& append,
     // So are the layers' tile lists, the bulk of the file: each in place of the empty element
     // the tree holds for it (no other text of the tree can hold a "<", which is escaped).
     const std::string tree = XmlWriter::to_text(*save_tree(false, false));
-    constexpr std::string_view MAP_END = "</map>\n";
+    const std::pair<LayerTags, const TileGrid*> layers[] = {{LayerTags("lower"), &lower_layer_},
+                                                            {LayerTags("upper"), &upper_layer_}};
+    // Where the file can be written out of order, the events go to their place as each piece
+    // is written, while the tiles are still being written: the tiles' length is known first.
+    const bool placed = !events_.empty() && append.can_place();
+    size_t events_at = tree.size() - MAP_END.size();
+    if (placed) {
+        for (const auto& [tags, layer] : layers)
+            if (!layer->cells.empty())
+                events_at += tags.open.size() + map_tile_list_length(*layer) + tags.close.size() -
+                             tags.empty.size();
+        events.place_at(events_at, [&append](size_t offset, std::string&& text) {
+            append.place(offset, std::move(text));
+        });
+    }
     std::string_view rest(tree);
     Pieces out(append);
-    for (const auto& [name, layer] :
-         {std::pair{std::string_view("lower"), &lower_layer_}, {"upper", &upper_layer_}}) {
-        const std::string empty = "<" + std::string(name) + " />";
-        const size_t at = rest.find(empty);
+    for (const auto& [tags, layer] : layers) {
+        const size_t at = rest.find(tags.empty);
         // The tree holds both, in this order; should it ever not, nothing is written.
         if (at == std::string_view::npos)
             throw Glib::MarkupError(Glib::MarkupError::INVALID_CONTENT,
-                                    "The map has no " + std::string(name) +
+                                    "The map has no " + tags.name +
                                         " layer to write, so the document was not written.");
         out.add(rest.substr(0, at));
-        rest.remove_prefix(at + empty.size());
+        rest.remove_prefix(at + tags.empty.size());
         if (layer->cells.empty()) {
-            out.add(empty);
+            out.add(tags.empty);
             continue;
         }
-        out.add("<");
-        out.add(name);
-        out.add(">");
+        out.add(tags.open);
         map_tile_list_write(*layer, [&out](std::string_view run) { out.add(run); });
-        out.add("</");
-        out.add(name);
-        out.add(">");
+        out.add(tags.close);
     }
     if (events_.empty()) {
         out.add(rest);
@@ -339,8 +356,13 @@ void Map::write_text(const std::function<void(std::string_view)>& append,
     }
     out.add(rest.substr(0, rest.size() - MAP_END.size()));
     out.flush();
-    events.finish(append, take);
-    append(MAP_END);
+    const size_t length =
+        events.finish([&append](std::string_view text) { append(text); },
+                      [&append](std::string&& text) { append.take(std::move(text)); });
+    if (placed)
+        append.place(events_at + length, std::string(MAP_END));
+    else
+        append(MAP_END);
 }
 
 void Map::save_to_file(const std::string& path) const {

@@ -37,6 +37,62 @@ void map_tile_list_write(const TileGrid& layer,
     }
 }
 
+namespace {
+
+// The characters of `cell` in decimal, its sign included.
+size_t cell_length(int32_t cell) {
+    // The magnitude, also of the most negative cell.
+    const uint32_t magnitude =
+        cell < 0 ? 0u - static_cast<uint32_t>(cell) : static_cast<uint32_t>(cell);
+    size_t length = size_t{cell < 0} + 1;
+    for (uint32_t power = 10; magnitude >= power; power *= 10) {
+        ++length;
+        if (power == 1000000000) break;
+    }
+    return length;
+}
+
+}  // namespace
+
+size_t map_tile_list_length(const TileGrid& layer) {
+    if (layer.cells.empty()) return 0;
+    // A space after each cell but the last, and each cell's characters.
+    size_t length = layer.cells.size() - 1;
+    const int32_t* cell = layer.cells.data();
+    const int32_t* const end = cell + layer.cells.size();
+#ifdef __SSE2__
+    // Four cells at a time where all four are tile numbers below 10000, as nearly all are: one
+    // character each, and one more for each power of ten a cell reaches (counted as minus ones
+    // in 32-bit lanes, emptied every run so that none overflows). Any other four one by one.
+    constexpr ptrdiff_t RUN = 1 << 20;
+    const __m128i ten_thousand = _mm_set1_epi32(9999);
+    while (end - cell >= 4) {
+        const int32_t* const run_end = cell + std::min((end - cell) / 4 * 4, RUN);
+        __m128i counts = _mm_setzero_si128();
+        for (; cell != run_end; cell += 4) {
+            const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell));
+            // Negative or too large.
+            const __m128i other =
+                _mm_or_si128(_mm_srai_epi32(cells, 31), _mm_cmpgt_epi32(cells, ten_thousand));
+            if (_mm_movemask_epi8(other) != 0) {
+                for (int i = 0; i < 4; ++i) length += cell_length(cell[i]);
+                continue;
+            }
+            length += 4;
+            counts = _mm_add_epi32(
+                counts, _mm_add_epi32(_mm_cmpgt_epi32(cells, _mm_set1_epi32(9)),
+                                      _mm_add_epi32(_mm_cmpgt_epi32(cells, _mm_set1_epi32(99)),
+                                                    _mm_cmpgt_epi32(cells, _mm_set1_epi32(999)))));
+        }
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), counts);
+        for (const int32_t lane : lanes) length += static_cast<size_t>(-static_cast<int64_t>(lane));
+    }
+#endif
+    for (; cell != end; ++cell) length += cell_length(*cell);
+    return length;
+}
+
 void map_tile_list_format(const TileGrid& layer, std::string& out) {
     // Mostly numbers of a few digits: room for three and a space each grows once at most.
     // (Room for the longest cells everywhere would be four times the usual list, all of it

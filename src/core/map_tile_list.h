@@ -16,6 +16,9 @@ void map_tile_list_format(const TileGrid& layer, std::string& out);
 void map_tile_list_write(const TileGrid& layer,
                          const std::function<void(std::string_view)>& append);
 
+// The length of the list map_tile_list_write() gives for `layer`, worked out without writing it.
+size_t map_tile_list_length(const TileGrid& layer);
+
 // Cuts `text` at every single space into a layer of `rows` × `columns` cells (both checked by the
 // caller): piece i goes to cell i. A missing, empty or non-numeric piece gives 0, so does a
 // negative number; pieces beyond the layer are ignored.

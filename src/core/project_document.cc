@@ -353,12 +353,13 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     std::vector<int> written_maps;
     std::unique_ptr<XmlNode> game, database;
     bool tree_written = false;
-    // For each file made as it is written, the hash of what was written; null for the others.
-    std::vector<std::unique_ptr<FileIdentity::Hasher>> hashers;
+    // For each file made as it is written, the hash of what was written, read back from it;
+    // nullopt for the others, which are hashed from their contents.
+    std::vector<std::optional<std::string>> hashes;
     const auto add = [&](std::string what, const std::string& path, const XmlNode& node) {
         whats.emplace_back(std::move(what), relative(path));
         files.push_back({path, XmlWriter::to_text(node), file_limits::XML_FILE});
-        hashers.emplace_back();
+        hashes.emplace_back();
     };
     size_t failed = std::string::npos;
     try {
@@ -370,23 +371,21 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
-            // A map's file is made as it is written, and hashed on the way for its identity.
+            // A map's file is made as it is written, and read back for its identity's hash
+            // while it goes to the disk (a large one on threads of their own): hashing it on
+            // the way took the window's thread nearly a millisecond for a large map.
             whats.emplace_back("The map “" + utils_shortened(map.get_name()) + "”", relative(path));
-            auto& hasher = hashers.emplace_back(std::make_unique<FileIdentity::Hasher>());
-            files.push_back({path,
-                             {},
-                             file_limits::XML_FILE,
-                             [&map, &hasher = *hasher](const atomic_file::Append& append) {
-                                 map.write_text(
-                                     [&](std::string_view text) {
-                                         hasher.add(text);
-                                         append(text);
-                                     },
-                                     [&](std::string&& text) {
-                                         hasher.add(text);
-                                         append.take(std::move(text));
-                                     });
-                             }});
+            const size_t index = hashes.size();
+            hashes.emplace_back("");
+            files.push_back(
+                {path,
+                 {},
+                 file_limits::XML_FILE,
+                 [&map](const atomic_file::Append& append) { map.write_text(append); },
+                 [&hashes, index](int fd, size_t size) {
+                     hashes[index] =
+                         FileIdentity::content_hash_of(fd, static_cast<int64_t>(size)).value_or("");
+                 }});
             written_maps.push_back(map_id);
         }
         if (game_changed_ && !keep_other.count(project_layout::game_file(project_path_))) {
@@ -412,9 +411,8 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
         return DocumentResult::failure(file, what + " could not be saved: " + error.what());
     }
     for (size_t i = 0; i < files.size(); ++i)
-        identities_[files[i].path] = hashers[i]
-                                         ? FileIdentity::of(files[i].path, *hashers[i])
-                                         : FileIdentity::of(files[i].path, files[i].contents);
+        identities_[files[i].path] = hashes[i] ? FileIdentity::of_hashed(files[i].path, *hashes[i])
+                                               : FileIdentity::of(files[i].path, files[i].contents);
     for (int map_id : written_maps) {
         maps_.mark_saved(map_id);
         events_mended_.erase(map_id);

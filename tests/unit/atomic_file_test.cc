@@ -1,6 +1,7 @@
 #include "core/atomic_file.h"
 
 #include <glib/gstdio.h>
+#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,7 +13,10 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -190,6 +194,55 @@ TEST_F(AtomicFileTest, StreamedContentsArriveWholeOrNotAtAll) {
                  std::bad_alloc);
     EXPECT_EQ(dir.read("map1.xml"), expected);
     EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml"}));
+}
+
+TEST_F(AtomicFileTest, PiecesPlacedFromSeveralThreadsFollowTheStartWrittenInOrder) {
+    // A start of several chunks, and an end of many pieces placed from four threads at once
+    // while the start is still being written: on no old version, on a large one, and on the
+    // spare that one leaves.
+    const std::string start(700 * 1024, 's');
+    std::vector<std::string> pieces;
+    std::string expected = start;
+    for (size_t i = 0; i < 40; ++i) {
+        pieces.emplace_back(i % 7 == 0 ? 0 : 1 + i * 5000, static_cast<char>('a' + i % 26));
+        expected += pieces.back();
+    }
+    dir.write("map2.xml", std::string(3 * 1024 * 1024, 'o'));
+    for (const std::string& file : {path, dir.file("map2.xml"), dir.file("map2.xml")}) {
+        atomic_file::replace_streamed(file, [&](const atomic_file::Append& append) {
+            ASSERT_TRUE(append.can_place());
+            std::vector<std::thread> threads;
+            for (size_t t = 0; t < 4; ++t)
+                threads.emplace_back([&, t] {
+                    size_t offset = start.size();
+                    for (size_t i = 0; i < pieces.size(); offset += pieces[i].size(), ++i)
+                        if (i % 4 == t) append.place(offset, std::string(pieces[i]));
+                });
+            for (size_t at = 0; at < start.size(); at += 100 * 1024)
+                append(std::string_view(start).substr(at, 100 * 1024));
+            for (std::thread& thread : threads) thread.join();
+        });
+        EXPECT_EQ(dir.read(Glib::path_get_basename(file)), expected);
+    }
+    // Pieces that leave a gap, overlap, or do not meet the start: the old file stays.
+    for (const auto& [what, start_size, offsets] :
+         std::vector<std::tuple<const char*, size_t, std::vector<size_t>>>{
+             {"gap", 10, {10, 16}},
+             {"overlap", 10, {10, 14}},
+             {"start too short", 9, {10, 15}},
+             {"start too long", 11, {10, 15}}}) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(atomic_file::replace_streamed(path,
+                                                   [&](const atomic_file::Append& append) {
+                                                       append(std::string(start_size, 's'));
+                                                       for (size_t offset : offsets)
+                                                           append.place(offset, "12345");
+                                                   }),
+                     Glib::FileError);
+        EXPECT_EQ(dir.read("map1.xml"), expected);
+    }
+    atomic_file::remove_spares(dir.path());
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"map1.xml", "map2.xml"}));
 }
 
 // replace_all() with files made as they are written, large enough to be sent to the disk in

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "row_names.h"
 #include "temp_dir.h"
@@ -131,25 +133,39 @@ TEST(FileIdentity, ALargeFileHashesAsItsContentAndAChangeInAnyBlockShows) {
     }
 }
 
-TEST(FileIdentity, ContentHashedPieceByPieceIsHashedAsAWhole) {
-    std::string text(200 * 1024 + 17, 'a');
-    for (size_t i = 0; i < text.size(); i += 89) text[i] = static_cast<char>('b' + i % 23);
-    TempDir dir;
-    dir.write("map4.xml", text);
-    const FileIdentity whole = FileIdentity::of(dir.file("map4.xml"), text);
-    ASSERT_FALSE(whole.content_hash.empty());
-    // Pieces that end inside a block, on its edge, just past it, and one larger than a block.
-    for (const std::vector<size_t>& cuts :
-         std::vector<std::vector<size_t>>{{}, {1}, {65535}, {65536}, {65537, 65538}, {7, 150000}}) {
-        FileIdentity::Hasher hasher;
-        size_t start = 0;
-        for (size_t cut : cuts) {
-            hasher.add(std::string_view(text).substr(start, cut - start));
-            start = cut;
-        }
-        hasher.add(std::string_view(text).substr(start));
-        EXPECT_EQ(FileIdentity::of(dir.file("map4.xml"), hasher), whole) << cuts.size() << " cuts";
+TEST(FileIdentity, AFileReadBackThroughItsDescriptorHashesAsItsContent) {
+    // Empty, within a block, on a block's edge, past it, and large enough for several threads;
+    // each read from a descriptor left at the file's end by writing it.
+    for (const size_t size : {size_t{0}, size_t{17}, size_t{65536}, size_t{200 * 1024 + 17},
+                              size_t{3 * 1024 * 1024 + 5}}) {
+        SCOPED_TRACE(size);
+        std::string text(size, 'a');
+        for (size_t i = 0; i < text.size(); i += 89) text[i] = static_cast<char>('b' + i % 23);
+        TempDir dir;
+        const std::string path = dir.file("map4.xml");
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        const std::optional<std::string> hash =
+            FileIdentity::content_hash_of(fd, static_cast<int64_t>(size));
+        ::close(fd);
+        ASSERT_TRUE(hash);
+        const FileIdentity whole = FileIdentity::of(path, text);
+        ASSERT_FALSE(whole.content_hash.empty());
+        EXPECT_EQ(FileIdentity::of_hashed(path, *hash), whole);
+        // A file longer than it should be hashes differently.
+        std::string longer = text + "a";
+        dir.write("map5.xml", longer);
+        const int longer_fd = ::open(dir.file("map5.xml").c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_NE(FileIdentity::content_hash_of(longer_fd, static_cast<int64_t>(size)), hash);
+        ::close(longer_fd);
     }
+    // A descriptor that cannot be read gives no hash.
+    TempDir dir;
+    dir.write("map6.xml", "<map />");
+    const int fd = ::open(dir.file("map6.xml").c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_FALSE(FileIdentity::content_hash_of(fd, 7));
+    ::close(fd);
 }
 
 }  // namespace

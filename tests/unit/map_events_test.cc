@@ -2,8 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
+#include "core/atomic_file.h"
 #include "core/event_command.h"
 #include "core/map.h"
 #include "core/map_event.h"
@@ -340,11 +342,14 @@ Map map_of(const std::vector<MapEvent>& events) {
     return map;
 }
 
-// The text written piece by piece, as Save writes it.
+// The text as Save writes it: into a file, its events placed while its tiles are written.
 std::string written_in_pieces(const Map& map) {
-    std::string text;
-    map.write_text([&text](std::string_view piece) { text.append(piece); });
-    return text;
+    TempDir dir;
+    atomic_file::replace_streamed(dir.file("map1.xml"), [&map](const atomic_file::Append& append) {
+        ASSERT_TRUE(append.can_place());
+        map.write_text(append);
+    });
+    return dir.read("map1.xml");
 }
 
 TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
@@ -367,6 +372,10 @@ TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
     // larger than the writer's runs of cells.
     Map many("Many");
     many.set_size(120, 100);
+    TileGrid wide(100, 120);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide.cells[i] = i % 3 ? static_cast<int32_t>(i * 7919 % 100003) : -static_cast<int32_t>(i);
+    many.set_upper_layer(wide);
     for (int id = 1; id <= 4500; ++id) {
         MapEvent event = varied_events()[static_cast<size_t>(id) % 4];
         event.id = id;
@@ -378,6 +387,34 @@ TEST(MapEventsText, WritesWhatTheElementTreeWrites) {
     EXPECT_EQ(text, XmlWriter::to_text(*many.save_data()));
     EXPECT_EQ(written_in_pieces(many), text);
     EXPECT_EQ(written_in_pieces(map), map.save_to_text());
+}
+
+TEST(MapEventsText, APieceThatCannotBePlacedFailsTheWriting) {
+    // Placing fails (a full disk, say) for the start of the events, a piece written on a
+    // thread of their own, their end, or the map's end; for many events and for a few.
+    Map many("Many");
+    many.set_size(120, 100);
+    for (int id = 1; id <= 4500; ++id)
+        ASSERT_TRUE(many.put_event(MapEvent::make(id, id % 120, id / 120)));
+    for (const Map& map : {many, map_of(varied_events())}) {
+        std::atomic<int> placed = 0;
+        int fail_at = 0;
+        const atomic_file::Append append([](std::string_view) {}, {},
+                                         [&](size_t, std::string&&) {
+                                             if (++placed == fail_at)
+                                                 throw Glib::FileError(
+                                                     Glib::FileError::NO_SPACE_LEFT, "full");
+                                         });
+        map.write_text(append);
+        const int pieces = placed;
+        ASSERT_GE(pieces, 3);
+        for (const int failing : {1, 2, pieces - 1, pieces}) {
+            SCOPED_TRACE(failing);
+            placed = 0;
+            fail_at = failing;
+            EXPECT_THROW(map.write_text(append), Glib::FileError);
+        }
+    }
 }
 
 TEST(MapEventsText, RefusesTextThatIsNotUtf8AsTheElementTreeDoes) {

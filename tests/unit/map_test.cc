@@ -271,6 +271,28 @@ TEST(MapFile, TileListOfAnyPiecesReadsLikeEachPieceAlone) {
     }
 }
 
+TEST(MapFile, TileListLengthIsThatOfTheListWritten) {
+    // Every count of digits, both signs, the extremes, and layers of one cell and of none.
+    const std::vector<int32_t> values = {0,        9,         10,         99,          100,
+                                         999,      1000,      9999,       10000,       99999,
+                                         100000,   999999,    1000000,    9999999,     10000000,
+                                         99999999, 100000000, 999999999,  1000000000,  INT32_MAX,
+                                         -1,       -10,       -999999999, -1000000000, INT32_MIN};
+    TileGrid all(5, 5);
+    std::copy(values.begin(), values.end(), all.cells.begin());
+    // Runs of tile numbers as maps have them, now and then one of the others, in both halves
+    // of a group of four cells, and a few cells after the last group.
+    TileGrid usual(7, 499);
+    for (size_t i = 0; i < usual.cells.size(); ++i)
+        usual.cells[i] = i % 97 == 0 ? values[i % values.size()] : static_cast<int32_t>(i % 10007);
+    for (const TileGrid& layer : {TileGrid(), grid(1, 1, {7}), grid(1, 1, {INT32_MIN}),
+                                  grid(1, 3, {5, 55, 555}), all, usual}) {
+        std::string text;
+        map_tile_list_format(layer, text);
+        EXPECT_EQ(map_tile_list_length(layer), text.size()) << text;
+    }
+}
+
 TEST(MapFile, LoadingFollowsTheConditionsOfEachGroup) {
     const Map fresh("");
     struct Case {
