@@ -2,6 +2,21 @@
 
 #include "ui/event_page_editor.h"
 
+namespace {
+
+// What the window manager's title bar and frame add to a dialog's height, in pixels.
+constexpr int WINDOW_FRAME_HEIGHT = 48;
+
+Glib::RefPtr<Gdk::Monitor> monitor_of(Gtk::Window* parent) {
+    auto display = Gdk::Display::get_default();
+    if (!display) return {};
+    if (parent && parent->get_window()) return display->get_monitor_at_window(parent->get_window());
+    if (auto primary = display->get_primary_monitor()) return primary;
+    return display->get_n_monitors() > 0 ? display->get_monitor(0) : Glib::RefPtr<Gdk::Monitor>();
+}
+
+}  // namespace
+
 EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
                          const EventDialogSources& sources, bool is_new)
     : event_(event), sources_(sources) {
@@ -38,9 +53,11 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     });
     delete_page_.signal_clicked().connect(sigc::mem_fun(*this, &EventDialog::on_delete_page));
     // Emitted before the switch: the page number says where it goes.
-    notebook_.signal_switch_page().connect(
+    switch_connection_ = notebook_.signal_switch_page().connect(
         [this](Gtk::Widget*, guint number) { delete_page_.set_sensitive(number > 0); });
     notebook_.get_accessible()->set_name("Pages");
+    // Many pages scroll their tabs rather than widen the dialog past the screen.
+    notebook_.set_scrollable(true);
 
     auto* box = get_content_area();
     box->set_spacing(6);
@@ -52,9 +69,16 @@ EventDialog::EventDialog(Gtk::Window* parent, const MapEvent& event,
     notebook_.set_current_page(0);
     update_buttons();
     show_all_children();
+    if (auto monitor = monitor_of(parent)) {
+        Gdk::Rectangle area;
+        monitor->get_workarea(area);
+        fit_height(area.get_height() - WINDOW_FRAME_HEIGHT);
+    }
 }
 
 EventDialog::~EventDialog() {
+    // The pages leave the notebook after the button is gone.
+    switch_connection_.disconnect();
     // Without tabs the accessible of a page being removed no longer asks the notebook for its
     // tab, which the toolkit does (with a critical warning) once the page has left it.
     notebook_.set_show_tabs(false);
@@ -62,16 +86,43 @@ EventDialog::~EventDialog() {
 
 void EventDialog::add_page(const EventPage& page, int position) {
     auto* editor = Gtk::make_managed<EventPageEditor>(this, page, sources_);
-    editor->show_all();
+    // As tall as its page where the screen has room, else scrolled; the keys' focus is kept
+    // in view.
+    auto* scrolled = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scrolled->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scrolled->set_propagate_natural_width(true);
+    scrolled->set_propagate_natural_height(true);
+    scrolled->set_max_content_height(page_height_limit_);
+    scrolled->add(*editor);
+    if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scrolled->get_child()))
+        viewport->set_shadow_type(Gtk::SHADOW_NONE);
+    editor->set_focus_vadjustment(scrolled->get_vadjustment());
+    scrolled->show_all();
     editors_.insert(editors_.begin() + position, editor);
-    notebook_.insert_page(*editor, "Page " + std::to_string(position + 1), position);
+    notebook_.insert_page(*scrolled, "Page " + std::to_string(position + 1), position);
     renumber_tabs();
     update_buttons();
 }
 
+Gtk::ScrolledWindow& EventDialog::scroller(int index) {
+    return *static_cast<Gtk::ScrolledWindow*>(notebook_.get_nth_page(index));
+}
+
 void EventDialog::renumber_tabs() {
     for (int i = 0; i < page_count(); ++i)
-        notebook_.set_tab_label_text(page(i), "Page " + std::to_string(i + 1));
+        notebook_.set_tab_label_text(scroller(i), "Page " + std::to_string(i + 1));
+}
+
+void EventDialog::fit_height(int available) {
+    page_height_limit_ = -1;
+    for (int i = 0; i < page_count(); ++i) scroller(i).set_max_content_height(-1);
+    int minimum = 0, natural = 0, page_minimum = 0, page_natural = 0;
+    get_preferred_height(minimum, natural);
+    if (natural <= available || page_count() == 0) return;
+    scroller(0).get_preferred_height(page_minimum, page_natural);
+    // The rest of the dialog keeps its height; the pages give up the difference.
+    page_height_limit_ = std::max(120, page_natural - (natural - available));
+    for (int i = 0; i < page_count(); ++i) scroller(i).set_max_content_height(page_height_limit_);
 }
 
 void EventDialog::update_buttons() { delete_page_.set_sensitive(notebook_.get_current_page() > 0); }

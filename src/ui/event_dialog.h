@@ -23,6 +23,10 @@ class EventDialog : public Gtk::Dialog {
     // The event as the dialog says: the id and cell it was opened with.
     MapEvent get_event() const;
 
+    // Keeps the dialog within `available` pixels of height: where it would be taller, its
+    // pages scroll. Opening does it for the work area of the screen it opens on.
+    void fit_height(int available);
+
     // For tests.
     Gtk::Entry& name_entry() { return name_; }
     Gtk::Notebook& pages() { return notebook_; }
@@ -37,6 +41,8 @@ class EventDialog : public Gtk::Dialog {
     void renumber_tabs();
     void update_buttons();
     void on_delete_page();
+    // The pages' scrolled windows, the notebook's pages themselves.
+    Gtk::ScrolledWindow& scroller(int index);
 
     MapEvent event_;
     const EventDialogSources& sources_;
@@ -47,4 +53,8 @@ class EventDialog : public Gtk::Dialog {
     Gtk::Button new_page_{"Ne_w Page", true};
     Gtk::Button copy_page_{"Cop_y Page", true};
     Gtk::Button delete_page_{"De_lete Page", true};
+    // Follows the shown page to the Delete Page button, which goes before the pages.
+    sigc::connection switch_connection_;
+    // The most a page shows of its height before it scrolls; -1: no limit.
+    int page_height_limit_ = -1;
 };

@@ -130,12 +130,65 @@ TEST_F(EventDialogTest, PagesAreCopiedAndDeletedButTheFirstStays) {
     ASSERT_EQ(dialog.page_count(), 2);
     EXPECT_EQ(dialog.get_event().pages[1], chest.pages[0]);
     EXPECT_TRUE(dialog.delete_page_button().get_sensitive());
-    EXPECT_EQ(dialog.pages().get_tab_label_text(dialog.page(1)), "Page 2");
+    EXPECT_EQ(dialog.pages().get_tab_label_text(*dialog.pages().get_nth_page(1)), "Page 2");
     dialog.delete_page_button().clicked();
     EXPECT_EQ(dialog.page_count(), 1);
     EXPECT_FALSE(dialog.delete_page_button().get_sensitive());
     dialog.delete_page_button().clicked();
     EXPECT_EQ(dialog.get_event(), chest);
+}
+
+// A chest with many pages still fits the screen: the tabs scroll instead of widening the dialog.
+TEST_F(EventDialogTest, ManyPagesDoNotWidenTheDialog) {
+    const auto width = [this](int pages) {
+        MapEvent chest = MapEvent::make(1, 0, 0);
+        chest.pages.resize(static_cast<size_t>(pages));
+        EventDialog dialog(nullptr, chest, sources, false);
+        int minimum = 0, natural = 0;
+        dialog.get_preferred_width(minimum, natural);
+        return natural;
+    };
+    EXPECT_EQ(width(40), width(1));
+}
+
+// Closing the dialog on a later page of several says nothing on standard error.
+TEST_F(EventDialogTest, ClosingWithSeveralPagesWarnsAboutNothing) {
+    int criticals = 0;
+    const guint handler = g_log_set_handler(
+        "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+            ++*static_cast<int*>(count);
+        },
+        &criticals);
+    {
+        MapEvent chest = MapEvent::make(1, 0, 0);
+        chest.pages.resize(3);
+        EventDialog dialog(nullptr, chest, sources, false);
+        dialog.pages().set_current_page(1);
+    }
+    g_log_remove_handler("Gtk", handler);
+    EXPECT_EQ(criticals, 0);
+}
+
+// On a screen too low for the whole dialog (1366 × 768), its pages scroll so that OK and Cancel
+// stay on the screen; a page added later scrolls as well.
+TEST_F(EventDialogTest, OnALowScreenThePagesScrollAndTheButtonsStayOnIt) {
+    EventDialog dialog(nullptr, MapEvent::make(1, 0, 0), sources, true);
+    const auto height = [&dialog] {
+        int minimum = 0, natural = 0;
+        dialog.get_preferred_height(minimum, natural);
+        return natural;
+    };
+    const int full = height();
+    ASSERT_GT(full, 600);
+    dialog.fit_height(600);
+    EXPECT_LE(height(), 600);
+    EXPECT_GT(height(), 400);
+    dialog.new_page_button().clicked();
+    EXPECT_LE(height(), 600);
+    // Where there is room, nothing scrolls.
+    dialog.fit_height(2000);
+    EXPECT_EQ(height(), full);
 }
 
 TEST_F(EventDialogTest, CommandsAreEditedRemovedAndReordered) {
