@@ -159,7 +159,7 @@ std::vector<maptree_file::Entry> ProjectDocument::read_tree_entries(
     if (document.error) {
         const bool empty = document.root == nullptr && document.error->domain() == G_MARKUP_ERROR &&
                            document.error->code() == G_MARKUP_ERROR_EMPTY;
-        if (!empty) project_file::throw_read_error(*document.error, path, "map tree file");
+        if (!empty) project_file::throw_read_error(document, path, "map tree file");
     }
     return maptree_file::read_entries(document.root.get(), mending);
 }
@@ -169,16 +169,10 @@ namespace {
 // Why a map file could not be read. The markup parser counts where it failed in the text without
 // its line breaks; the user is told the line of the file instead.
 std::string read_failure(const std::string& path, const XmlReadResult& read) {
-    if (read.error_detail.empty()) return read.error->what();
-    int line = 0;
-    try {
-        line = XmlReader::line_at(bounded_file::read_or_throw(path, file_limits::XML_FILE),
-                                  read.error_offset);
-    } catch (const Glib::FileError&) {
-        return read.error->what();  // gone since: nothing better to say
-    }
-    return "its file " + project_layout::maps_dir("") + Glib::path_get_basename(path) +
-           " is not well-formed XML at line " + std::to_string(line) + ": " + read.error_detail;
+    if (const auto fault = XmlReader::text_fault(read, path))
+        return "its file " + project_layout::maps_dir("") + Glib::path_get_basename(path) + " is " +
+               *fault;
+    return read.error->what();
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ void ProjectDocument::read_database() {
         document.error = error;
     }
     if (document.error || document.root == nullptr || document.root->name != "database") {
-        database_error_ = document.error ? std::string(document.error->what())
-                                         : std::string("it holds no database element");
+        const auto fault = document.error ? XmlReader::text_fault(document, path) : std::nullopt;
+        database_error_ = fault            ? "it is " + *fault
+                          : document.error ? std::string(document.error->what())
+                                           : std::string("it holds no database element");
         database_problems_.push_back(
             "The database (data/database.xml) could not be read: " + database_error_ +
             ". The file is left as it is, and the database cannot be changed until it is "

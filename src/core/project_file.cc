@@ -43,12 +43,15 @@ void write_settings(XmlNode& root, const Settings& settings) {
     }
 }
 
-void throw_read_error(const Glib::Error& error, const std::string& path, const std::string& what) {
+void throw_read_error(const XmlReadResult& read, const std::string& path, const std::string& what) {
     // A file error already names the file; a markup error only says where in the text.
+    const Glib::Error& error = *read.error;
     if (error.domain() != G_MARKUP_ERROR) throw error;
-    throw Glib::MarkupError(static_cast<Glib::MarkupError::Code>(error.code()),
-                            "The " + what + " “" + Glib::filename_display_name(path) +
-                                "” could not be read: " + error.what().raw());
+    const std::string file = "The " + what + " “" + Glib::filename_display_name(path) + "”";
+    const auto fault = XmlReader::text_fault(read, path);
+    throw Glib::MarkupError(
+        static_cast<Glib::MarkupError::Code>(error.code()),
+        fault ? file + " is " + *fault : file + " could not be read: " + error.what().raw());
 }
 
 std::unique_ptr<XmlNode> read_document(const std::string& path, const std::string& what) {
@@ -61,7 +64,7 @@ std::unique_ptr<XmlNode> read_document(const std::string& path, const std::strin
             Glib::MarkupError::EMPTY,
             "The " + what + " “" + Glib::filename_display_name(path) + "” holds no XML element.");
     }
-    if (result.error) throw_read_error(*result.error, path, what);
+    if (result.error) throw_read_error(result, path, what);
     return std::move(result.root);
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+struct XmlReadResult;
+
 class XmlNode;
 
 // The project file (the editor's per-project settings) and reading the project's documents.
@@ -35,10 +37,10 @@ std::string text_of(const XmlNode& root, const std::string& name);
 // “/p/x.rproject” holds no XML element.").
 std::unique_ptr<XmlNode> read_document(const std::string& path, const std::string& what);
 
-// Throws `error`, met reading the file at `path`, so that its message names the file: a markup
-// error becomes "The map tree file “/p/data/maps/maptree.xml” could not be read: " followed by
-// its own message (domain and code kept); other errors already name it and are thrown as they are.
-[[noreturn]] void throw_read_error(const Glib::Error& error, const std::string& path,
+// Throws the error of `read`, met reading the file at `path`, so that its message names the file:
+// a markup error becomes "The map tree file “/p/data/maps/maptree.xml” is not well-formed XML at
+// line 6: …" (domain and code kept); other errors already name it and are thrown as they are.
+[[noreturn]] void throw_read_error(const XmlReadResult& read, const std::string& path,
                                    const std::string& what);
 
 }  // namespace project_file

@@ -156,6 +156,18 @@ void XmlReader::parse_cleaned(std::string_view text) {
     throw failure;
 }
 
+std::optional<std::string> XmlReader::text_fault(const XmlReadResult& read,
+                                                 const std::string& path) {
+    if (read.error_detail.empty()) return std::nullopt;
+    try {
+        const int line =
+            line_at(bounded_file::read_or_throw(path, file_limits::XML_FILE), read.error_offset);
+        return "not well-formed XML at line " + std::to_string(line) + ": " + read.error_detail;
+    } catch (const Glib::FileError&) {
+        return std::nullopt;  // gone since: nothing better to say
+    }
+}
+
 int XmlReader::line_at(std::string_view original, size_t offset) {
     original = utils_skip_byte_order_mark(original);
     int line = 1;

@@ -74,6 +74,11 @@ class XmlReader {
     // The line (from 1) of a file's text `original` that holds byte `offset` of the text parsed
     // from it, as XmlReadResult::error_offset counts it.
     static int line_at(std::string_view original, size_t offset);
+    // What `read`, from the file at `path`, found wrong with the text, where the file's lines
+    // place it: "not well-formed XML at line 6: …". nullopt for an error of another kind, and when
+    // the file cannot be read again to count its lines.
+    static std::optional<std::string> text_fault(const XmlReadResult& read,
+                                                 const std::string& path);
 
   private:
     void parse_cleaned(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <glibmm/convert.h>
 
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -59,7 +60,12 @@ std::optional<std::string> read_bytes(const std::string& path, const Rules& rule
             break;
         case bounded_file::Problem::CANNOT_OPEN:
         case bounded_file::Problem::READ_FAILED:
-            error = start(path, rules) + " could not be opened.";
+            // The user is told why: a file that is not there is the usual reason.
+            error =
+                start(path, rules) +
+                (file.error_number == ENOENT
+                     ? std::string(" is missing.")
+                     : " could not be opened: " + std::string(g_strerror(file.error_number)) + ".");
             break;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "ui/map_properties_dialog_panorama_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include "core/bounded_file.h"
@@ -125,7 +126,11 @@ void MapPropertiesDialogPanoramaTable::load_preview(const std::string& name) {
             return;
         case bounded_file::Problem::CANNOT_OPEN:
         case bounded_file::Problem::READ_FAILED:
-            show_missing("The image " + shown + " could not be opened.");
+            show_missing("The image " + shown +
+                         (read.error_number == ENOENT
+                              ? Glib::ustring(" is missing.")
+                              : " could not be opened: " +
+                                    Glib::ustring(g_strerror(read.error_number)) + "."));
             return;
     }
     // The size is read from the header before anything is decoded: a small file can claim a

@@ -375,7 +375,7 @@ TEST_F(EditorBadInputTest, MessagesShowWhateverTheFolderIsCalled) {
     editor.open_project(project.file(folder + "/game.rproject"));
     ASSERT_TRUE(editor.is_project_open());
     editor.on_map_selected(1);
-    EXPECT_NE(status().find("could not be opened"), std::string::npos) << status();
+    EXPECT_NE(status().find("gone.png\" is missing."), std::string::npos) << status();
     EXPECT_TRUE(g_utf8_validate(status().c_str(), -1, nullptr)) << status();
     editor.close_project();
 

@@ -219,7 +219,7 @@ TEST_F(EditorMapsTest, AMapWithoutItsTilesetSaysWhatIsMissing) {
          "This map has no tileset, so it shows no tiles: choose one in Map Properties "
          "(right-click the map in the tree)."},
         {"gone.png",
-         "gone.png\" could not be opened. Copy it into graphics/tilesets/, or "
+         "gone.png\" is missing. Copy it into graphics/tilesets/, or "
          "choose another tileset in Map Properties (right-click the map in the "
          "tree)."},
         {"broken.png",

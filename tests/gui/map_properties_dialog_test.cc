@@ -263,7 +263,7 @@ TEST_F(MapPropertiesFilesTest, PanoramaPreviewShowsOnlyAPictureOfTheProject) {
              Case{"", Gtk::IMAGE_EMPTY, ""},
              Case{"pictures/sky.png", Gtk::IMAGE_PIXBUF, ""},
              Case{"wide.png", Gtk::IMAGE_PIXBUF, ""},
-             Case{"gone.png", Gtk::IMAGE_STOCK, "The image “gone.png” could not be opened."},
+             Case{"gone.png", Gtk::IMAGE_STOCK, "The image “gone.png” is missing."},
              Case{"words.png", Gtk::IMAGE_STOCK,
                   "The image “words.png” could not be read as a picture."},
              Case{"pipe.png", Gtk::IMAGE_STOCK,

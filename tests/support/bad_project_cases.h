@@ -374,7 +374,7 @@ inline std::vector<Case> cases() {
             {"tileset folder is a plain file", file_at("graphics/tilesets"), Outcome::MAP_SHOWN,
              "could not be opened"},
             {"tileset image missing", delete_file("graphics/tilesets/t.png"), Outcome::MAP_SHOWN,
-             "could not be opened"},
+             "t.png\" is missing."},
             {"tileset image is a directory", dir_at("graphics/tilesets/t.png"), Outcome::MAP_SHOWN,
              "t.png"},
             {"tileset image is a pipe", fifo_at("graphics/tilesets/t.png"), Outcome::MAP_SHOWN,

@@ -194,7 +194,7 @@ TEST_P(TilesetBadInputTest, LeavesATransparentTilesetAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Images, TilesetBadInputTest,
     testing::Values(
-        BadImage{"missing", kMissing, "could not be opened"},
+        BadImage{"missing", kMissing, "is missing"},
         BadImage{"directory", kDirectory, "is not a file"},
         BadImage{"pipe", kPipe, "is not a file"},
         BadImage{"endless device", kEndlessDevice, "is not a file"},

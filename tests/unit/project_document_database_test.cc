@@ -87,13 +87,19 @@ TEST_F(DocumentDatabaseTest, ClosingOrReopeningDropsUnsavedChanges) {
 }
 
 TEST_F(DocumentDatabaseTest, AnUnreadableFileIsLeftAsItIs) {
-    for (const std::string broken : {"<database><actors>", "<items/>", ""}) {
+    for (const std::string broken :
+         {"<database><actors>", "<items/>", "", "<database>\n<actors>\n</database>\n"}) {
         write("data/database.xml", broken);
         ASSERT_TRUE(open()) << broken;
         ASSERT_EQ(document.database_problems().size(), 1u);
         EXPECT_THAT(document.database_report(),
                     HasSubstr("The database (data/database.xml) could not be read"));
         EXPECT_FALSE(document.database_error().empty());
+        // Where in the file the text goes wrong, counted in the file's own lines.
+        if (broken.find('\n') != std::string::npos) {
+            EXPECT_THAT(document.database_error(),
+                        testing::StartsWith("it is not well-formed XML at line 3: "));
+        }
         EXPECT_FALSE(document.set_database(with_second_actor("Lost")));
         ASSERT_TRUE(document.save().ok);
         EXPECT_EQ(read("data/database.xml"), broken);

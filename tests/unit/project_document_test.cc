@@ -99,6 +99,18 @@ TEST_F(ProjectDocumentTest, AMapThatIsNotLoadedSaysWhy) {
     EXPECT_THAT(document.load_failure_message(3), testing::Not(testing::HasSubstr("line 1 ")));
 }
 
+// A project's own files that are not XML say so, and where in the file.
+TEST_F(ProjectDocumentTest, ABrokenProjectFileSaysAtWhichLine) {
+    write(
+        "data/maps/maptree.xml",
+        "<maptree>\n\t<map id=\"1\" name=\"Town\" />\n\t<map id=\"3\" name=Field />\n</maptree>\n");
+    const DocumentResult result = document.open(file("game.rproject"));
+    ASSERT_FALSE(result.ok);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_THAT(result.problems[0].message,
+                testing::HasSubstr("maptree.xml” is not well-formed XML at line 3: "));
+}
+
 // A file renamed with its references takes its old name back when they are dropped, unless
 // another file took that name since: then neither is touched, and the error says so.
 TEST_F(ProjectDocumentTest, TakingBackARenameNeverReplacesAnotherFile) {
