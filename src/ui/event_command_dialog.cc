@@ -101,6 +101,8 @@ Gtk::Widget* EventCommandDialog::make_field(const CommandParam& param, const Eve
             auto* combo = Gtk::make_managed<Gtk::ComboBoxText>(true);
             for (const std::string& sound : sources_.sounds) combo->append(sound);
             combo->get_entry()->set_text(command.text_at(index));
+            // The keyboard's focus goes into the text field, not to the chooser around it.
+            set_accessible_name(*combo->get_entry(), param.label);
             return combo;
         }
         case ParamType::ON_OFF: {

@@ -20,6 +20,8 @@ EventGraphicPicker::EventGraphicPicker(const EventGraphic& graphic,
     for (const std::string& sheet : sources.charsets) sheet_.append(sheet);
     sheet_.get_entry()->set_text(graphic.sheet);
     sheet_.get_accessible()->set_name("Character sheet");
+    // The keyboard's focus goes into the text field, not to the chooser around it.
+    sheet_.get_entry()->get_accessible()->set_name("Character sheet");
     preview_.set_size_request(charset::WIDTH, charset::HEIGHT);
     preview_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::KEY_PRESS_MASK);
     preview_.set_can_focus(true);

@@ -264,4 +264,20 @@ TEST_F(EventDialogTest, EveryMnemonicIsOneWidgets) {
     }
 }
 
+// The text field of a file's chooser (a character sheet, a sound) says what it is for: the
+// keyboard's focus goes into it, not to the chooser around it.
+TEST_F(EventDialogTest, AScreenReaderNamesTheFileFields) {
+    const auto entry_names = [](Gtk::Widget& root) {
+        std::vector<std::string> names;
+        for (Gtk::ComboBox* combo : all_of<Gtk::ComboBox>(root))
+            if (combo->get_has_entry())
+                names.push_back(combo->get_entry()->get_accessible()->get_name());
+        return names;
+    };
+    EventDialog dialog(nullptr, MapEvent::make(3, 4, 7), sources, true);
+    EXPECT_EQ(entry_names(dialog), std::vector<std::string>{"Character sheet"});
+    EventCommandDialog sound(nullptr, EventCommand(CommandKind::PLAY_SOUND), sources);
+    EXPECT_EQ(entry_names(sound), std::vector<std::string>{"Sound"});
+}
+
 }  // namespace
