@@ -299,6 +299,12 @@ void ResourceDialog::on_rename() {
     const std::string old_path = selected_path();
     const std::string new_path =
         resource_kinds::file_path(document_.get_project_path(), kind_, new_name);
+    // Said before the references are asked about: the rename could not happen anyway.
+    if (Glib::file_test(new_path, Glib::FILE_TEST_EXISTS)) {
+        show_error("“" + new_name + "” is already in " + resource_kinds::info(kind_).folder +
+                   ": choose another name.");
+        return;
+    }
     const std::string uses = uses_text(old_path);
     int answer = RESPONSE_RENAME_ONLY;
     if (!uses.empty() &&

@@ -298,6 +298,27 @@ TEST_F(ResourceDialogTest, DroppingTheUpdatedReferencesGivesTheFileItsOldNameBac
     EXPECT_EQ(tileset_names(), std::set<std::string>{"greenvale.png"});
 }
 
+// A name another file has is refused before anything is asked about the references.
+TEST_F(ResourceDialogTest, RenamingOntoAnotherFilesNameIsRefusedAtOnce) {
+    write_red_png(in_sample("graphics/tilesets/forest.png"));
+    const std::string forest = Glib::file_get_contents(in_sample("graphics/tilesets/forest.png"));
+    with_dialog(true, [&](ResourceDialog& dialog) {
+        ASSERT_TRUE(dialog.select_file("village.png"));
+        runner.then([](Gtk::Dialog& asked) {
+            find_descendant<Gtk::Entry>(asked)->set_text("forest.png");
+            return Gtk::RESPONSE_ACCEPT;
+        });
+        answer_message("“forest.png” is already in graphics/tilesets: choose another name.",
+                       Gtk::RESPONSE_OK);
+        button_labelled<Gtk::Button>(dialog, "_Rename…")->clicked();
+        EXPECT_TRUE(runner.all_answered());
+    });
+    EXPECT_EQ(Glib::file_get_contents(in_sample("graphics/tilesets/forest.png")), forest);
+    EXPECT_TRUE(
+        Glib::file_test(in_sample("graphics/tilesets/village.png"), Glib::FILE_TEST_EXISTS));
+    EXPECT_FALSE(editor.has_unsaved_changes());
+}
+
 TEST_F(ResourceDialogTest, DeleteSaysWhatStillUsesAFileAndKeepsItUnlessToldOtherwise) {
     with_dialog(false, [&](ResourceDialog& dialog) {
         EXPECT_EQ(dialog.get_files(), std::vector<std::string>{"greenvale.mid"});
