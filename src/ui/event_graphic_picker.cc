@@ -139,5 +139,8 @@ EventGraphic EventGraphicPicker::get_graphic() const {
                                              : EventGraphic::NONE;
     graphic.tile = tile_chooser_->get_tile_id();
     graphic.sheet = sheet_.get_entry_text().raw();
+    // A character without a sheet shows nothing: it is no graphic.
+    if (graphic.kind == EventGraphic::CHARACTER && graphic.sheet.empty())
+        graphic.kind = EventGraphic::NONE;
     return graphic;
 }
