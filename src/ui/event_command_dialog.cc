@@ -228,6 +228,10 @@ bool EventCommandDialog::on_target_press(GdkEventButton* event) {
     Gtk::SpinButton* y = spin(ParamType::MAP_Y);
     if (event->button != 1 || !map || !x || !y) return false;
     const double scale = target_scale();
+    // The area can be wider or taller than the picture: beside it lies no cell.
+    if (event->x < 0 || event->y < 0 || event->x >= map->width * scale ||
+        event->y >= map->height * scale)
+        return true;
     x->set_value(std::clamp(int(event->x / scale), 0, map->width - 1));
     y->set_value(std::clamp(int(event->y / scale), 0, map->height - 1));
     return true;

@@ -244,6 +244,11 @@ TEST_F(EventDialogTest, ATeleportToAMissingMapKeepsItUntilAnotherIsChosen) {
     EXPECT_TRUE(handled);
     EXPECT_EQ(dialog.get_command().number("x"), 5);
     EXPECT_EQ(dialog.get_command().number("y"), 2);
+    // Beside the picture, where the area is wider than the map, a click picks nothing.
+    press.x = 8 * 20 + 30;
+    handled = FALSE;
+    g_signal_emit_by_name(areas[0]->gobj(), "button-press-event", &press, &handled);
+    EXPECT_EQ(dialog.get_command().number("x"), 5);
 }
 
 }  // namespace
