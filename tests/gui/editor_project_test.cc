@@ -213,10 +213,13 @@ TEST_F(EditorProjectTest, RevertReadsTheFilesAgain) {
     editor.open_project(project.project_file());
     editor.on_map_selected(1);
 
-    // Nothing changed: no question; the map that was open is shown again.
+    // Nothing changed: no question; the map that was open is shown again, with the Pen, as
+    // whenever a project opens.
+    window.set_current_drawing_tool(DRAWING_TOOL_FILL);
     editor.reload_project();
     EXPECT_EQ(editor.get_tilesets(), std::vector<std::string>{"a.png"});
     EXPECT_EQ(editor.get_current_map_id(), 1);
+    EXPECT_EQ(window.get_current_drawing_tool(), DRAWING_TOOL_PEN);
     EXPECT_EQ(statusbar_text(window.get_statusbar_tooltip()),
               "The project was reverted to its saved files.");
 
