@@ -31,6 +31,8 @@ ResourcePreview::ResourcePreview(const std::string& audio_sink)
     pictures.pack_start(half, false, false);
     pictures_scroll.add(pictures);
     pictures_scroll.set_size_request(320, 260);
+    // It takes the keyboard's focus, so that the arrows scroll a large picture.
+    pictures_scroll.get_accessible()->set_name("Preview");
     sound_box.pack_start(play_button, false, false);
     sound_box.pack_start(stop_button, false, false);
     pack_start(info, false, false);

@@ -79,6 +79,10 @@ TEST_F(ResourceDialogTest, MaterialListsThePictureKindsAndShowsTheTilesetAtBothS
         EXPECT_EQ(full->get_width(), 480);
         EXPECT_EQ(half->get_width(), 240);
         EXPECT_EQ(half->get_height(), 128);
+        // The pictures scroll, and take the keyboard's focus for it, under a name.
+        for (Gtk::ScrolledWindow* scroll :
+             dialog_test::all_of<Gtk::ScrolledWindow>(dialog.get_preview()))
+            EXPECT_EQ(scroll->get_accessible()->get_name(), "Preview");
         dialog.select_kind(Kind::BACKDROP);
         EXPECT_TRUE(dialog.get_files().empty());
         EXPECT_FALSE(dialog.get_preview().get_full_picture());
