@@ -364,10 +364,7 @@ DocumentResult ProjectDocument::save(const ConflictResolver& resolve,
     size_t failed = std::string::npos;
     try {
         for (int map_id : maps_.ids()) {
-            // A map whose events were mended at opening is written without what was left out,
-            // as opening said.
-            if (!maps_.is_changed(map_id) && map_id != shown_map && !events_mended_.count(map_id))
-                continue;
+            if (!saves_map(map_id, shown_map)) continue;
             const std::string path = project_layout::map_file(project_path_, map_id);
             if (keep_other.count(path)) continue;
             const Map& map = *maps_.map(map_id);
@@ -834,14 +831,18 @@ bool ProjectDocument::differs_on_disk(const std::string& path, bool only_saved_f
                                       : known->second.changed_on_disk(path);
 }
 
+bool ProjectDocument::saves_map(int map_id, int shown_map) const {
+    // A map whose events were mended at opening is written without what was left out, as
+    // opening said.
+    return maps_.is_changed(map_id) || map_id == shown_map || events_mended_.count(map_id) != 0;
+}
+
 std::vector<ProjectDocument::DiskChange> ProjectDocument::disk_changes(bool only_saved_files,
                                                                        int shown_map) const {
     std::vector<DiskChange> changes;
     std::set<int> ids;
     for (int map_id : maps_.ids()) {
-        if (!only_saved_files || maps_.is_changed(map_id) || map_id == shown_map) {
-            ids.insert(map_id);
-        }
+        if (!only_saved_files || saves_map(map_id, shown_map)) ids.insert(map_id);
     }
     if (!only_saved_files) tree_.walk([&ids](int map_id, int) { ids.insert(map_id); });
     for (int map_id : ids) {

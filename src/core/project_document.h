@@ -322,6 +322,9 @@ class ProjectDocument {
     // Whether the file at `path` is no longer as the document read or wrote it; with
     // `only_saved_files`, a file that went does not count (Save writes it anew).
     bool differs_on_disk(const std::string& path, bool only_saved_files) const;
+    // Whether Save writes the map's file: changed, shown (`shown_map`), or its events mended
+    // at opening.
+    bool saves_map(int map_id, int shown_map) const;
     // Answers the conflicts of a Save; false when it is not to go on (`messages` says why,
     // empty when the resolver cancelled; on success it may hold notes for the user).
     // `keep_other` gets the files to leave alone.

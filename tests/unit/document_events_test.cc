@@ -133,6 +133,23 @@ TEST_F(DocumentEventsTest, OpeningSaysWhatItLeftOutOfAMapsEvents) {
     EXPECT_EQ(events(3).size(), 1u);
 }
 
+// Save asks before it writes a mended map over another program's version of it.
+TEST_F(DocumentEventsTest, AMendedMapAnotherProgramChangedIsNotWrittenOverUnasked) {
+    write("data/maps/map3.xml",
+          "<map><name>Field</name><width>4</width><height>3</height><events>"
+          "<event id=\"1\" x=\"9\" y=\"9\"/></events></map>");
+    ASSERT_TRUE(document.open(file("game.rproject")).ok);
+    ASSERT_NE(document.events_mending(3), "");
+    const std::string others =
+        "<map><name>Field of others</name><width>4</width>"
+        "<height>3</height></map>";
+    write("data/maps/map3.xml", others);
+    EXPECT_THAT(document.save_conflicts(0),
+                testing::Contains(testing::Field(&ProjectDocument::DiskChange::map_id, 3)));
+    EXPECT_FALSE(document.save().ok);
+    EXPECT_EQ(read("data/maps/map3.xml"), others);
+}
+
 TEST_F(DocumentEventsTest, StartsAreWrittenToTheGameFileOnlyWhenChanged) {
     write("data/game.xml",
           "<game><title>Quest</title><music>town.ogg</music><party><map>1</map>"
