@@ -51,7 +51,6 @@ EventGraphicPicker::EventGraphicPicker(const EventGraphic& graphic,
         button->signal_toggled().connect(
             sigc::mem_fun(*this, &EventGraphicPicker::on_kind_toggled));
     sheet_.signal_changed().connect(sigc::mem_fun(*this, &EventGraphicPicker::on_sheet_changed));
-    on_sheet_changed();
     on_kind_toggled();
 }
 
@@ -61,7 +60,7 @@ void EventGraphicPicker::on_kind_toggled() {
     tile_chooser_->set_sensitive(tile_.get_active());
     sheet_.set_sensitive(character_.get_active());
     preview_.set_sensitive(character_.get_active());
-    preview_.queue_draw();
+    on_sheet_changed();
 }
 
 void EventGraphicPicker::on_sheet_changed() {
@@ -70,7 +69,10 @@ void EventGraphicPicker::on_sheet_changed() {
     sheet_surface_ = graphic_.sheet.empty() ? Cairo::RefPtr<Cairo::ImageSurface>()
                                             : reader.character_sheet(graphic_.sheet);
     if (graphic_.sheet.empty())
-        sheet_note_.set_text("");
+        sheet_note_.set_text(character_.get_active() && sources_.charsets.empty()
+                                 ? "The project has no character sheets yet: Tools → Material "
+                                   "imports them into graphics/charsets/."
+                                 : "");
     else if (!sheet_surface_)
         sheet_note_.set_text("This is no character sheet of 288 × 256 pixels in the project.");
     else
@@ -139,5 +141,8 @@ EventGraphic EventGraphicPicker::get_graphic() const {
                                              : EventGraphic::NONE;
     graphic.tile = tile_chooser_->get_tile_id();
     graphic.sheet = sheet_.get_entry_text().raw();
+    // A character without a sheet shows nothing: it is no graphic.
+    if (graphic.kind == EventGraphic::CHARACTER && graphic.sheet.empty())
+        graphic.kind = EventGraphic::NONE;
     return graphic;
 }

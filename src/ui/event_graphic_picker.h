@@ -27,6 +27,7 @@ class EventGraphicPicker : public Gtk::Box {
     TileChooser& tile_chooser() { return *tile_chooser_; }
     Gtk::ComboBoxText& sheet_combo() { return sheet_; }
     Gtk::DrawingArea& preview() { return preview_; }
+    Gtk::Label& sheet_note() { return sheet_note_; }
     // What a left click at pixel (x, y) of the preview picks.
     void pick_at(double x, double y);
 

@@ -120,6 +120,27 @@ TEST_F(EventDialogTest, EveryFieldOfEveryPageReachesTheResult) {
     EXPECT_EQ(open.graphic.frame, 0);
 }
 
+// Character chosen without a sheet (a new project has none yet) shows nothing: it is no graphic,
+// not a character of a sheet that Check cannot find.
+TEST_F(EventDialogTest, ACharacterWithoutASheetIsNoGraphic) {
+    EventDialog dialog(nullptr, MapEvent::make(1, 0, 0), sources, true);
+    EventGraphicPicker& graphic = dialog.page(0).graphic();
+    graphic.character_button().set_active(true);
+    EXPECT_EQ(dialog.get_event().pages[0].graphic.kind, EventGraphic::NONE);
+    EXPECT_EQ(graphic.sheet_note().get_text(), "");
+    graphic.sheet_combo().get_entry()->set_text("graphics/charsets/people.png");
+    EXPECT_EQ(dialog.get_event().pages[0].graphic.kind, EventGraphic::CHARACTER);
+    // Where the project has no sheet yet, the dialog says where one comes from.
+    sources.charsets.clear();
+    EventDialog bare(nullptr, MapEvent::make(1, 0, 0), sources, true);
+    EventGraphicPicker& none = bare.page(0).graphic();
+    EXPECT_EQ(none.sheet_note().get_text(), "");
+    none.character_button().set_active(true);
+    EXPECT_EQ(none.sheet_note().get_text(),
+              "The project has no character sheets yet: Tools → Material imports them into "
+              "graphics/charsets/.");
+}
+
 TEST_F(EventDialogTest, PagesAreCopiedAndDeletedButTheFirstStays) {
     MapEvent chest = MapEvent::make(1, 0, 0);
     chest.pages[0].condition_switch = 4;
