@@ -36,7 +36,8 @@ std::string stray_tiles(const Map& map) {
            " cells of the map hold ids beyond their sheets.";
 }
 
-void map_problems(const ProjectDocument& document, std::vector<Problem>& problems) {
+void map_problems(const ProjectDocument& document, const std::string& shown,
+                  std::vector<Problem>& problems) {
     std::set<std::string> tilesets_read;
     document.get_tree().walk([&](int map_id, int) {
         const std::string file = project_layout::map_file("", map_id);
@@ -57,9 +58,10 @@ void map_problems(const ProjectDocument& document, std::vector<Problem>& problem
         const std::string tileset_file = document.tileset_file(map_id, &error);
         if (!error.empty()) problems.push_back({file, WARNING, error});
         if (tileset_file.empty() || !tilesets_read.insert(tileset_file).second) return;
-        const Tileset tileset(tileset_file);
+        // Read where the project was given, so that its message names the file so.
+        const std::string name = document.map(map_id)->get_tileset();
+        const Tileset tileset(project_layout::tileset_file(shown, name));
         if (!tileset.load_error().empty()) {
-            const std::string name = document.map(map_id)->get_tileset();
             problems.push_back(
                 {project_layout::tileset_file("", name), ERROR, tileset.load_error()});
         }
@@ -123,7 +125,7 @@ Report inspect(const std::string& project_file, ProjectDocument& document) {
     }
     std::vector<Problem>& problems = report.problems;
     for (const Problem& problem : document.tileset_problems()) problems.push_back(problem);
-    map_problems(document, problems);
+    map_problems(document, shown, problems);
     database_problems(document, shown, problems);
     reference_problems(document, problems);
     for (std::string& problem : event_check::start_problems(document))

@@ -52,10 +52,13 @@ std::shared_ptr<Tileset> Tilesets::of_map(int map_id) {
     if (file.empty()) {
         tileset = std::make_shared<Tileset>();
     } else {
-        tileset = std::make_shared<Tileset>(file);
+        // Read where the project was given, so that a message names the file so.
+        const std::string shown_file =
+            project_layout::tileset_file(shown_, document_.map(map_id)->get_tileset());
+        tileset = std::make_shared<Tileset>(shown_file);
         if (!tileset->load_error().empty()) {
-            std::cerr << project_layout::tileset_file(shown_, document_.map(map_id)->get_tileset())
-                      << ": " << tileset->load_error() << " Its tiles are left transparent.\n";
+            std::cerr << shown_file << ": " << tileset->load_error()
+                      << " Its tiles are left transparent.\n";
         }
     }
     return tileset;

@@ -85,9 +85,14 @@ class Check(SampleCopyTest):
                                      r"loaded: .*ended unexpectedly", line) for line in lines), out)
         self.assertIn("data/maps/map5.xml: The map “Hollow Cave” could not be loaded: its file "
                       "data/maps/map5.xml is missing.", lines)
-        self.assertEqual(sum("graphics/tilesets/village.png: " in l and "not a PNG" in l
-                             for l in lines), 1)
+        # The tileset named as the project was given, in the line and in its message.
+        tileset_line = ('graphics/tilesets/village.png: The tileset image '
+                        '"graphics/tilesets/village.png" is not a PNG image.')
+        self.assertEqual(lines.count(tileset_line), 1, out)
         self.assertEqual(lines[-1], "sample.rproject: 6 maps, 3 problems")
+        _, _, err = run("render", "--map=1", "sample.rproject", os.path.join(self.out, "1.png"),
+                        cwd=self.project)
+        self.assertIn(tileset_line + " Its tiles are left transparent.", err.splitlines())
 
     def test_the_database_and_the_pictures_it_names(self):
         os.makedirs(self.path("graphics/charsets"), exist_ok=True)
