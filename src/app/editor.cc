@@ -576,7 +576,14 @@ void Editor::on_open_event(Point cell) {
     if (runner.run(dialog) != Gtk::RESPONSE_OK) return;
     const MapEvent edited = dialog.get_event();
     dialog.hide();
-    if (session.shown_map() == map_id) session.events().store(edited, is_new);
+    if (session.shown_map() == map_id && session.events().store(edited, is_new)) return;
+    // Not stored: unchanged, or the map was read again meanwhile and no longer takes it.
+    const Map* map = document.map(map_id);
+    const MapEvent* now = map ? map->find_event(edited.id) : nullptr;
+    if (!is_new && now && *now == edited) return;
+    prompts->show_error("The event “" + utils_shortened(edited.name) +
+                        "” could not be kept: its map changed while the Event dialog was open "
+                        "(another program wrote the map's file).");
 }
 
 void Editor::on_map_delete(int map_id) {

@@ -85,6 +85,27 @@ TEST_F(EditorEventsTest, ADoubleClickMakesAndOpensEventsWhateverTheTool) {
     EXPECT_FALSE(document.can_undo(1));
 }
 
+// While the Event dialog is open the map can be read again (another program wrote its file):
+// where its OK cannot be kept, the editor says so instead of dropping it without a word.
+TEST_F(EditorEventsTest, AnEventTheMapNoLongerTakesIsNotDroppedSilently) {
+    ProjectDocument& document = editor.get_document();
+    runner.then([&](Gtk::Dialog& dialog) {
+        dynamic_cast<EventDialog&>(dialog).name_entry().set_text("Door");
+        MapEvent theirs = MapEvent::make(document.new_event_id(1), 2, 3);
+        theirs.name = "Theirs";
+        EXPECT_TRUE(document.add_event(1, theirs));
+        return int(Gtk::RESPONSE_OK);
+    });
+    runner.then_answer(Gtk::RESPONSE_OK);
+    double_click({2, 3});
+    ASSERT_EQ(events().size(), 1u);
+    EXPECT_EQ(events()[0].name, "Theirs");
+    ASSERT_EQ(runner.messages().size(), 1u);
+    EXPECT_EQ(runner.messages()[0],
+              "The event “Door” could not be kept: its map changed while the Event dialog was "
+              "open (another program wrote the map's file).");
+}
+
 TEST_F(EditorEventsTest, DragMovesAndKeysCopyPasteAndDelete) {
     ProjectDocument& document = editor.get_document();
     MapEvent sign = MapEvent::make(1, 1, 1);
