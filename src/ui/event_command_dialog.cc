@@ -42,7 +42,16 @@ void EventCommandDialog::on_kind_changed() {
     const CommandKindInfo* kind = command_kind_named(kind_.get_active_id().raw());
     if (!kind) return;
     set_title(kind->label);
-    build_fields(EventCommand(kind->kind));
+    EventCommand fresh(kind->kind);
+    // A new command's map is one the project has, the first in the tree unless its default is.
+    for (const CommandParam& param : fresh.info().params) {
+        if (param.type != ParamType::MAP_ID || sources_.maps.empty()) continue;
+        const int id = fresh.number(param.name);
+        if (std::none_of(sources_.maps.begin(), sources_.maps.end(),
+                         [id](const EventDialogSources::MapChoice& map) { return map.id == id; }))
+            fresh.set_number(param.name, sources_.maps.front().id);
+    }
+    build_fields(fresh);
     show_all_children();
 }
 

@@ -245,6 +245,14 @@ TEST_F(EventDialogTest, CommandsAreEditedRemovedAndReordered) {
     EXPECT_EQ(commands[1].number("tenths"), 2);
 }
 
+// A command made Teleport goes to a map the project has, not to a missing map 1.
+TEST_F(EventDialogTest, ANewTeleportGoesToAMapOfTheProject) {
+    sources.maps = {{4, "Cave", 12, 9}, {2, "Inn", 10, 8}};
+    EventCommandDialog dialog(nullptr, EventCommand(CommandKind::SHOW_MESSAGE), sources);
+    dialog.kind_combo().set_active_id("teleport");
+    EXPECT_EQ(dialog.get_command().number("map"), 4);
+}
+
 TEST_F(EventDialogTest, ATeleportToAMissingMapKeepsItUntilAnotherIsChosen) {
     EventCommand teleport(CommandKind::TELEPORT);
     teleport.set_number("map", 9);
