@@ -156,27 +156,30 @@ class ChunkWriter {
     static constexpr size_t CHUNK = 256 * 1024;
     static constexpr size_t MAX_CHUNKS = 8;  // made or waiting at most: 2 MiB
 
-    // Writes `bytes` at the end of the file; 0 or the errno.
+    // Bytes written one after the other: where those not yet sent to the disk begin, and how
+    // far they reach.
+    struct Run {
+        off_t started = 0, written = 0;
+    };
+
+    // Writes `bytes` after those given in order; 0 or the errno.
     int write_out(std::string_view bytes) {
-        if (written_ - started_ >= WRITEBACK_PIECE) {
-            sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
-            started_ = written_;
-        }
-        written_ += static_cast<off_t>(bytes.size());
-        return write_all(fd_, bytes);
+        return write_run(in_order_, in_order_.written, bytes, false);
     }
-    // Writes `bytes` at `offset`, sending the run of placed bytes it continues to the disk in
-    // the same way; 0 or the errno.
+    // Writes `bytes` at `offset`, which continues the run of placed bytes or begins another.
     int place_out(off_t offset, std::string_view bytes) {
-        if (offset != placed_written_) {
-            placed_started_ = placed_written_ = offset;
-        } else if (placed_written_ - placed_started_ >= WRITEBACK_PIECE) {
-            sync_file_range(fd_, placed_started_, placed_written_ - placed_started_,
-                            SYNC_FILE_RANGE_WRITE);
-            placed_started_ = placed_written_;
+        if (offset != placed_.written) placed_ = {offset, offset};
+        return write_run(placed_, offset, bytes, true);
+    }
+    // Writes `bytes` at `offset`, where `run` reaches (`positioned`, or at the file's position),
+    // sending what the run wrote before to the disk once that is a piece's worth.
+    int write_run(Run& run, off_t offset, std::string_view bytes, bool positioned) {
+        if (run.written - run.started >= WRITEBACK_PIECE) {
+            sync_file_range(fd_, run.started, run.written - run.started, SYNC_FILE_RANGE_WRITE);
+            run.started = run.written;
         }
-        placed_written_ += static_cast<off_t>(bytes.size());
-        return write_all(fd_, bytes, offset);
+        run.written += static_cast<off_t>(bytes.size());
+        return write_all(fd_, bytes, positioned ? offset : -1);
     }
     std::string spare_chunk() {
         std::unique_lock lock(mutex_);
@@ -207,7 +210,7 @@ class ChunkWriter {
             full_.pop_front();
             const bool write = error_ == 0 && !abandoned_;
             lock.unlock();
-            // written_, started_ and the placed ones are this thread's only while it runs.
+            // The runs are this thread's only while it runs.
             const int failed = write ? offset < 0 ? write_out(chunk) : place_out(offset, chunk) : 0;
             chunk.clear();
             // A string taken whole is let go (here, not holding the lock).
@@ -244,8 +247,8 @@ class ChunkWriter {
     size_t made_ = 0;
     bool stopping_ = false, abandoned_ = false;
     int error_ = 0;
-    off_t written_ = 0, started_ = 0;  // bytes in the file, and those sent to the disk
-    off_t placed_written_ = -1, placed_started_ = -1;  // the same for the run of placed bytes
+    Run in_order_;        // the bytes given in order, from the file's start
+    Run placed_{-1, -1};  // the placed bytes that follow each other last
     std::thread thread_;  // last: started once everything it uses is there
 };
 
@@ -339,13 +342,11 @@ Spares& spares() {
     return *kept;
 }
 
-using Written = std::function<void(int fd, size_t size)>;
-
 // Checks that the file at `path` may be replaced and writes the new version into a temporary
 // file beside it; throws (leaving nothing behind) when it cannot.
 // `whole`: the contents come in one piece, written as it is. `read_back`: as Replacement::written.
 Pending prepare(const std::string& path, const Contents& write_contents, size_t limit, bool whole,
-                const Written& read_back = {}) {
+                const ReadBack& read_back = {}) {
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists) {

@@ -59,6 +59,8 @@ class Append {
     Placed placed_;
 };
 using Contents = std::function<void(const Append& append)>;
+// Reads a file just written: its descriptor (for reading only, from any position) and size.
+using ReadBack = std::function<void(int fd, size_t size)>;
 
 // One file for replace_all(): its contents held whole or, when `write` is set, made piece by
 // piece by it (as for replace_streamed(), `contents` then unused).
@@ -67,10 +69,9 @@ struct Replacement {
     std::string contents;
     size_t limit = std::numeric_limits<size_t>::max();
     Contents write = {};
-    // When set, called once the new version is all written, with its descriptor (for reading
-    // only, from any position) and its size, while it goes to the disk: on a thread of its own
-    // for a large file. For reading back what was written, as for its hash.
-    std::function<void(int fd, size_t size)> written = {};
+    // When set, called once the new version is all written, while it goes to the disk: on a
+    // thread of its own for a large file. For reading back what was written, as for its hash.
+    ReadBack written = {};
 };
 
 // Replaces every file of `files` or, as far as the system allows, none: each new version is
